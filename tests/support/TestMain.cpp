@@ -1,0 +1,13 @@
+// One main for every test program: a QGuiApplication exists for the whole run (offscreen),
+// so tests of surfaces, fonts and windows need no set-up of their own.
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

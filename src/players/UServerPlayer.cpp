@@ -12,8 +12,6 @@ bool AniEffectsAvailable = true;
 TPlayerImage* SpritesSheetImage = nullptr;
 TPlayerImage* PicsSheetImage = nullptr;
 
-std::vector<std::string> BigMapLevels, MiniMapLevels;
-int BigMapColumns = 0, BigMapRows = 0, MiniMapColumns = 0, MiniMapRows = 0;
 int DefaultBigMapMarkerX = -1, DefaultBigMapMarkerY = -1, DefaultMiniMapMarkerX = -1, DefaultMiniMapMarkerY = -1;
 
 // ---- image holders ----

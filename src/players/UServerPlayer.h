@@ -192,9 +192,6 @@ int IndexOfLevelName(std::string_view name, const std::vector<std::string>* list
 int CompareBigMapMarkers(const TServerPlayer& a, const TServerPlayer& b);
 int CompareMiniMapMarkers(const TServerPlayer& a, const TServerPlayer& b);
 
-// The world grid: level names of "bigmap.txt" and "minimap.txt", row after row (filled when a game
-// starts; "" = no level at that place).
-extern std::vector<std::string> BigMapLevels, MiniMapLevels;
-extern int BigMapColumns, BigMapRows, MiniMapColumns, MiniMapRows;
+// The world grid (BigMapLevels and the rest) lives in UGlobals.
 // Marker position of a player whose level is not found on the map (from the chosen server's entry).
 extern int DefaultBigMapMarkerX, DefaultBigMapMarkerY, DefaultMiniMapMarkerX, DefaultMiniMapMarkerY;

@@ -827,11 +827,11 @@ void Bow(Canvas& c, int x, int y, const ArtCall& a) {
     int sx = d == 1 ? 8 : 22;
     for (int j = 0; j < 24; ++j) {
       int bend = (j < 12 ? 11 - j : j - 12) / 3;
-      int bx = d == 1 ? sx - 4 + bend : sx + 4 - bend;
+      int bx = x + (d == 1 ? sx - 4 + bend : sx + 4 - bend);
       c.set(bx, y + 4 + j, wood);
       c.set(bx + 1, y + 4 + j, wood2);
     }
-    c.vline(sx, y + 4, y + 27, WHITE);
+    c.vline(x + sx, y + 4, y + 27, WHITE);
   }
 }
 

@@ -1,0 +1,93 @@
+#include "UGlobals.h"
+
+#include <cstdio>
+
+bool Terminating = false;
+int ExitCode = 0;
+bool RelayMode = false;
+int LoginStage = 0;
+bool OnlineSession = false;
+int64_t ReceivedBytes = 0;
+int64_t BytesPerSecond = 0;
+bool IsFullScreen = false;
+int FullScreenWidth = 640, FullScreenHeight = 480;
+int WindowViewWidth = 640, WindowViewHeight = 480;
+bool SaveImages = true;
+bool RecordingPositions = false;
+std::deque<double> RecordedPositions;
+std::string RecordingStartScript;
+
+namespace {
+bool gOnline = false;
+bool gEndRequested = false;
+TEndRequestHandler gEndHandler;
+TMessageBoxHandler gBoxHandler;
+TLanguageLookup gLanguage;
+}  // namespace
+
+void SetEndRequestHandler(TEndRequestHandler handler) { gEndHandler = std::move(handler); }
+
+void RequestApplicationEnd() {
+    gEndRequested = true;
+    if (gEndHandler) gEndHandler();
+}
+
+bool ApplicationEndRequested() { return gEndRequested; }
+
+void FatalStartupEnd() {
+    Terminating = true;
+    if (ExitCode == 0) ExitCode = 1;
+    RequestApplicationEnd();
+}
+
+bool IsOnline() { return gOnline; }
+void SetOnline(bool online) { gOnline = online; }
+
+void SetMessageBoxHandler(TMessageBoxHandler handler) { gBoxHandler = std::move(handler); }
+
+TMsgResult ShowMessageBox(std::string_view caption, std::string_view text, TMsgButtons buttons, TMsgIcon icon) {
+    if (gBoxHandler) return gBoxHandler(caption, text, buttons, icon);
+    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
+                 static_cast<int>(text.size()), text.data());
+    switch (buttons) {
+        case TMsgButtons::YesNo:
+        case TMsgButtons::YesNoCancel:
+            return TMsgResult::Yes;
+        default:
+            return TMsgResult::Ok;
+    }
+}
+
+void SetLanguageLookup(TLanguageLookup lookup) { gLanguage = std::move(lookup); }
+
+std::string LanguageText(std::string_view key, std::string_view fallback) {
+    if (gLanguage) return gLanguage(key, fallback);
+    return std::string(fallback);
+}
+
+void ShowFileNotFound(std::string_view fileName) {
+    const std::string text = LanguageText("MainWindow-FileNotFound1", "The file ") + std::string(fileName) +
+                             LanguageText("MainWindow-FileNotFound2", " has not been found in the Orlum folder!");
+    ShowMessageBox(LanguageText("MainWindow-FileNotFound0", "File not found"), text, TMsgButtons::Ok, TMsgIcon::Error);
+}
+
+void ResetGlobals() {
+    Terminating = false;
+    ExitCode = 0;
+    RelayMode = false;
+    LoginStage = 0;
+    OnlineSession = false;
+    ReceivedBytes = 0;
+    BytesPerSecond = 0;
+    IsFullScreen = false;
+    FullScreenWidth = 640;
+    FullScreenHeight = 480;
+    WindowViewWidth = 640;
+    WindowViewHeight = 480;
+    SaveImages = true;
+    RecordingPositions = false;
+    RecordedPositions.clear();
+    RecordingStartScript.clear();
+    gOnline = false;
+    gEndRequested = false;
+}

@@ -1,0 +1,77 @@
+// Process-wide state that every layer reads, and the one way a message box is shown.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+
+// The program is shutting down or start-up has failed. Only ever goes from false to true while the
+// program runs (tests reset it through ResetGlobals).
+extern bool Terminating;
+// The exit code the program returns: 0 after a normal end, non-zero after a fatal start-up problem.
+extern int ExitCode;
+
+// Asks the application to end (posted; the message loop ends when it next runs). The client sets the
+// handler; until then the request is only recorded.
+using TEndRequestHandler = std::function<void()>;
+void SetEndRequestHandler(TEndRequestHandler handler);
+void RequestApplicationEnd();
+bool ApplicationEndRequested();
+// A fatal start-up problem: Terminating, a non-zero exit code, and the end requested.
+void FatalStartupEnd();
+
+// Online state: the network layer's connection sets it while a game-server connection exists.
+bool IsOnline();
+void SetOnline(bool online);
+// Relay mode (all actions also go through the server) and the login stage 0..6; owned by the network layer.
+extern bool RelayMode;
+extern int LoginStage;
+// The game was started with "Start Online".
+extern bool OnlineSession;
+
+// Bytes received by all sockets since the last count (the network code adds to it) and the last
+// whole second's count (the main window's counter timer moves one into the other).
+extern int64_t ReceivedBytes;
+extern int64_t BytesPerSecond;
+
+// Display size state read by ViewWidth/ViewHeight; the display code keeps it current.
+extern bool IsFullScreen;
+extern int FullScreenWidth, FullScreenHeight;
+extern int WindowViewWidth, WindowViewHeight;
+
+// Keep received files on disk (configuration value "saveimages", default true).
+extern bool SaveImages;
+
+// Position recorder: x, y (tiles) and direction of the player per frame, three entries per sample.
+extern bool RecordingPositions;
+extern std::deque<double> RecordedPositions;
+extern std::string RecordingStartScript;
+
+// Message boxes. Texts are game texts (Windows-1252 bytes). Every box of every layer goes through
+// ShowMessageBox; the client installs real dialogs, tests install a function that records and answers.
+enum class TMsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class TMsgIcon { None, Information, Warning, Error, Question };
+enum class TMsgResult { Ok, Cancel, Yes, No };
+using TMessageBoxHandler =
+    std::function<TMsgResult(std::string_view caption, std::string_view text, TMsgButtons buttons, TMsgIcon icon)>;
+void SetMessageBoxHandler(TMessageBoxHandler handler);
+// Without a handler the box is written to stderr and answered with its first button.
+TMsgResult ShowMessageBox(std::string_view caption, std::string_view text, TMsgButtons buttons = TMsgButtons::Ok,
+                          TMsgIcon icon = TMsgIcon::Warning);
+
+// Language texts: the language module installs the lookup; without one every text is its default.
+using TLanguageLookup = std::function<std::string(std::string_view key, std::string_view fallback)>;
+void SetLanguageLookup(TLanguageLookup lookup);
+std::string LanguageText(std::string_view key, std::string_view fallback);
+// The "File not found" box of a missing start-up file: caption "File not found", text
+// "The file " + name + " has not been found in the Orlum folder!" (language keys
+// "MainWindow-FileNotFound0" to "-FileNotFound2"), error icon.
+void ShowFileNotFound(std::string_view fileName);
+
+// The game's font: a free font shipped in the game folder, registered for this process only.
+inline constexpr const char* GameFontFile = "DejaVuSans-Bold.ttf";
+inline constexpr const char* GameFontFamily = "DejaVu Sans";
+
+// Puts every global of this module back to its start value (tests and a fresh start in-process).
+void ResetGlobals();

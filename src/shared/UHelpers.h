@@ -1,0 +1,43 @@
+// Small numeric, view and time helpers that every part of the game shares.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The largest integer not above x + 0.0001, so that 29.99999 lands on tile 30.
+int FloorCoord(double x);
+// FloorCoord(x + 0.5).
+int RoundCoord(double x);
+// x - FloorCoord(x).
+double FracCoord(double x);
+// "0" below 0.0001 in magnitude, else the shortest general form with at most 7 significant digits,
+// always with "." as decimal separator.
+std::string RealToText(double x);
+
+// The size of the game view: the full-screen size in full-screen mode, else the window's view size.
+int ViewWidth();
+int ViewHeight();
+
+// Five bytes (each 32..159, most significant group first) for a 32-bit value such as a file time.
+std::string EncodeInt5(uint32_t value);
+// 0 for a text shorter than five bytes; bytes beyond the fifth are ignored; modulo 2^32.
+uint32_t DecodeInt5(std::string_view text);
+
+// Calendar and Unix time. Day numbers are Julian day numbers (1970-01-01 is 2440588).
+struct TSystemTime {
+    int Year = 1970, Month = 1, Day = 1;
+    int Hour = 0, Minute = 0, Second = 0;
+    int Milliseconds = 0;
+    int DayOfWeek = 0;
+};
+constexpr int64_t UnixEpochDayNumber = 2440588;
+int64_t DateToDayNumber(int year, int month, int day);
+void DayNumberToDate(int64_t dayNumber, int& year, int& month, int& day);
+int64_t SystemTimeToUnix(const TSystemTime& t);    // milliseconds are dropped
+TSystemTime UnixToSystemTime(int64_t seconds);     // day of week and milliseconds 0
+int64_t UnixTimeNow();
+int SecondsOfDay();                                 // seconds since midnight UTC
+// Last-write time in Unix seconds; 0 when the file is missing or cannot be read.
+int64_t GetFileUnixTime(const std::string& path);
+// Sets the last-write time; nothing when the file is missing; errors are swallowed.
+void SetFileUnixTime(const std::string& path, int64_t seconds);

@@ -1,0 +1,230 @@
+#include "UGameFiles.h"
+#include "UGlobals.h"
+#include "UHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+// A fixture game folder in a fresh temporary directory; the index and globals start empty.
+class GameFolder : public ::testing::Test {
+protected:
+    fs::path root;
+    fs::path savedCwd;
+    void SetUp() override {
+        ResetGlobals();
+        ClearFileIndex();
+        root = fs::temp_directory_path() /
+               ("orlum_gf_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root);
+        savedCwd = fs::current_path();
+        // The current folder is searched first; keep it away from the fixtures.
+        fs::create_directories(root / "cwd");
+        fs::current_path(root / "cwd");
+        SetProgramFolder((root / "game").string());
+        SetLevelFolder((root / "game").string());
+    }
+    void TearDown() override {
+        fs::current_path(savedCwd);
+        ClearFileIndex();
+        ResetGlobals();
+        fs::remove_all(root);
+    }
+    std::string Put(const std::string& rel, const std::string& bytes = "x") {
+        fs::path p = root / rel;
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p.string();
+    }
+    std::string Game(const std::string& rel) { return (root / "game" / rel).string(); }
+};
+}  // namespace
+
+TEST(GameFileNames, BareNames) {
+    EXPECT_EQ(BareFileName("C:\\Orlum\\Levels\\Sword1.GIF"), "sword1.gif");
+    EXPECT_EQ(BareFileName("a/b/Head3.png"), "head3.png");
+    EXPECT_EQ(BareFileName("plain.txt"), "plain.txt");
+    EXPECT_EQ(BareFileName("dir/"), "");
+    EXPECT_EQ(BareNameWithoutGif("x/Bomy1.gif.png"), "bomy1");
+    EXPECT_EQ(BareNameWithoutGif("head.png"), "head.png");
+    EXPECT_EQ(BareNameWithoutExt("Levels/Tutorial_B-4.orlum"), "tutorial_b-4");
+}
+
+TEST(GameFileNames, ReadStreamLine) {
+    std::string_view data = "one\r\ntwo\n\nlast";
+    size_t pos = 0;
+    EXPECT_EQ(ReadStreamLine(data, pos), "one\r");
+    EXPECT_EQ(ReadStreamLine(data, pos), "two");
+    EXPECT_EQ(ReadStreamLine(data, pos), "");
+    EXPECT_EQ(ReadStreamLine(data, pos), "last");
+    EXPECT_EQ(pos, data.size());
+    EXPECT_EQ(ReadStreamLine(data, pos), "");
+}
+
+TEST_F(GameFolder, IndexFindsByBareNameInSortedOrder) {
+    Put("game/b/Sword1.GIF", "second");
+    Put("game/a/sword1.gif", "first");
+    Put("game/top.png");
+    IndexGameFolder();
+    EXPECT_EQ(FileIndexSize(), 3u);
+    // Case and path are reduced to the bare lower-case name; "a" is indexed before "b".
+    EXPECT_EQ(FindGameFile("sword1.gif"), Game("a/sword1.gif"));
+    EXPECT_EQ(FindGameFile("C:\\X\\SWORD1.GIF"), Game("a/sword1.gif"));
+    EXPECT_EQ(FindGameFile("some/where/Sword1.gif"), Game("a/sword1.gif"));
+    EXPECT_TRUE(GameFileExists("TOP.png"));
+    EXPECT_EQ(FindGameFile(""), "");
+    EXPECT_EQ(FindGameFile("missing.png"), "");
+    // Deleted: dropped on lookup, the next entry of the same name wins.
+    fs::remove(Game("a/sword1.gif"));
+    EXPECT_EQ(FindGameFile("sword1.gif"), Game("b/Sword1.GIF"));
+    EXPECT_EQ(FileIndexSize(), 2u);
+    fs::remove(Game("b/Sword1.GIF"));
+    EXPECT_EQ(FindGameFile("sword1.gif"), "");
+}
+
+TEST_F(GameFolder, SymlinkedFoldersAreNotFollowed) {
+    Put("outside/secret.txt");
+    Put("game/real/inside.txt");
+    fs::create_directory_symlink(root / "outside", root / "game" / "link");
+    fs::create_directory_symlink(root / "game", root / "game" / "real" / "loop");
+    IndexGameFolder();
+    EXPECT_EQ(FileIndexSize(), 1u);
+    SetOnline(true);
+    EXPECT_EQ(FindGameFile("secret.txt"), "");
+    EXPECT_EQ(FindGameFile("inside.txt"), Game("real/inside.txt"));
+}
+
+TEST_F(GameFolder, OfflineSearchesLevelFolderFirstAndRemembers) {
+    IndexGameFolder();
+    Put("game/levels/later.orlum", "program");
+    Put("mylevels/sub/later.orlum", "level");
+    SetLevelFolder((root / "mylevels").string());
+    const std::string hit = FindGameFile("LATER.orlum");
+    EXPECT_EQ(hit, (root / "mylevels/sub/later.orlum").string());
+    EXPECT_EQ(FileIndexSize(), 1u);
+    SetLevelFolder((root / "empty").string());
+    EXPECT_EQ(FindGameFile("later.orlum"), hit);  // from the index now
+    fs::remove(hit);
+    EXPECT_EQ(FindGameFile("later.orlum"), Game("levels/later.orlum"));
+}
+
+TEST_F(GameFolder, OnlineNeverSearchesTheDisk) {
+    IndexGameFolder();
+    Put("game/new.png");
+    SetOnline(true);
+    EXPECT_EQ(FindGameFile("new.png"), "");
+    EXPECT_EQ(FileIndexSize(), 0u);
+    SetOnline(false);
+    EXPECT_EQ(FindGameFile("new.png"), Game("new.png"));
+}
+
+TEST_F(GameFolder, CurrentFolderComesFirst) {
+    Put("game/thing.txt");
+    IndexGameFolder();
+    Put("cwd/thing.txt");
+    EXPECT_EQ(FindGameFile("thing.txt"), (root / "cwd/thing.txt").string());
+}
+
+TEST_F(GameFolder, ReceivedFilesGoToTheirCacheFolders) {
+    struct Case { const char* name; const char* folder; };
+    const Case cases[] = {
+        {"bomyhead.png", "levels/bomys/"}, {"b_x.gif", "levels/bomys/"},   {"walk.mova", "levels/movas/"},
+        {"head9.png", "levels/heads/"},    {"swordshield.gif", "levels/swords/"},
+        {"shield2.gif", "levels/shields/"}, {"boom.wav", "sounds/"},      {"headsword.wav", "sounds/"},
+        {"pic.png", "levels/webgifs/"},    {"level1.orlum", "levels/webgifs/"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CacheFolderFor(c.name), c.folder) << c.name;
+
+    Put("game/levels/heads/head9.png", "old");
+    IndexGameFolder();
+    TCachedStream s;
+    s.FileName = "Head9.png";
+    s.Stream = "new bytes";
+    s.FileTime = 1234567890;
+    ASSERT_TRUE(s.SaveToCache());
+    EXPECT_EQ(s.FileName, Game("levels/heads/head9.png"));
+    std::ifstream in(s.FileName, std::ios::binary);
+    std::string got((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(got, "new bytes");
+    EXPECT_EQ(GetFileUnixTime(s.FileName), 1234567890);
+
+    // A newly received copy wins over an older file of the same name elsewhere in the tree.
+    Put("game/aaa/pic.png", "shipped");
+    ClearFileIndex();
+    IndexGameFolder();
+    EXPECT_EQ(FindGameFile("pic.png"), Game("aaa/pic.png"));
+    TCachedStream p;
+    p.FileName = "http://example.org/images/pic.png";
+    p.Stream = "downloaded";
+    ASSERT_TRUE(p.SaveToCache());
+    EXPECT_EQ(FindGameFile("pic.png"), Game("levels/webgifs/pic.png"));
+
+    TCachedStream empty;
+    empty.FileName = "empty.png";
+    EXPECT_FALSE(empty.SaveToCache());
+    EXPECT_FALSE(fs::exists(Game("levels/webgifs/empty.png")));
+}
+
+TEST_F(GameFolder, HostileReceivedNamesAreRefused) {
+    Put("game/orlumconfig.txt", "keep");
+    Put("victim.txt", "keep");
+    IndexGameFolder();
+    const std::string hostile[] = {
+        "../victim.txt", "..\\victim.txt", "levels/../../victim.txt", "/etc/passwd", "..", ".", "",
+        "a\\b.png", "sub/pic.png", std::string("nul\0l.png", 9), "tab\there.png", "line\nfeed.png", "del\x7f.png",
+        "x..png", "orlumconfig.txt", "OrlumConfig.TXT", "arrays.dat", "objects.dat", "headsconfig.txt",
+        "languagedeutsch.txt", "LanguageEnglish.txt", "Orlum", "varnok", "orlumshop", "orlumlevelgen",
+        "controlconfig.txt", "DejaVuSans-Bold.ttf", std::string(300, 'a'),
+    };
+    for (const std::string& name : hostile) {
+        TCachedStream s;
+        s.FileName = name;
+        s.Stream = "evil";
+        EXPECT_FALSE(s.SaveToCache()) << name;
+        EXPECT_EQ(s.FileName, name);
+    }
+    EXPECT_EQ(FindGameFile("orlumconfig.txt"), Game("orlumconfig.txt"));
+    std::ifstream in(root / "victim.txt");
+    std::string got((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(got, "keep");
+    // Nothing was written anywhere but where it was before.
+    size_t files = 0;
+    for (auto& e : fs::recursive_directory_iterator(root)) files += e.is_regular_file();
+    EXPECT_EQ(files, 2u);
+}
+
+TEST_F(GameFolder, CacheFileLinkIsReplacedNotFollowed) {
+    Put("victim.txt", "keep");
+    fs::create_directories(root / "game/levels/webgifs");
+    fs::create_symlink(root / "victim.txt", root / "game/levels/webgifs/pic.png");
+    TCachedStream s;
+    s.FileName = "pic.png";
+    s.Stream = "new";
+    ASSERT_TRUE(s.SaveToCache());
+    std::ifstream in(root / "victim.txt");
+    std::string got((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(got, "keep");
+    EXPECT_FALSE(fs::is_symlink(root / "game/levels/webgifs/pic.png"));
+}
+
+TEST(FileReceivedHook, CallsTheInstalledHandler) {
+    int calls = 0;
+    TCachedStream* seen = reinterpret_cast<TCachedStream*>(1);
+    SetFileReceivedHandler([&](TCachedStream* f) {
+        ++calls;
+        seen = f;
+    });
+    FileReceived(nullptr);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(seen, nullptr);
+    SetFileReceivedHandler(nullptr);
+    FileReceived(nullptr);
+    EXPECT_EQ(calls, 1);
+}

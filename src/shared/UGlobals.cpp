@@ -16,6 +16,11 @@ bool SaveImages = true;
 bool RecordingPositions = false;
 std::deque<double> RecordedPositions;
 std::string RecordingStartScript;
+std::string BigMapImageName = "map.png", BigMapFileName = "bigmap.txt";
+std::string MiniMapImageName = "map2.png", MiniMapFileName = "minimap.txt";
+std::vector<std::string> BigMapLevels, MiniMapLevels;
+int BigMapColumns = 0, BigMapRows = 0, MiniMapColumns = 0, MiniMapRows = 0;
+TMapScale BigMapScale{1688, 1024}, MiniMapScale{664, 896};
 
 namespace {
 bool gOnline = false;
@@ -88,6 +93,15 @@ void ResetGlobals() {
     RecordingPositions = false;
     RecordedPositions.clear();
     RecordingStartScript.clear();
+    BigMapImageName = "map.png";
+    BigMapFileName = "bigmap.txt";
+    MiniMapImageName = "map2.png";
+    MiniMapFileName = "minimap.txt";
+    BigMapLevels.clear();
+    MiniMapLevels.clear();
+    BigMapColumns = BigMapRows = MiniMapColumns = MiniMapRows = 0;
+    BigMapScale = {1688, 1024};
+    MiniMapScale = {664, 896};
     gOnline = false;
     gEndRequested = false;
 }

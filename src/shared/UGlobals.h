@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The program is shutting down or start-up has failed. Only ever goes from false to true while the
 // program runs (tests reset it through ResetGlobals).
@@ -47,6 +48,15 @@ extern bool SaveImages;
 extern bool RecordingPositions;
 extern std::deque<double> RecordedPositions;
 extern std::string RecordingStartScript;
+
+// World grid, filled when a game starts; a server-list entry or a script may replace parts of it.
+struct TMapScale {
+    int X, Y;  // 1/128 units
+};
+extern std::string BigMapImageName, BigMapFileName, MiniMapImageName, MiniMapFileName;
+extern std::vector<std::string> BigMapLevels, MiniMapLevels;
+extern int BigMapColumns, BigMapRows, MiniMapColumns, MiniMapRows;
+extern TMapScale BigMapScale, MiniMapScale;
 
 // Message boxes. Texts are game texts (Windows-1252 bytes). Every box of every layer goes through
 // ShowMessageBox; the client installs real dialogs, tests install a function that records and answers.

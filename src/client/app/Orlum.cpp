@@ -1,12 +1,17 @@
-// Entry of Orlum. The window is filled in as the program grows.
+// Entry of the game client.
+#include "UGameFiles.h"
+#include "UStartup.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle("Orlum");
-    w.resize(640, 480);
-    w.show();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("Orlum"));
+    // The game's files lie beside the program.
+    SetProgramFolder(QCoreApplication::applicationDirPath().toStdString());
+    InstallQtHandlers();
+    std::vector<std::string> args;
+    const QStringList qargs = QCoreApplication::arguments();
+    if (qargs.size() > 1) args.push_back(qargs[1].toStdString());
+    return RunGameClient(app, args);
 }

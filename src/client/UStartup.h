@@ -1,0 +1,17 @@
+// The program entry of the game client, split so that tests can run start-up without the message loop.
+#pragma once
+#include <QApplication>
+
+#include <string>
+#include <vector>
+
+// Creates the windows in their fixed order and shows the start screen (or the editor when args names
+// a level file). False when start-up failed: Terminating is set, ExitCode is non-zero, and the caller
+// must not run the message loop.
+bool StartGameClient(const std::vector<std::string>& args);
+// Frees every window and what the run held (the file index, the heads, the built-in pictures).
+void ShutdownGameClient();
+// Start-up, the message loop, shutdown. Returns the program's exit code.
+int RunGameClient(QApplication& app, const std::vector<std::string>& args);
+// Installs the real dialogs behind ShowMessageBox and the application-end request.
+void InstallQtHandlers();

@@ -1,0 +1,226 @@
+#include "ClientFixture.h"
+#include "UClientWindows.h"
+#include "UConnectFrame.h"
+#include "UStartup.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+TEST(Heads, LineParsing) {
+    TAdventureHead h;
+    ASSERT_TRUE(ParseHeadLine(" Hero = head1.png , male, red", h));
+    EXPECT_EQ(h.Name, "Hero");
+    EXPECT_EQ(h.ImageFile, "head1.png");
+    EXPECT_TRUE(h.Male);
+    const std::array<std::string, 5> expected{"red", "white", "blue", "red", "black"};
+    EXPECT_EQ(h.ColourNames, expected);
+    ASSERT_TRUE(ParseHeadLine("Gal=head2.png,Male,\"light blue\",green,,x,y,z", h));
+    EXPECT_FALSE(h.Male);  // exactly "male" only
+    EXPECT_EQ(h.ColourNames[0], "light blue");
+    EXPECT_EQ(h.ColourNames[1], "green");
+    EXPECT_EQ(h.ColourNames[2], "blue");  // an empty entry takes the default
+    EXPECT_EQ(h.ColourNames[3], "x");
+    EXPECT_FALSE(ParseHeadLine("no equals, male, red", h));
+    EXPECT_FALSE(ParseHeadLine("Name = head.png", h));
+    EXPECT_FALSE(ParseHeadLine("Name = head.png, male", h));  // ends right after the gender
+}
+
+TEST_F(ClientTest, MissingHeadsConfigIsFatal) {
+    EXPECT_FALSE(StartGameClient({}));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Caption, "File not found");
+    EXPECT_EQ(boxes[0].Text, "The file headsconfig.txt has not been found in the Orlum folder!");
+    EXPECT_EQ(boxes[0].Icon, TMsgIcon::Error);
+    EXPECT_TRUE(Terminating);
+    EXPECT_NE(ExitCode, 0);
+    EXPECT_TRUE(ApplicationEndRequested());
+    // Nothing else is created and nothing is shown.
+    EXPECT_EQ(TServerListFrameInstance, nullptr);
+    EXPECT_FALSE(Adventure->isVisible());
+    EXPECT_FALSE(ConnectFrame->isVisible());
+    ShutdownGameClient();
+    EXPECT_EQ(Adventure, nullptr);
+}
+
+TEST_F(ClientTest, HeadsConfigWithoutUsableEntryIsFatal) {
+    for (const char* content : {"", "\n\n", "Hero = missing.png, male, red\nbroken line\nX = head1.png, male\n"}) {
+        ResetGlobals();
+        boxes.clear();
+        Put("headsconfig.txt", content);
+        Put("head1.png", "png");
+        ClearFileIndex();
+        EXPECT_FALSE(StartGameClient({})) << content;
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Caption, "Warning");
+        EXPECT_EQ(boxes[0].Text, "There must be at least one entry in headsconfig.txt!");
+        EXPECT_EQ(boxes[0].Icon, TMsgIcon::Error);
+        EXPECT_TRUE(Terminating);
+        EXPECT_NE(ExitCode, 0);
+        ShutdownGameClient();
+    }
+}
+
+TEST_F(ClientTest, RunGameClientReturnsNonZeroWithoutEnteringTheLoop) {
+    InstallQtHandlers();
+    SetMessageBoxHandler([this](std::string_view c, std::string_view t, TMsgButtons, TMsgIcon i) {
+        boxes.push_back({std::string(c), std::string(t), i});
+        return TMsgResult::Ok;
+    });
+    // Should the loop be entered by mistake, this ends the test instead of hanging it.
+    QTimer::singleShot(3000, qApp, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(RunGameClient(*qApp, {}), 1);
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(ClientTest, StartsOnTheStartScreenAndCreatesEveryWindow) {
+    PutGameFolder();
+    ASSERT_TRUE(StartGameClient({}));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(ConnectFrame->isVisible());
+    EXPECT_FALSE(Adventure->isVisible());
+    EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
+    ASSERT_EQ(HeadList.size(), 1u);
+    EXPECT_EQ(HeadList[0].Name, "Hero");
+    for (QWidget* w : std::initializer_list<QWidget*>{TServerListFrameInstance, TOptionsInstance, TLoadLevelInstance,
+                                                       TOpenURLInstance, TReconnectFrameInstance,
+                                                       TDebuggerFrameInstance, TShortMessageInstance})
+        ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(Adventure->FrameTimer->isActive());
+    EXPECT_EQ(Adventure->FrameTimer->interval(), 50);
+    EXPECT_EQ(Adventure->Timer1->interval(), 1000);
+    // Closing the start screen ends the program normally.
+    ConnectFrame->close();
+    EXPECT_TRUE(Terminating);
+    EXPECT_EQ(ExitCode, 0);
+    EXPECT_TRUE(ApplicationEndRequested());
+    ShutdownGameClient();
+}
+
+TEST_F(ClientTest, MissingArraysWhenTheGameStartsIsFatal) {
+    PutGameFolder(false);
+    InstallQtHandlers();
+    SetMessageBoxHandler([this](std::string_view c, std::string_view t, TMsgButtons, TMsgIcon i) {
+        boxes.push_back({std::string(c), std::string(t), i});
+        return TMsgResult::Ok;
+    });
+    bool sessionStarted = false;
+    ClientHooks.CreatePlayer = [&](bool) { sessionStarted = true; };
+    // "&Training" once the loop runs; the fatal path must end the loop with a non-zero code.
+    QTimer::singleShot(0, qApp, [] { ConnectFrame->Button2->click(); });
+    QTimer::singleShot(3000, qApp, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(RunGameClient(*qApp, {}), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Caption, "File not found");
+    EXPECT_EQ(boxes[0].Text, "The file arrays.dat has not been found in the Orlum folder!");
+    EXPECT_TRUE(Terminating);
+    EXPECT_FALSE(sessionStarted);
+}
+
+TEST_F(ClientTest, TrainingStartsAGame) {
+    PutGameFolder();
+    std::vector<std::string> steps;
+    ClientHooks.LoadPictures = [&] { steps.push_back("pictures"); return std::string(); };
+    ClientHooks.SetDisplaySize = [&] { steps.push_back("size"); };
+    ClientHooks.CreatePlayer = [&](bool keep) { steps.push_back(keep ? "player-keep" : "player"); };
+    ClientHooks.InitDisplay = [&] { steps.push_back("display"); };
+    ASSERT_TRUE(StartGameClient({}));
+    ConnectFrame->Button2->click();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(Terminating);
+    EXPECT_EQ(steps, (std::vector<std::string>{"pictures", "size", "player", "display"}));
+    EXPECT_TRUE(Adventure->isVisible());
+    EXPECT_TRUE(Adventure->FrameTimer->isActive());
+    EXPECT_TRUE(Adventure->Edit1->isVisibleTo(Adventure));
+    EXPECT_EQ(ConnectFrame, nullptr);  // the start screen closed and frees itself
+    ASSERT_NE(WalkableTiles, nullptr);
+    ShutdownGameClient();
+}
+
+TEST_F(ClientTest, MissingPictureNamesTheFile) {
+    PutGameFolder();
+    ClientHooks.LoadPictures = [] { return std::string("state.png"); };
+    ASSERT_TRUE(StartGameClient({}));
+    ConnectFrame->Button2->click();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, "The file state.png has not been found in the Orlum folder!");
+    EXPECT_TRUE(Terminating);
+    EXPECT_NE(ExitCode, 0);
+    EXPECT_FALSE(Adventure->isVisible());
+    ShutdownGameClient();
+}
+
+TEST_F(ClientTest, LevelArgumentOpensTheEditorFirst) {
+    PutGameFolder();
+    Put("mylevels/first.orlum", "level");
+    std::string opened;
+    std::vector<std::string> languages;
+    ClientHooks.OpenLevelFile = [&](const std::string& p) {
+        opened = p;
+        return true;
+    };
+    ClientHooks.SetLanguage = [&](const std::string& l) { languages.push_back(l); };
+    const auto cwd = std::filesystem::current_path();
+    ASSERT_TRUE(StartGameClient({(root / "mylevels/first.orlum").string()}));
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(opened, (root / "mylevels/first.orlum").string());
+    EXPECT_EQ(LevelFolder(), (root / "mylevels").string() + "/");
+    EXPECT_EQ(Adventure->Mode, 1);
+    EXPECT_TRUE(Adventure->isVisible());
+    EXPECT_EQ(ConnectFrame, nullptr);
+    EXPECT_GE(languages.size(), 2u);  // again once the later windows exist
+    EXPECT_FALSE(Terminating);
+    ShutdownGameClient();
+}
+
+TEST_F(ClientTest, SaveGameArgumentIsRefused) {
+    PutGameFolder();
+    for (const char* arg : {"old.osave", "OLD.OSA"}) {
+        ResetGlobals();
+        boxes.clear();
+        EXPECT_FALSE(StartGameClient({arg}));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Caption, "Warning");
+        EXPECT_EQ(boxes[0].Text, "Save games are not supported anymore.");
+        EXPECT_NE(ExitCode, 0);
+        EXPECT_FALSE(Adventure->isVisible());
+        ShutdownGameClient();
+    }
+}
+
+TEST_F(ClientTest, ReceivedFileIsSavedAndAnnounced) {
+    PutGameFolder();
+    ASSERT_TRUE(StartGameClient({}));
+    std::vector<std::string> seen;
+    Adventure->AddFileReceivedListener([&](TCachedStream&, const std::string& bare) { seen.push_back(bare); });
+    FileReceived(nullptr);
+    TCachedStream f;
+    f.FileName = "Sword9.gif";
+    f.Stream = "gif";
+    FileReceived(&f);
+    EXPECT_EQ(seen, std::vector<std::string>{"sword9.gif"});
+    EXPECT_EQ(FindGameFile("sword9.gif"), root.string() + "/levels/swords/sword9.gif");
+    SaveImages = false;
+    TCachedStream g;
+    g.FileName = "kept.png";
+    g.Stream = "png";
+    FileReceived(&g);
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(root / "levels/webgifs/kept.png"));
+    ShutdownGameClient();
+}
+
+TEST_F(ClientTest, ClosingTheServerListAtStartEndsTheProgram) {
+    PutGameFolder();
+    ASSERT_TRUE(StartGameClient({}));
+    ConnectFrame->Button1->click();  // "&Start Online"
+    EXPECT_TRUE(OnlineSession);
+    EXPECT_TRUE(TServerListFrameInstance->isVisible());
+    EXPECT_FALSE(Terminating);
+    TServerListFrameInstance->close();
+    EXPECT_TRUE(Terminating);
+    EXPECT_TRUE(ApplicationEndRequested());
+    EXPECT_EQ(ExitCode, 0);
+    ShutdownGameClient();
+}

@@ -1,0 +1,79 @@
+// Character animations: the ".mova" text format, the animation model and the global cache of
+// loaded animations. Playback state lives with each player (UServerPlayer).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TOrlumAniSprite {
+public:
+    int Index = 0;
+    std::string ImageWord;    // "BODY", "HEAD", ..., "PARAMn" or an image file name
+    int X = 0, Y = 0, Width = 0, Height = 0;  // pixels in the image
+    double R = 1.0, G = 1.0, B = 1.0, A = 1.0, Zoom = 1.0;
+    bool Effect = false;      // drawn through the effect path; set by playback
+    std::string Description;  // kept for the animation editor only
+};
+
+class TOrlumAniPart {
+public:
+    TOrlumAniSprite* Sprite = nullptr;  // a sprite of the same animation, or none
+    int ParamNumber = -1;               // n of "PARAMn"; -1 when the part names a sprite directly
+    int X = 0, Y = 0;                   // pixels from the character's top-left corner
+};
+
+class TOrlumAniSound {
+public:
+    std::string FilePath;  // full path of the sound file
+    double X = 1.5, Y = 2.0;  // offsets in tiles
+    int PlayTick = 1;
+};
+
+class TOrlumAniStep {
+public:
+    std::vector<std::vector<TOrlumAniPart>> Directions;  // 4 lists, or 1 for a single-direction animation
+    std::vector<TOrlumAniSound> Sounds;
+    int Duration = 1;  // ticks; the player treats anything below 1 as 1
+};
+
+class TOrlumAni {
+public:
+    std::string Name;      // lower case
+    std::string FilePath;
+    int64_t FileTime = 0;  // Unix seconds of the file when it was read
+    std::vector<std::unique_ptr<TOrlumAniSprite>> Sprites;
+    std::vector<std::unique_ptr<TOrlumAniStep>> Frames;
+    bool Loop = false, Continuous = false, SingleDirection = false;
+    std::string SetBackTo;
+    std::map<int, std::string> DefaultParams;  // "DEFAULTPARAM n value"; the editor's defaults
+
+    void Clear();
+    TOrlumAniSprite* FindSprite(int index) const;
+    int FrameCount() const { return static_cast<int>(Frames.size()); }
+};
+
+// How the parser treats sound files of "PLAYSOUND": the game keeps only sounds it can find among the
+// game files (stored with their full path); the animation editor keeps every name as written.
+enum class TAniSoundLookup { GameFiles, KeepName };
+
+// Parses the text of an animation file into `ani` (which is cleared first). A number that does not
+// convert in a SPRITE line, a part's x or y, a WAIT, or PLAYSOUND's x or y ends the parse; what was
+// read stays.
+void ParseAniText(TOrlumAni& ani, std::string_view text, TAniSoundLookup sounds = TAniSoundLookup::GameFiles);
+
+// Online file traffic for animations: ask the server for a missing file, or for a newer version of one
+// the disk holds. The network layer installs the handler; without one nothing is asked.
+using TAniFileRequest = std::function<void(const std::string& fileName, bool updateOnly)>;
+void SetAniFileRequestHandler(TAniFileRequest handler);
+
+// Loads (or returns the cached) animation of that name. With `data` the animation is parsed from those
+// bytes (a file received from the server). nullptr offline when no file of that name exists.
+TOrlumAni* LoadAni(std::string_view name, const std::string* data = nullptr);
+// The cached animation with exactly that lower-case name, or nullptr.
+TOrlumAni* FindCachedAni(std::string_view name);
+// Frees the whole cache (program end, tests). Players must not hold animations across this.
+void FreeAniCache();

@@ -1,0 +1,32 @@
+// The images a character holds (head, body, sword, shield, animation parameters and sprite files),
+// seen through a small interface: the shared-image layer provides the real holder, tests a fake.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+class TPlayerImage {
+public:
+    virtual ~TPlayerImage() = default;
+    // Load (or share) the image of that name; "" or "." means none. Failures leave no image.
+    virtual void SetImage(const std::string& name) = 0;
+    // Drop the image but keep its name, so that SetImage(ImageName()) brings it back.
+    virtual void ReleaseImage() = 0;
+    virtual const std::string& ImageName() const = 0;
+    // The image is decoded and can be drawn or hit-tested.
+    virtual bool HasImage() const = 0;
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    // Whether the decoded pixel at (x, y) is the transparent one; true outside the image.
+    virtual bool IsTransparentPixel(int x, int y) const = 0;
+    // An owner that may not load keeps only the name (invisible characters).
+    bool MayLoad = true;
+    // Made for colour or zoom effects (a different display surface).
+    bool EffectVariant = false;
+};
+
+// Makes the image holders of every character. The client installs the one backed by the shared
+// images; until then (and in tests without a fake) holders keep names only and never decode.
+using TPlayerImageFactory = std::function<std::unique_ptr<TPlayerImage>()>;
+void SetPlayerImageFactory(TPlayerImageFactory factory);
+std::unique_ptr<TPlayerImage> NewPlayerImage(bool effectVariant = false);

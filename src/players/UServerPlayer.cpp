@@ -1,0 +1,485 @@
+#include "UServerPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "UGameFiles.h"
+#include "UGlobals.h"
+#include "UHelpers.h"
+#include "UText.h"
+
+bool AniEffectsAvailable = true;
+TPlayerImage* SpritesSheetImage = nullptr;
+TPlayerImage* PicsSheetImage = nullptr;
+
+int DefaultBigMapMarkerX = -1, DefaultBigMapMarkerY = -1, DefaultMiniMapMarkerX = -1, DefaultMiniMapMarkerY = -1;
+
+// ---- image holders ----
+
+namespace {
+
+// A holder that keeps the name only: what characters have before the shared images are wired in.
+class TNameOnlyImage final : public TPlayerImage {
+public:
+    void SetImage(const std::string& name) override { FName = Trim(name) == "." ? std::string() : Trim(name); }
+    void ReleaseImage() override {}
+    const std::string& ImageName() const override { return FName; }
+    bool HasImage() const override { return false; }
+    int Width() const override { return 0; }
+    int Height() const override { return 0; }
+    bool IsTransparentPixel(int, int) const override { return true; }
+
+private:
+    std::string FName;
+};
+
+TPlayerImageFactory& ImageFactory() {
+    static TPlayerImageFactory factory;
+    return factory;
+}
+
+TPlayerSoundSink& SoundSink() {
+    static TPlayerSoundSink sink;
+    return sink;
+}
+
+}  // namespace
+
+void SetPlayerImageFactory(TPlayerImageFactory factory) { ImageFactory() = std::move(factory); }
+
+std::unique_ptr<TPlayerImage> NewPlayerImage(bool effectVariant) {
+    std::unique_ptr<TPlayerImage> image = ImageFactory() ? ImageFactory()() : nullptr;
+    if (!image) image = std::make_unique<TNameOnlyImage>();
+    image->EffectVariant = effectVariant;
+    return image;
+}
+
+void SetPlayerSoundSink(TPlayerSoundSink sink) { SoundSink() = std::move(sink); }
+
+std::string GameSoundPath(std::string_view name) { return ProgramFolder() + "sounds/" + std::string(name) + ".wav"; }
+
+void PlayPlayerSound(const std::string& path, const TAdventureLevel* level, double x, double y) {
+    if (!SoundSink() || path.empty()) return;
+    int column = 1, row = 1;
+    if (level) LevelCellOfLocal(level, column, row);
+    SoundSink()(path, column, row, x, y);
+}
+
+void TServerPlayer::PlaySoundHere(const std::string& path, double x, double y) const {
+    PlayPlayerSound(path, Level, x, y);
+}
+
+// ---- the player ----
+
+TServerPlayer::TServerPlayer(int playerId, bool isNPC) : PlayerId(playerId), FIsNPC(isNPC) {
+    SwordImage = NewPlayerImage();
+    ShieldImage = NewPlayerImage();
+    HeadImage = NewPlayerImage();
+    BodyImage = NewPlayerImage();
+    // Names only: images load when the player comes near (LoadImages).
+    SwordImage->MayLoad = ShieldImage->MayLoad = false;
+    SwordImage->SetImage("sword1.gif");
+    ShieldImage->SetImage("shield1.gif");
+    SwordImage->MayLoad = ShieldImage->MayLoad = true;
+    BodyImage->SetImage("body.png");
+    Colors = {0, 0, 0, 0, 0, 18};
+    JumpStartY = Y;
+    BigMapMarkerX = DefaultBigMapMarkerX;
+    BigMapMarkerY = DefaultBigMapMarkerY;
+    MiniMapMarkerX = DefaultMiniMapMarkerX;
+    MiniMapMarkerY = DefaultMiniMapMarkerY;
+    OffBigMap = OffMiniMap = true;
+    if (!isNPC) SetAni("idle", "");
+}
+
+TServerPlayer::~TServerPlayer() = default;
+
+void TServerPlayer::SetHearts(double v) {
+    double h = RoundCoord(2 * v) / 2.0;
+    FHearts = h < 0 ? 0 : h;
+}
+
+std::string TServerPlayer::EncodePlayerId() const {
+    std::string s;
+    s += static_cast<char>((PlayerId / 128) % 256 + 32);
+    s += static_cast<char>(PlayerId % 128 + 32);
+    return s;
+}
+
+const std::string& TServerPlayer::AniName() const {
+    static const std::string none;
+    return Ani ? Ani->Name : none;
+}
+
+// ---- animation ----
+
+void TServerPlayer::SetAni(std::string_view name, std::string_view rawParams) {
+    std::string params = Trim(rawParams);
+    bool changed = !Ani || AniEmpty || params != AniParams;
+    TOrlumAni* previous = Ani;
+    std::string previousName = previous ? previous->Name : std::string();
+    TOrlumAni* next = LoadAni(name);
+    if (!next) return;  // the current animation stays
+    Ani = next;
+    AniParams = params;
+    if (next != previous) changed = true;
+    AniEmpty = Ani->Frames.empty();
+    if (!previous || previousName != Ani->Name || !Ani->Continuous) {
+        AniFrame = 0;
+        AniTick = 0;
+        AniHeld = false;
+    }
+    if (changed) RebuildAniLists();
+}
+
+void TServerPlayer::RebuildAniLists() {
+    AniParamImages.clear();
+    AniParamNumbers.clear();
+    AniSpriteImages.clear();
+    // Parameters: pieces between commas; an empty last piece does not count.
+    std::vector<std::string> pieces;
+    {
+        size_t start = 0;
+        const std::string& p = AniParams;
+        while (true) {
+            size_t comma = p.find(',', start);
+            pieces.push_back(Trim(std::string_view(p).substr(start, comma == std::string::npos ? std::string::npos
+                                                                                             : comma - start)));
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+        if (!pieces.empty() && pieces.back().empty()) pieces.pop_back();
+    }
+    for (const std::string& piece : pieces) {
+        auto image = NewPlayerImage();
+        int number = -1;
+        if (!TextToInt(piece, number)) {
+            number = -1;
+            image->SetImage(piece);
+        }
+        AniParamImages.push_back(std::move(image));
+        AniParamNumbers.push_back(number);
+    }
+    if (!Ani) return;
+    std::vector<std::string> plain, effect;
+    for (const auto& s : Ani->Sprites) {
+        std::string lower = LowerCase(s->ImageWord);
+        if (!EndsWith(lower, ".gif") && !EndsWith(lower, ".png") && !EndsWith(lower, ".mng")) continue;
+        bool fx = s->R < 1 || s->G < 1 || s->B < 1 || s->A < 1 || s->Zoom != 1;
+        if (!AniEffectsAvailable) fx = s->A != 1;
+        s->Effect = fx;
+        std::vector<std::string>& group = fx ? effect : plain;
+        std::string bare = BareFileName(s->ImageWord);
+        if (std::find(group.begin(), group.end(), bare) == group.end()) group.push_back(bare);
+    }
+    auto add = [&](const std::string& name, bool fx) {
+        auto image = NewPlayerImage(fx);
+        image->SetImage(name);
+        if (image->HasImage() || IsOnline()) AniSpriteImages.push_back(std::move(image));
+    };
+    for (const auto& n : plain) add(n, false);
+    for (const auto& n : effect) add(n, true);
+}
+
+void TServerPlayer::StepAni() {
+    if (!Ani || Ani->Name == "def") return;
+    int count = Ani->FrameCount();
+    if (count == 0) return;
+    if (AniFrame < 0) AniFrame = 0;
+    if (AniFrame >= count) AniFrame = count - 1;
+    const TOrlumAniStep& frame = *Ani->Frames[AniFrame];
+    int duration = std::max(1, frame.Duration);
+    // A non-looping animation without a follower holds its last frame silently once it has played.
+    if (AniHeld && AniFrame == count - 1) return;
+    AniHeld = false;
+    AniTick += 1;
+    for (const TOrlumAniSound& sound : frame.Sounds) {
+        if (sound.PlayTick != AniTick) continue;
+        std::string path = sound.FilePath;
+        std::string bare = BareFileName(path);
+        if (bare == "lift.wav" && !VoiceFlag) path = GameSoundPath("lift2");
+        else if (bare == "sword.wav" && GetSwordPower() == 2) path = GameSoundPath("axe");
+        PlaySoundHere(path, X + sound.X, Y + sound.Y);
+    }
+    if (AniTick < duration) return;
+    if (AniFrame + 1 < count) {
+        AniFrame += 1;
+        AniTick = 0;
+        return;
+    }
+    if (Ani->Loop) {
+        AniFrame = 0;
+        AniTick = 0;
+        return;
+    }
+    AniHeld = true;
+    if (!Ani->SetBackTo.empty()) {
+        std::string next = Ani->SetBackTo;
+        SetAni(next, "");
+    }
+}
+
+const std::vector<TOrlumAniPart>* TServerPlayer::CurrentDirectionParts() const {
+    if (!Ani || AniFrame < 0 || AniFrame >= Ani->FrameCount()) return nullptr;
+    const TOrlumAniStep& frame = *Ani->Frames[AniFrame];
+    size_t d = Ani->SingleDirection ? 0 : static_cast<size_t>(GetDir());
+    if (d >= frame.Directions.size()) d = 0;
+    if (frame.Directions.empty()) return nullptr;
+    return &frame.Directions[d];
+}
+
+const TOrlumAniSprite* TServerPlayer::GetPartSprite(const TOrlumAniPart& part) const {
+    if (part.Sprite) return part.Sprite;
+    if (!Ani || part.ParamNumber < 1 || part.ParamNumber > static_cast<int>(AniParamNumbers.size())) return nullptr;
+    int index = AniParamNumbers[part.ParamNumber - 1];
+    if (index < 0) return nullptr;
+    return Ani->FindSprite(index);
+}
+
+TPlayerImage* TServerPlayer::GetSpriteImage(const TOrlumAniSprite& sprite, bool* body) const {
+    if (body) *body = false;
+    const std::string& w = sprite.ImageWord;
+    if (w == "BODY") {
+        if (body) *body = true;
+        return BodyImage.get();
+    }
+    if (w == "HEAD") return HeadImage.get();
+    if (w == "SHIELD") return ShieldImage.get();
+    if (w == "SWORD") return SwordHidden ? nullptr : SwordImage.get();
+    if (w == "HORSE") return HorseImage();
+    if (w == "SPRITES") return SpritesSheetImage;
+    if (w == "PICS") return PicsSheetImage;
+    if (StartsWith(w, "PARAM")) {
+        // A suffix that is not a number names no image.
+        int n = 0;
+        if (!TextToInt(std::string_view(w).substr(5), n)) return nullptr;
+        if (n < 1 || n > static_cast<int>(AniParamImages.size())) return nullptr;
+        return AniParamImages[n - 1].get();
+    }
+    std::string bare = BareFileName(w);
+    for (const auto& image : AniSpriteImages)
+        if (BareFileName(image->ImageName()) == bare && image->EffectVariant == sprite.Effect) return image.get();
+    return nullptr;
+}
+
+std::vector<TResolvedPart> TServerPlayer::FrameParts(int blinkTick) const {
+    std::vector<TResolvedPart> out;
+    const std::vector<TOrlumAniPart>* parts = CurrentDirectionParts();
+    if (!parts) return out;
+    for (const TOrlumAniPart& part : *parts) {
+        const TOrlumAniSprite* sprite = GetPartSprite(part);
+        if (!sprite) continue;
+        if (HurtFlash && (blinkTick % 2) != 0 && sprite->Index != 0) continue;
+        TResolvedPart r;
+        r.Sprite = sprite;
+        r.Image = GetSpriteImage(*sprite, &r.Body);
+        if (!r.Image) continue;
+        double sx = sprite->X, sy = sprite->Y, w = sprite->Width, h = sprite->Height;
+        double px = X + part.X / 16.0, py = Y + part.Y / 16.0;
+        if (sprite->ImageWord == "SHIELD" && r.Image->HasImage()) {
+            // Shield sprites are laid out for a 38 x 20 image; other shield images scale the rectangle.
+            int iw = r.Image->Width(), ih = r.Image->Height();
+            if (iw != 38) {
+                double w2 = w * iw / 38.0;
+                sx = sx * iw / 38.0;
+                px -= (w2 - w) / 32.0;
+                w = w2;
+            }
+            if (ih != 20) {
+                double h2 = h * ih / 20.0;
+                sy = sy * ih / 20.0;
+                py -= (h2 - h) / 32.0;
+                h = h2;
+            }
+        }
+        int ix = static_cast<int>(std::floor(sx)), iy = static_cast<int>(std::floor(sy));
+        int iw = static_cast<int>(std::floor(w)), ih = static_cast<int>(std::floor(h));
+        // The rectangle is clipped to the image; the drawn position moves with a clipped left or top.
+        if (r.Image->HasImage()) {
+            int left = std::max(ix, 0), top = std::max(iy, 0);
+            int right = std::min<long long>(static_cast<long long>(ix) + iw, r.Image->Width());
+            int bottom = std::min<long long>(static_cast<long long>(iy) + ih, r.Image->Height());
+            px += (left - ix) / 16.0;
+            py += (top - iy) / 16.0;
+            ix = left, iy = top;
+            iw = right - left, ih = bottom - top;
+        }
+        if (iw <= 0 || ih <= 0) continue;
+        r.SrcX = ix, r.SrcY = iy, r.Width = iw, r.Height = ih;
+        r.X = px, r.Y = py;
+        out.push_back(r);
+    }
+    return out;
+}
+
+bool TServerPlayer::IsTransparentAt(int px, int py) const {
+    const std::vector<TOrlumAniPart>* parts = CurrentDirectionParts();
+    if (!parts) return true;
+    for (const TOrlumAniPart& part : *parts) {
+        const TOrlumAniSprite* sprite = GetPartSprite(part);
+        if (!sprite) continue;
+        if (px < part.X || py < part.Y || px >= static_cast<long long>(part.X) + sprite->Width ||
+            py >= static_cast<long long>(part.Y) + sprite->Height)
+            continue;
+        TPlayerImage* image = GetSpriteImage(*sprite);
+        if (!image || !image->HasImage()) continue;
+        long long ix = static_cast<long long>(px) + sprite->X - part.X;
+        long long iy = static_cast<long long>(py) + sprite->Y - part.Y;
+        if (ix < 0 || iy < 0 || ix >= image->Width() || iy >= image->Height()) continue;
+        if (!image->IsTransparentPixel(static_cast<int>(ix), static_cast<int>(iy))) return false;
+    }
+    return true;
+}
+
+int TServerPlayer::GetClassicSprite() const {
+    if (!Ani) return 0;
+    const std::string& n = Ani->Name;
+    int f = AniFrame;
+    if (n == "def") return f;
+    if (n == "walk" || n == "walkslow") return f + 1;
+    if (n == "kick") return 9;
+    if (n == "sword" || n == "ridesword" || n == "spin") return (f % 5) + 9;
+    if (n == "push") return f + 14;
+    if (n == "grab") return 19;
+    if (n == "pull") return f + 20;
+    if (n == "lift") return 23;
+    if (n == "carrystill") return 24;
+    if (n == "carry") return f + 25;
+    if (n == "shoot") return 33;
+    if (n == "ridestill") return 34;
+    if (n == "ridefire") return 35;
+    if (n == "rideeat") return 36;
+    if (n == "ride") return (f % 2) + 35;
+    if (n == "sit") return 37;
+    if (n == "sleep") return 38;
+    if (n == "hurt" || n == "ridehurt") return 39;
+    if (n == "dead") return 40;
+    return 0;
+}
+
+void TServerPlayer::SetClassicSprite(int n) {
+    SetAni("def", "");
+    if (Ani && Ani->Name == "def" && n >= 0 && n < Ani->FrameCount()) {
+        AniFrame = n;
+        AniTick = 0;
+    }
+}
+
+// ---- images ----
+
+void TServerPlayer::LoadImages() {
+    auto reload = [](TPlayerImage* image) {
+        if (!image) return;
+        image->MayLoad = true;
+        image->SetImage(image->ImageName());
+    };
+    reload(SwordImage.get());
+    reload(BowImage.get());
+    reload(ShieldImage.get());
+    reload(BodyImage.get());
+    reload(HeadImage.get());
+    for (auto& i : AniParamImages) reload(i.get());
+    for (auto& i : AniSpriteImages) reload(i.get());
+}
+
+void TServerPlayer::ReleaseImages() {
+    auto release = [](TPlayerImage* image) {
+        if (image) image->ReleaseImage();
+    };
+    release(SwordImage.get());
+    release(BowImage.get());
+    release(ShieldImage.get());
+    release(BodyImage.get());
+    release(HeadImage.get());
+    for (auto& i : AniParamImages) release(i.get());
+    for (auto& i : AniSpriteImages) release(i.get());
+}
+
+void TServerPlayer::SetBowImage(std::string_view name) {
+    if (name.empty()) {
+        BowImage.reset();
+        return;
+    }
+    if (!BowImage) BowImage = NewPlayerImage();
+    if (BareFileName(BowImage->ImageName()) != BareFileName(name) || !BowImage->HasImage())
+        BowImage->SetImage(std::string(name));
+    if (!IsOnline() && !BowImage->HasImage()) BowImage.reset();
+}
+
+int TServerPlayer::GetShieldDir() const {
+    const std::string& n = AniName();
+    if (n == "sword" || n == "ridesword") {
+        static const int turned[4] = {3, 0, 1, 0};
+        return turned[GetDir()];
+    }
+    return GetDir();
+}
+
+int TServerPlayer::GetSwordDir() const {
+    const std::string& n = AniName();
+    int d = GetDir();
+    if (Riding() && (n == "sword" || n == "ridesword")) return (d + 1) % 4;
+    if (n == "spin" && AniFrame >= 0 && AniFrame <= 7) return (d + AniFrame / 2) % 4;
+    return d;
+}
+
+void TServerPlayer::UpdateMapMarker(bool bigMap) {
+    if (bigMap ? OffBigMap : OffMiniMap) return;
+    int& mx = bigMap ? BigMapMarkerX : MiniMapMarkerX;
+    int& my = bigMap ? BigMapMarkerY : MiniMapMarkerY;
+    mx = my = -1;
+    const std::vector<std::string>& list = bigMap ? BigMapLevels : MiniMapLevels;
+    int w = bigMap ? BigMapColumns : MiniMapColumns;
+    int i = IndexOfLevelName(LevelName, &list);
+    if (i < 0 || w <= 0) return;
+    mx = FloorCoord((i % w) * 128 + X * 2);
+    my = FloorCoord((i / w) * 128 + Y * 2);
+}
+
+TRgbColor APColor(int ap) {
+    auto F = [](double v) { return FloorCoord(v); };
+    if (ap == 0) return {64, 0, 0};
+    if (ap >= 1 && ap <= 26) {
+        int v = ap - 1;
+        return {128 + F(127.0 * v / 25), 64 - F(64.0 * v / 25), 64 - F(64.0 * v / 25)};
+    }
+    if (ap >= 27 && ap <= 49) {
+        int v = ap - 26;
+        return {255, F(255.0 * v / 24), F(255.0 * v / 24)};
+    }
+    if (ap >= 50 && ap <= 55) return {255, 255, 255};
+    if (ap >= 56 && ap <= 60) {
+        int v = ap - 55;
+        return {255 - F(127.0 * v / 5), 255, 255 - F(127.0 * v / 5)};
+    }
+    if (ap >= 61 && ap <= 70) {
+        int v = ap - 61;
+        return {128 - F(128.0 * v / 10), 255, 128 + F(127.0 * v / 10)};
+    }
+    if (ap >= 71 && ap <= 99) {
+        int v = ap - 70;
+        return {0, 255 - F(255.0 * v / 29), 255};
+    }
+    if (ap == 100) return {224, 196, 0};
+    return {255, 0, 0};
+}
+
+int IndexOfLevelName(std::string_view name, const std::vector<std::string>* list) {
+    if (!list || name.empty()) return -1;
+    std::string bare = BareFileName(name);
+    for (size_t i = 0; i < list->size(); ++i)
+        if (BareFileName((*list)[i]) == bare) return static_cast<int>(i);
+    return -1;
+}
+
+int CompareBigMapMarkers(const TServerPlayer& a, const TServerPlayer& b) {
+    if (a.BigMapMarkerY != b.BigMapMarkerY) return a.BigMapMarkerY - b.BigMapMarkerY;
+    if (a.BigMapMarkerX != b.BigMapMarkerX) return a.BigMapMarkerX - b.BigMapMarkerX;
+    return a.PlayerId - b.PlayerId;
+}
+
+int CompareMiniMapMarkers(const TServerPlayer& a, const TServerPlayer& b) {
+    if (a.MiniMapMarkerY != b.MiniMapMarkerY) return a.MiniMapMarkerY - b.MiniMapMarkerY;
+    if (a.MiniMapMarkerX != b.MiniMapMarkerX) return a.MiniMapMarkerX - b.MiniMapMarkerX;
+    return a.PlayerId - b.PlayerId;
+}

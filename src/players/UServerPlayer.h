@@ -1,0 +1,197 @@
+// A player as the client knows it: position, look, values, network identity and the playback of its
+// animation. Base of the local player (TPlayer) and of scripted characters (TEditorNPC).
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "UOrlumAni.h"
+#include "UPlayerImage.h"
+
+class TAdventureLevel;
+class TAdventureHorse;
+class TEditorNPC;
+class TPlayer;
+
+struct TRgbColor {
+    int R = 0, G = 0, B = 0;
+    bool operator==(const TRgbColor&) const = default;
+};
+
+// Where characters' sounds go: a full path and a position in tiles of one of the 3 x 3 levels around
+// the local player (column and row 0..2; 1, 1 is the player's own level). The client routes it to the
+// sound module; tests record it.
+using TPlayerSoundSink = std::function<void(const std::string& path, int column, int row, double x, double y)>;
+void SetPlayerSoundSink(TPlayerSoundSink sink);
+// Plays a sound at a position of `level` (nullptr: the local player's level).
+void PlayPlayerSound(const std::string& path, const TAdventureLevel* level, double x, double y);
+// The column and row (0..2) of a level among the local player's 3 x 3 neighbours; 1, 1 when it is not
+// one of them or there is no local player.
+void LevelCellOfLocal(const TAdventureLevel* level, int& column, int& row);
+// "sounds/" + name + ".wav" of the program folder.
+std::string GameSoundPath(std::string_view name);
+
+// The colour and zoom effects of sprites need the effect-capable display; without it only alpha stays.
+extern bool AniEffectsAvailable;
+// The main window's sprite sheets ("SPRITES" and "PICS" in animations); set by the client.
+extern TPlayerImage* SpritesSheetImage;
+extern TPlayerImage* PicsSheetImage;
+
+// One part of the current animation frame, resolved for drawing: which image, which rectangle of it
+// (already clipped to the image) and where, in tiles, its top-left corner lands.
+struct TResolvedPart {
+    const TOrlumAniSprite* Sprite = nullptr;
+    TPlayerImage* Image = nullptr;
+    bool Body = false;  // drawn colourised with the player's colours
+    int SrcX = 0, SrcY = 0, Width = 0, Height = 0;
+    double X = 0, Y = 0;
+};
+
+class TServerPlayer {
+public:
+    explicit TServerPlayer(int playerId, bool isNPC = false);
+    virtual ~TServerPlayer();
+    TServerPlayer(const TServerPlayer&) = delete;
+    TServerPlayer& operator=(const TServerPlayer&) = delete;
+
+    // Position of the sprite box's top-left, in tiles; the feet are at (X + 1.5, Y + 2).
+    double X = 30.5, Y = 30;
+
+    int SendSequence = 0;
+    int LastSequence = -1;
+    std::string Nickname = "default";
+    bool Gone = false;
+    TAdventureLevel* Level = nullptr;
+    bool IsStaff = false;
+    std::unique_ptr<TPlayerImage> SwordImage, BowImage, ShieldImage, HeadImage, BodyImage;
+    bool BodyColouring = true;
+    std::string ChatText;
+    std::array<int, 6> Colors{};
+    int PlayerId = 0;
+    int StatusBits = 16;
+    bool Paused = false, Hidden = false, Dead = false;
+    std::string LevelName;
+    TEditorNPC* CarriedNPC = nullptr;
+    std::shared_ptr<TAdventureHorse> Horse;
+    int UDPPort = 0;
+    std::string Account;
+    bool NoConnectLevels = false;
+    int Rating = 1500, Deviation = 350;
+    int HeartsTimer = 0;
+    int RatingTimer = -1;
+    int WalkCounter = 0;
+    bool OffBigMap = false, OffMiniMap = false;
+    bool VoiceFlag = false;
+    bool Ignored = false, IgnoresUs = false, Buddy = false;
+    bool IconDrawn = false;
+    bool SwordHidden = false;
+    bool Jumping = false;
+    double JumpStartY = 30;
+    int BigMapMarkerX = -1, BigMapMarkerY = -1, MiniMapMarkerX = -1, MiniMapMarkerY = -1;
+    std::vector<std::string> MessageHistory;
+    std::string UnreadMessages;
+    int64_t LastActivity = 0;
+    bool WalkedThisTick = false;
+    int StatusCounter = 4;
+    bool HurtFlash = false;
+    bool BeingHurt = false;
+    int LastBombSecond = -1, LastHorseSecond = -1, LastHurtSecond = -1;
+
+    // Animation playback.
+    TOrlumAni* Ani = nullptr;
+    int AniFrame = 0;
+    int AniTick = 0;
+    std::string AniParams;
+    bool AniEmpty = false;
+    std::vector<std::unique_ptr<TPlayerImage>> AniParamImages;
+    std::vector<int> AniParamNumbers;
+    std::vector<std::unique_ptr<TPlayerImage>> AniSpriteImages;
+    // The animation has played to its end and holds its last frame.
+    bool AniHeld = false;
+
+    // Plain values.
+    int GetAP() const { return FAP; }
+    void SetAP(int v) { FAP = v; }
+    int GetSwordPower() const { return FSwordPower; }
+    void SetSwordPower(int v) { FSwordPower = v; }
+    int GetShieldPower() const { return FShieldPower; }
+    void SetShieldPower(int v) { FShieldPower = v; }
+    double GetHearts() const { return FHearts; }
+    void SetHearts(double v);
+    int GetCarrySprite() const { return FCarrySprite; }
+    void SetCarrySprite(int v) { FCarrySprite = v; }
+    int GetDir() const { return FDir; }
+    void SetDir(int v) { FDir = (v >= 0 && v <= 3) ? v : 2; }
+    uint32_t GetPeerAddress() const { return FPeerAddress; }
+    void SetPeerAddress(uint32_t v) { FPeerAddress = v; }
+    const std::string& GetNick() const { return Nickname; }
+    void SetNick(std::string v) { Nickname = std::move(v); }
+
+    bool IsNPC() const { return FIsNPC; }
+    bool Riding() const { return Horse != nullptr; }
+
+    std::string EncodePlayerId() const;
+    virtual double GetDepth() const { return Y + 3; }
+
+    // Animation.
+    void SetAni(std::string_view name, std::string_view params);
+    void StepAni();
+    const TOrlumAniSprite* GetPartSprite(const TOrlumAniPart& part) const;
+    // The image for a sprite's image word; `body` tells whether it is drawn with the body colours.
+    TPlayerImage* GetSpriteImage(const TOrlumAniSprite& sprite, bool* body = nullptr) const;
+    // The parts of the current frame in the current direction, resolved and clipped, in drawing order.
+    // `blinkTick` is the viewer's tick: while HurtFlash is set, odd ticks leave out the parts whose
+    // sprite index is not 0.
+    std::vector<TResolvedPart> FrameParts(int blinkTick = 0) const;
+    bool IsTransparentAt(int px, int py) const;
+    int GetClassicSprite() const;
+    void SetClassicSprite(int n);
+    const std::string& AniName() const;
+    // The direction list the current frame is drawn with, nullptr without one.
+    const std::vector<TOrlumAniPart>* CurrentDirectionParts() const;
+
+    // Images.
+    void LoadImages();
+    void ReleaseImages();
+    bool IsNearLocalPlayer() const;
+    void LoadImagesIfNear();
+    void ReleaseImagesIfFar();
+    void SetBowImage(std::string_view name);
+    virtual TPlayerImage* HorseImage() const { return nullptr; }
+
+    // Weapons drawn in another direction while swinging.
+    int GetShieldDir() const;
+    int GetSwordDir() const;
+
+    void PlayStepSound();
+    void UpdateMapMarker(bool bigMap);
+
+protected:
+    void PlaySoundHere(const std::string& path, double x, double y) const;
+
+private:
+    void RebuildAniLists();
+
+    bool FIsNPC = false;
+    int FAP = 50;
+    int FSwordPower = 1, FShieldPower = 1;
+    double FHearts = 0;
+    int FCarrySprite = -1;
+    int FDir = 2;
+    uint32_t FPeerAddress = 0;
+};
+
+// Colour of a nickname by alignment points.
+TRgbColor APColor(int ap);
+// Index of the bare lower-case file name in a list, -1 when missing.
+int IndexOfLevelName(std::string_view name, const std::vector<std::string>* list);
+int CompareBigMapMarkers(const TServerPlayer& a, const TServerPlayer& b);
+int CompareMiniMapMarkers(const TServerPlayer& a, const TServerPlayer& b);
+
+// The world grid (BigMapLevels and the rest) lives in UGlobals.
+// Marker position of a player whose level is not found on the map (from the chosen server's entry).
+extern int DefaultBigMapMarkerX, DefaultBigMapMarkerY, DefaultMiniMapMarkerX, DefaultMiniMapMarkerY;

@@ -1,11 +1,31 @@
 #include "UClientWindows.h"
 
+#include "UAdventure.h"
+#include "UGlobals.h"
+
+#include <QCloseEvent>
 #include <QString>
 
 TMoreOptions* TMoreOptionsInstance = nullptr;
 TMoreOptions::TMoreOptions(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("MoreOptions")); }
 TServerListFrame* TServerListFrameInstance = nullptr;
-TServerListFrame::TServerListFrame(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("ServerListFrame")); }
+TServerListFrame::TServerListFrame(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("ServerListFrame"));
+    setWindowTitle(QStringLiteral("Orlum"));
+}
+
+void TServerListFrame::FormClose() {
+    if (Adventure && Adventure->isVisible()) return;
+    Terminating = true;
+    RequestApplicationEnd();
+}
+
+void TServerListFrame::reject() { close(); }
+
+void TServerListFrame::closeEvent(QCloseEvent* event) {
+    FormClose();
+    QDialog::closeEvent(event);
+}
 TEditSigns* TEditSignsInstance = nullptr;
 TEditSigns::TEditSigns(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("EditSigns")); }
 TLinkList* TLinkListInstance = nullptr;

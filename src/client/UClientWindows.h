@@ -3,6 +3,8 @@
 #pragma once
 #include <QDialog>
 
+class QCloseEvent;
+
 #define ORLUM_SHELL_WINDOW(Class)                        \
     class Class : public QDialog {                       \
     public:                                              \
@@ -12,7 +14,18 @@
 
 // The options window: reads and writes the configuration (created second).
 ORLUM_SHELL_WINDOW(TMoreOptions)
-ORLUM_SHELL_WINDOW(TServerListFrame)
+// The server list. Closing it at start (main window not shown) ends the program; during a game it
+// only hides.
+class TServerListFrame : public QDialog {
+public:
+    explicit TServerListFrame(QWidget* parent = nullptr);
+    void FormClose();
+
+protected:
+    void reject() override;  // Escape closes it like its close box
+    void closeEvent(QCloseEvent* event) override;
+};
+extern TServerListFrame* TServerListFrameInstance;
 ORLUM_SHELL_WINDOW(TEditSigns)
 ORLUM_SHELL_WINDOW(TLinkList)
 ORLUM_SHELL_WINDOW(TLinkOptions)

@@ -210,3 +210,17 @@ TEST_F(ClientTest, ReceivedFileIsSavedAndAnnounced) {
     EXPECT_FALSE(std::filesystem::exists(root / "levels/webgifs/kept.png"));
     ShutdownGameClient();
 }
+
+TEST_F(ClientTest, ClosingTheServerListAtStartEndsTheProgram) {
+    PutGameFolder();
+    ASSERT_TRUE(StartGameClient({}));
+    ConnectFrame->Button1->click();  // "&Start Online"
+    EXPECT_TRUE(OnlineSession);
+    EXPECT_TRUE(TServerListFrameInstance->isVisible());
+    EXPECT_FALSE(Terminating);
+    TServerListFrameInstance->close();
+    EXPECT_TRUE(Terminating);
+    EXPECT_TRUE(ApplicationEndRequested());
+    EXPECT_EQ(ExitCode, 0);
+    ShutdownGameClient();
+}

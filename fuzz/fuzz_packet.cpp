@@ -1,0 +1,86 @@
+// The packet reader on arbitrary server bytes: split reads, several packets in one read, raw blocks,
+// zero bytes, corrupt bodies and oversized lengths must never crash, hang or leave it out of step.
+// The first byte of the input chooses how the rest is cut into reads.
+#include "UAdventureClient.h"
+#include "UGlobals.h"
+#include "UOrlumClient.h"
+#include "UWire.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+class TFuzzClient : public TOrlumClient {
+public:
+    size_t Seen = 0;
+    void HandleLine(std::string_view line) override {
+        Seen += line.size();
+        // Raw-length lines as the game protocol has them.
+        if (static_cast<unsigned char>(line[0]) == 132) {
+            int length = DecodeInt3(line.substr(1));
+            RawLength = length > 0 ? static_cast<size_t>(length) : 0;
+            RawMode = true;
+        }
+        TWireReader r(line.substr(1));
+        Seen += static_cast<size_t>(r.ReadInt2()) + r.ReadShortText().size() + r.ReadRest().size();
+    }
+    void HandleRawBlock(std::string_view block) override {
+        if (block.empty()) std::abort();  // the layer never hands on empty units
+        Seen += block.size();
+    }
+};
+
+bool Quiet = [] {
+    SetMessageBoxHandler([](std::string_view, std::string_view, TMsgButtons, TMsgIcon) { return TMsgResult::Ok; });
+    OnlineHooks.ServerLine = [](TAdventureClient&, std::string_view line) {
+        if (line.empty()) std::abort();
+    };
+    return true;
+}();
+
+template <class Client>
+void Feed(Client& client, const uint8_t* data, size_t size, uint8_t pattern) {
+    uint32_t state = pattern;
+    size_t pos = 0;
+    while (pos < size) {
+        state = state * 1103515245u + 12345u;
+        size_t piece = pattern < 64 ? size : 1 + (state >> 16) % (pattern < 128 ? 4 : 1024);
+        piece = std::min(piece, size - pos);
+        // Each frame that stops at a corrupt packet removes it, so this ends.
+        if (!client.ProcessReceived(data + pos, piece))
+            while (!client.ProcessReceived(nullptr, 0)) {
+            }
+        pos += piece;
+    }
+    // Whatever is left is an incomplete packet: a whole one would have been handled.
+    while (!client.ProcessReceived(nullptr, 0)) {
+    }
+    if (client.ReceiveBuffer.size() >= 2) {
+        const auto* p = reinterpret_cast<const unsigned char*>(client.ReceiveBuffer.data());
+        if (client.ReceiveBuffer.size() >= static_cast<size_t>(p[0]) * 256 + p[1] + 2) std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    uint8_t pattern = data[0];
+    ++data;
+    --size;
+    // The clients live across runs (their inflate buffers are large); each run starts them afresh.
+    static TFuzzClient client;
+    // The game-server connection, unconnected (no server chosen), on the same bytes.
+    static TAdventureClient game(nullptr);
+    for (TOrlumClient* c : {static_cast<TOrlumClient*>(&client), static_cast<TOrlumClient*>(&game)}) {
+        c->ReceiveBuffer.clear();
+        c->RawMode = false;
+        c->RawLength = 0;
+    }
+    Feed(client, data, size, pattern);
+    Feed(game, data, size, pattern);
+    return 0;
+}

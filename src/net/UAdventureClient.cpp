@@ -1,0 +1,227 @@
+#include "UAdventureClient.h"
+
+#include "UGameFiles.h"
+#include "UGlobals.h"
+#include "UHelpers.h"
+#include "USockets.h"
+#include "UText.h"
+#include "UWire.h"
+
+#include <algorithm>
+
+TScramblerSettings ScramblerSettings;
+TOnlineHooks OnlineHooks;
+
+namespace {
+TAdventureClient* gCurrentClient = nullptr;
+
+bool Contains(const std::vector<std::string>& list, std::string_view name) {
+    return std::find(list.begin(), list.end(), name) != list.end();
+}
+}  // namespace
+
+TAdventureClient* CurrentClient() { return gCurrentClient; }
+
+void SetCurrentClient(TAdventureClient* client) {
+    gCurrentClient = client;
+    SetOnline(client != nullptr);
+}
+
+TPlayer* ClientPlayer = nullptr;
+std::string ServerHost, ServerPort;
+std::string LoginAccount;
+std::string LoginPassword;
+std::string ServerAddress = "0.0.0.0";
+TAdventureLevel* ReceivingLevel = nullptr;
+std::vector<TServerPlayer*> OtherPlayers;
+std::vector<TEditorNPC*> ServerNPCs;
+std::vector<TAdventureLevel*> OnlineLevels;
+std::vector<std::unique_ptr<TCachedStream>> ReceivedFiles;
+const std::string AutoReplyText = "\"Your messages are ignored.\"";
+
+bool TagContains(std::string_view nickname, std::string_view text) {
+    size_t open = nickname.find('(');
+    if (open == std::string_view::npos) return false;
+    size_t close = nickname.find(')', open + 1);
+    if (close == std::string_view::npos || close == open + 1) return false;
+    return text.find(nickname.substr(open, close - open + 1)) != std::string_view::npos;
+}
+
+bool SameLevelGroup(std::string_view name1, std::string_view name2) {
+    auto group = [](std::string_view name) {
+        std::string bare = BareFileName(name);
+        // "§" is one byte (167) in game text; the group runs up to and including the last sign.
+        size_t last = bare.find_last_of("\xA7$");
+        return last == std::string::npos ? std::string() : bare.substr(0, last + 1);
+    };
+    return group(name1) == group(name2);
+}
+
+TAdventureClient::TAdventureClient(TPlayer* player) {
+    ClientPlayer = player;
+    if (ServerHost.empty() || ServerPort.empty()) {
+        ShowReconnect(NetTexts.ConnectFailed);
+        return;
+    }
+    SetCurrentClient(this);
+    if (OnlineHooks.LoginStarting) OnlineHooks.LoginStarting(player);
+    IsLeader = true;
+    LevelPlayers.clear();
+    FirstPropsPending = true;
+    DisconnectText.clear();
+    UdpSocket = -1;
+    UdpPort = 0;
+    ScrambleState = ScramblerSettings.Seed;
+    ScrambleKey = static_cast<uint32_t>(SecondsOfDay()) & 127;
+    try {
+        Connect(ServerHost, ServerPort);
+        ServerAddress = PeerAddress;
+        std::string login;
+        login += static_cast<char>(ScrambleKey + 32);
+        login += ProtocolVersion;
+        login += EncodeShortText(LoginAccount);
+        login += EncodeShortText(LoginPassword);
+        SendLine(0, login);
+        OpenPeerSocket();
+    } catch (...) {
+        ShowReconnect(NetTexts.ConnectFailed);
+    }
+}
+
+TAdventureClient::~TAdventureClient() {
+    // A newer connection may already be current (the reconnect window makes one before the old
+    // one is freed); only this connection's own place is cleared.
+    if (gCurrentClient == this) SetCurrentClient(nullptr);
+    ServerHost.clear();
+    ServerPort.clear();
+    CloseUdp();
+}
+
+void TAdventureClient::ShowReconnect(const std::string& text) {
+    if (OnlineHooks.ShowReconnectWindow) OnlineHooks.ShowReconnectWindow(text);
+}
+
+void TAdventureClient::CloseUdp() {
+    if (UdpSocket >= 0) Sockets::CloseSocket(UdpSocket);
+    UdpSocket = -1;
+}
+
+void TAdventureClient::ScrambleStep(uint32_t& state, uint32_t key, size_t lineLength, size_t& place, char& junk) {
+    state = state * ScramblerSettings.Multiplier + key;
+    place = lineLength == 0 ? 0 : (state & 65535u) % lineLength;
+    junk = static_cast<char>(((state >> 16) & 127u) + 32);
+}
+
+void TAdventureClient::SendLine(int id, std::string_view text) {
+    if (text.find('\n') != std::string_view::npos || !LineFitsPacket(text.size() + 3)) return;
+    std::string line;
+    line.reserve(text.size() + 3);
+    line += static_cast<char>((id + 32) & 255);
+    line += text;
+    line += '\n';
+    if (!LoginSent) {
+        LoginSent = true;
+    } else {
+        size_t place = 0;
+        char junk = 0;
+        ScrambleStep(ScrambleState, ScrambleKey, line.size(), place, junk);
+        line.insert(place, 1, junk);
+    }
+    QueueLine(line);
+}
+
+void TAdventureClient::CloseConnection() {
+    ResetOnlineState();
+    if (!Connected) return;
+    TOrlumClient::CloseConnection();
+    CloseUdp();
+    UdpPort = 0;
+    IsLeader = true;
+    if (gCurrentClient == this) SetCurrentClient(nullptr);
+    ShowReconnect(DisconnectText.empty() ? NetTexts.Disconnected : DisconnectText);
+}
+
+void TAdventureClient::ResetOnlineState() {
+    if (OnlineHooks.ResetOnlineGame) OnlineHooks.ResetOnlineGame();
+    OtherPlayers.clear();
+    ReceivingLevel = nullptr;
+    RequestedLevels.clear();
+    OnlineLevels.clear();
+    ServerNPCs.clear();
+    LoginStage = 0;
+}
+
+void TAdventureClient::OpenPeerSocket() {
+    CloseUdp();
+    UdpPort = 0;
+    if (NetOptions.NoUdp) return;
+    int port = 0;
+    if (NetOptions.FixedPort && NetOptions.FixedUdpPort > 0 && NetOptions.FixedUdpPort <= 65535)
+        port = NetOptions.FixedUdpPort;
+    int fd = Sockets::OpenUdp(static_cast<uint16_t>(port));
+    if (fd < 0) return;
+    UdpSocket = fd;
+    UdpPort = Sockets::LocalPort(fd);
+}
+
+void TAdventureClient::RequestMissingFile(std::string_view name) {
+    std::string bare = BareFileName(name);
+    if (bare.empty() || Contains(FileRequests, bare)) return;
+    FileRequests.push_back(bare);
+    if (FileRequests.size() <= OutstandingRequests) SendRequestFile(bare);
+}
+
+void TAdventureClient::RequestFileUpdate(std::string_view name) {
+    std::string bare = BareFileName(name);
+    if (bare.empty() || Contains(UpdateRequests, bare) || Contains(AnsweredFiles, bare)) return;
+    UpdateRequests.push_back(bare);
+    if (UpdateRequests.size() <= OutstandingRequests) SendRequestFileUpdate(bare);
+}
+
+void TAdventureClient::FileArrived(std::string_view name) {
+    std::string bare = BareFileName(name);
+    auto settle = [&](std::vector<std::string>& queue, bool update) {
+        auto it = std::find(queue.begin(), queue.end(), bare);
+        if (it == queue.end()) return;
+        size_t index = static_cast<size_t>(it - queue.begin());
+        queue.erase(it);
+        // The name that just moved up into the outstanding window is asked for now.
+        if (index < OutstandingRequests && queue.size() >= OutstandingRequests) {
+            const std::string& next = queue[OutstandingRequests - 1];
+            if (update)
+                SendRequestFileUpdate(next);
+            else
+                SendRequestFile(next);
+        }
+    };
+    settle(FileRequests, false);
+    settle(UpdateRequests, true);
+    if (!Contains(AnsweredFiles, bare)) AnsweredFiles.push_back(bare);
+}
+
+void TAdventureClient::SendRequestFile(std::string_view name) { SendLine(23, name); }
+
+void TAdventureClient::SendRequestFileUpdate(std::string_view name) {
+    std::string path = FindGameFile(name);
+    int64_t time = path.empty() ? 0 : GetFileUnixTime(path);
+    SendLine(34, EncodeTime(static_cast<uint32_t>(time)) + std::string(name));
+}
+
+void TAdventureClient::HandleLine(std::string_view line) {
+    if (line.empty()) return;
+    int id = static_cast<unsigned char>(line[0]) - 32;
+    if (id == SvRawLength) {
+        int length = DecodeInt3(line.substr(1));
+        RawLength = length > 0 ? static_cast<size_t>(length) : 0;
+        RawMode = true;
+        return;
+    }
+    if (OnlineHooks.ServerLine) OnlineHooks.ServerLine(*this, line);
+}
+
+void TAdventureClient::HandleRawBlock(std::string_view block) {
+    if (block.empty()) return;
+    DisconnectText.clear();
+    RawMode = false;
+    if (OnlineHooks.ServerRawBlock) OnlineHooks.ServerRawBlock(*this, block);
+}

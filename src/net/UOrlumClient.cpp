@@ -1,0 +1,194 @@
+#include "UOrlumClient.h"
+
+#include "UGlobals.h"
+#include "USockets.h"
+#include "UText.h"
+
+#include <algorithm>
+#include <cstring>
+#include <zlib.h>
+
+std::vector<TAdventureServer> HostCache;
+TNetTexts NetTexts;
+TNetOptions NetOptions;
+
+bool ResolveHost(std::string_view host, uint32_t& address) {
+    for (const TAdventureServer& entry : HostCache) {
+        if (entry.Name == host) {
+            address = entry.Address;
+            return true;
+        }
+    }
+    if (!Sockets::ParseDottedAddress(host, address) && !Sockets::LookupHost(host, address)) return false;
+    HostCache.push_back({std::string(host), address});
+    return true;
+}
+
+TOrlumClient::TOrlumClient() = default;
+
+TOrlumClient::~TOrlumClient() {
+    if (Socket >= 0) Sockets::CloseSocket(Socket);
+}
+
+void TOrlumClient::Connect(std::string_view host, std::string_view port) {
+    int portNumber = 0;
+    uint32_t address = 0;
+    if (!TextToInt(port, portNumber) || portNumber <= 0 || portNumber > 65535) throw ESocketError();
+    if (!ResolveHost(host, address)) throw ESocketError();
+    int fd = Sockets::ConnectTcp(address, static_cast<uint16_t>(portNumber), ConnectTimeoutMs);
+    if (fd < 0) throw ESocketError();
+    if (Socket >= 0) Sockets::CloseSocket(Socket);
+    Socket = fd;
+    Connected = true;
+    PeerAddress = Sockets::AddressToText(address);
+}
+
+void TOrlumClient::CloseConnection() {
+    if (!Connected) return;
+    Connected = false;
+    Sockets::CloseSocket(Socket);
+    Socket = -1;
+}
+
+bool TOrlumClient::LineFitsPacket(size_t length) {
+    // The packet's length field has 16 bits; zlib's worst case for the line alone must fit in it.
+    return compressBound(static_cast<uLong>(length)) <= 65535;
+}
+
+void TOrlumClient::SendLine(int id, std::string_view text) {
+    if (text.find('\n') != std::string_view::npos || !LineFitsPacket(text.size() + 2)) return;
+    std::string line;
+    line.reserve(text.size() + 2);
+    line += static_cast<char>((id + 32) & 255);
+    line += text;
+    line += '\n';
+    QueueLine(line);
+}
+
+void TOrlumClient::QueueLine(std::string_view line) {
+    if (PendingLines.size() + line.size() > PendingLimit) CompressOutput();
+    PendingLines += line;
+    if (PendingLines.size() > PendingLimit) CompressOutput();
+}
+
+void TOrlumClient::CompressOutput() {
+    if (PendingLines.empty()) return;
+    uLongf size = compressBound(static_cast<uLong>(PendingLines.size()));
+    std::string packet(2 + size, '\0');
+    int rc = compress2(reinterpret_cast<Bytef*>(packet.data() + 2), &size,
+                       reinterpret_cast<const Bytef*>(PendingLines.data()), static_cast<uLong>(PendingLines.size()), 9);
+    PendingLines.clear();
+    // Never announce a length the field cannot hold: the server would lose its place in the stream.
+    if (rc != Z_OK || size > 65535) return;
+    packet[0] = static_cast<char>(size >> 8);
+    packet[1] = static_cast<char>(size & 255);
+    packet.resize(2 + size);
+    SendQueue += packet;
+    if (SendQueue.size() > SendQueueLimit) {
+        SendQueue.clear();
+        SendQueue.shrink_to_fit();
+        CloseConnection();
+    }
+}
+
+void TOrlumClient::FlushOutput() {
+    if (!Connected) return;
+    CompressOutput();
+    size_t sent = 0;
+    while (Connected && sent < SendQueue.size()) {
+        size_t piece = std::min(SendPiece, SendQueue.size() - sent);
+        Sockets::TIoResult r = Sockets::Send(Socket, SendQueue.data() + sent, piece);
+        if (r.Status != Sockets::TIoStatus::Done || r.Bytes == 0) break;
+        sent += r.Bytes;
+    }
+    SendQueue.erase(0, sent);
+}
+
+void TOrlumClient::ReadPackets() {
+    if (Reading) return;
+    // Packets left over from a frame that stopped at a corrupt one come first.
+    if (!ReceiveBuffer.empty() && !ProcessReceived(nullptr, 0)) return;
+    size_t total = 0;
+    InflatedThisFrame = 0;
+    while (Connected && total < ReadLimitPerFrame && InflatedThisFrame < InflateLimitPerFrame) {
+        Sockets::TIoResult r = Sockets::Receive(Socket, Scratch, ScratchSize);
+        if (r.Status == Sockets::TIoStatus::WouldBlock) break;
+        if (r.Status != Sockets::TIoStatus::Done) {
+            CloseConnection();
+            break;
+        }
+        ReceivedBytes += static_cast<int64_t>(r.Bytes);
+        total += r.Bytes;
+        if (!ProcessReceived(Scratch, r.Bytes)) break;
+    }
+}
+
+bool TOrlumClient::Inflate(const unsigned char* data, size_t size, size_t& bodySize) {
+    if (!Inflated) Inflated = std::make_unique_for_overwrite<unsigned char[]>(MaxBodySize);
+    uLongf outSize = static_cast<uLongf>(MaxBodySize);
+    // A body that does not fit the buffer is refused like a corrupt one.
+    int rc = uncompress(Inflated.get(), &outSize, data, static_cast<uLong>(size));
+    InflatedThisFrame += rc == Z_OK ? outSize : MaxBodySize;
+    if (rc != Z_OK) return false;
+    bodySize = outSize;
+    return true;
+}
+
+bool TOrlumClient::ProcessReceived(const void* data, size_t size) {
+    if (size > 0) ReceiveBuffer.append(static_cast<const char*>(data), size);
+    if (Reading) return true;
+    Reading = true;
+    size_t pos = 0;
+    bool ok = true;
+    while (ReceiveBuffer.size() - pos >= 2) {
+        const auto* p = reinterpret_cast<const unsigned char*>(ReceiveBuffer.data()) + pos;
+        size_t length = static_cast<size_t>(p[0]) * 256 + p[1];
+        if (ReceiveBuffer.size() - pos < length + 2) break;
+        size_t bodySize = 0;
+        bool good = Inflate(p + 2, length, bodySize);
+        // Only this packet is lost: its length is known, so the next one is read from its own start.
+        pos += length + 2;
+        if (!good) {
+            ok = false;
+            break;
+        }
+        HandleBody(std::string_view(reinterpret_cast<const char*>(Inflated.get()), bodySize));
+    }
+    ReceiveBuffer.erase(0, pos);
+    Reading = false;
+    if (!ok && !NetOptions.NoDecompressionError) ShowMessageBox(NetTexts.WarningCaption, NetTexts.DecompressionError);
+    return ok;
+}
+
+void TOrlumClient::HandleBody(std::string_view body) {
+    size_t pos = 0;
+    while (pos < body.size()) {
+        size_t remaining = body.size() - pos;
+        if (RawMode) {
+            size_t n = RawLength;
+            if (n == 0 || n > remaining) {
+                // A block never continues in another packet; waiting for it there would misread
+                // every packet that follows.
+                RawMode = false;
+                break;
+            }
+            RawMode = false;
+            try {
+                HandleRawBlock(body.substr(pos, n));
+            } catch (...) {
+            }
+            pos += n;
+        } else {
+            const char* start = body.data() + pos;
+            const void* lf = std::memchr(start, '\n', remaining);
+            if (!lf) break;
+            size_t length = static_cast<const char*>(lf) - start;
+            if (length == 0 || std::memchr(start, '\0', length)) break;
+            try {
+                HandleLine(body.substr(pos, length));
+            } catch (...) {
+            }
+            pos += length + 1;
+        }
+    }
+}

@@ -1,0 +1,118 @@
+// One TCP connection with the game's packet layer. Incoming bytes are cut into packets (a 2-byte
+// big-endian length and a zlib stream); each inflated packet is a run of lines (id byte + 32, payload,
+// LF), some of which announce a raw binary block that follows in the same packet. Outgoing lines are
+// gathered, compressed into packets of about 4 KB and sent in small pieces from the frame loop.
+// Everything runs on one thread; only Connect blocks.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Raised by TOrlumClient::Connect for any failure (lookup, socket, connect).
+class ESocketError : public std::runtime_error {
+public:
+    ESocketError() : std::runtime_error("Socket not established!") {}
+};
+
+// A resolved host name: the name as given and its IPv4 address in network order.
+struct TAdventureServer {
+    std::string Name;
+    uint32_t Address = 0;
+};
+// Names resolved during this run; looked up by exact (case-sensitive) name. Shared by the TCP
+// connections and the HTTP client.
+extern std::vector<TAdventureServer> HostCache;
+// Resolves a host: the cache, a dotted address, then the system resolver (first IPv4 address);
+// a resolved name joins the cache. False when the name cannot be resolved.
+bool ResolveHost(std::string_view host, uint32_t& address);
+
+// Texts the network client shows; the language file replaces them (keys in the comments).
+struct TNetTexts {
+    std::string Disconnected = "You have been disconnected from the game server.";  // Reconnect-Error0
+    std::string ConnectFailed = "The connection could not be established!";        // Reconnect-Error1
+    std::string DecompressionError = "Decompression error!";                        // Reconnect-Error2
+    std::string WarningCaption = "Warning";                                         // MainWindow-Error0
+};
+extern TNetTexts NetTexts;
+
+// Options of the configuration file that the network client obeys; the options layer fills them.
+struct TNetOptions {
+    bool NoDecompressionError = false;  // "nodecompressionerror": do not report a corrupt packet
+    bool NoUdp = false;                 // "noudp": no UDP channel to other players
+    bool FixedPort = false;             // "fixedport": bind the UDP channel to FixedUdpPort
+    int FixedUdpPort = 0;               // "fixedudpport"
+};
+extern TNetOptions NetOptions;
+
+class TOrlumClient {
+public:
+    // Limits of the packet layer.
+    static constexpr size_t ScratchSize = 1024;         // bytes taken by one read
+    static constexpr size_t PendingLimit = 4095;        // pending text is compressed beyond this
+    static constexpr size_t SendQueueLimit = 0x3FFFF;   // a larger send queue closes the connection
+    static constexpr size_t SendPiece = 256;            // bytes handed to one send
+    static constexpr size_t MaxBodySize = 256000;       // largest inflated packet accepted
+    static constexpr size_t ReadLimitPerFrame = 1 << 20;     // a flooding peer cannot hold a frame,
+    static constexpr size_t InflateLimitPerFrame = 8 << 20;  // nor one that sends highly packed bodies
+    static constexpr int ConnectTimeoutMs = 20000;      // an unanswering host does not hang the game
+
+    TOrlumClient();
+    virtual ~TOrlumClient();
+    TOrlumClient(const TOrlumClient&) = delete;
+    TOrlumClient& operator=(const TOrlumClient&) = delete;
+
+    // Resolves the host, opens the TCP connection to the port (decimal text) and switches it to
+    // non-blocking reads and writes. Throws ESocketError on any failure.
+    void Connect(std::string_view host, std::string_view port);
+
+    virtual void CloseConnection();
+    // Queues one line (id + 32, text, LF). A text holding a line feed, or a line too large for one
+    // packet, is refused silently.
+    virtual void SendLine(int id, std::string_view text);
+    // Compresses the pending text into one packet at the end of the send queue.
+    void CompressOutput();
+    // Sends from the send queue until it is empty or the socket would block (once a frame).
+    void FlushOutput();
+    // Reads what has arrived and handles every complete packet (once a frame).
+    void ReadPackets();
+    // Cuts received bytes into packets and handles the complete ones; ReadPackets feeds it.
+    // False when a corrupt packet stopped the handling for this frame.
+    bool ProcessReceived(const void* data, size_t size);
+
+    // One line without its LF, id byte first.
+    virtual void HandleLine(std::string_view line) = 0;
+    // One raw block, id byte first.
+    virtual void HandleRawBlock(std::string_view block) = 0;
+
+    int Socket = -1;
+    std::string PeerAddress;
+    unsigned char Scratch[ScratchSize + 1] = {};  // receive area (the UDP channel reads into it too)
+    bool Connected = false;
+    std::string PendingLines;
+    std::string SendQueue;
+    // Set by a raw-length line: the next RawLength bytes of the same packet form one raw block.
+    bool RawMode = false;
+    size_t RawLength = 0;
+    std::string ReceiveBuffer;
+
+protected:
+    // Appends a finished line to the pending text, compressing around it so that packets stay
+    // near PendingLimit (a long line gets a packet of its own).
+    void QueueLine(std::string_view line);
+    // Whether a line of that length (LF included) always fits in one packet.
+    static bool LineFitsPacket(size_t length);
+
+private:
+    // Walks one inflated body, handing its lines and raw blocks to the handlers.
+    void HandleBody(std::string_view body);
+    // Inflates one packet body into Inflated; false when corrupt or larger than MaxBodySize.
+    bool Inflate(const unsigned char* data, size_t size, size_t& bodySize);
+
+    std::unique_ptr<unsigned char[]> Inflated;  // MaxBodySize bytes once the first packet arrives
+    bool Reading = false;
+    size_t InflatedThisFrame = 0;
+};

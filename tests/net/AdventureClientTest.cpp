@@ -1,0 +1,282 @@
+// The game-server connection against the independent Python server: the exact login line, the
+// scramble byte of every later line, the request queues, and what closing does to the online state.
+#include "PeerProcess.h"
+#include "UAdventureClient.h"
+#include "UGlobals.h"
+#include "UWire.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+namespace {
+
+class AdventureClient : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetGlobals();
+        NetOptions = {};
+        ScramblerSettings = {};
+        OnlineHooks = {};
+        OnlineHooks.ShowReconnectWindow = [this](std::string_view text) { Reconnects.emplace_back(text); };
+        OnlineHooks.LoginStarting = [this](TPlayer* player) { ++LoginsStarted; };
+        OnlineHooks.ResetOnlineGame = [this] { ++GameResets; };
+        OnlineHooks.ServerLine = [this](TAdventureClient&, std::string_view line) { ServerLines.emplace_back(line); };
+        OnlineHooks.ServerRawBlock = [this](TAdventureClient&, std::string_view b) { RawBlocks.emplace_back(b); };
+        LoginAccount = "alice";
+        LoginPassword = std::string("p\xE4ss w0rd!");
+        ServerHost.clear();
+        ServerPort.clear();
+    }
+    void TearDown() override {
+        OnlineHooks = {};
+        SetCurrentClient(nullptr);
+    }
+
+    // Starts the Python server and connects a client to it.
+    std::unique_ptr<TAdventureClient> Connect(TPeerProcess& peer) {
+        EXPECT_TRUE(peer.Started()) << "cannot start " << TPeerProcess::ScriptPath();
+        ServerHost = "127.0.0.1";
+        ServerPort = std::to_string(peer.Port);
+        auto client = std::make_unique<TAdventureClient>(nullptr);
+        EXPECT_TRUE(peer.Command({{"cmd", "accept"}}).value("ok").toBool());
+        return client;
+    }
+
+    static void Flush(TAdventureClient& client) {
+        for (int spin = 0; spin < 500 && (!client.SendQueue.empty() || !client.PendingLines.empty()); ++spin) {
+            client.FlushOutput();
+            pollfd p{client.Socket, POLLOUT, 0};
+            poll(&p, 1, 10);
+        }
+        ASSERT_TRUE(client.SendQueue.empty());
+    }
+
+    static QJsonObject ReadLines(TPeerProcess& peer, int count) {
+        return peer.Command({{"cmd", "read_lines"}, {"count", count}, {"scrambled", true}, {"timeout", 5}});
+    }
+
+    static std::vector<std::string> Lines(const QJsonObject& reply) {
+        std::vector<std::string> out;
+        for (const QJsonValue& v : reply.value("lines").toArray()) out.push_back(TPeerProcess::Bytes(v));
+        return out;
+    }
+
+    std::vector<std::string> Reconnects, ServerLines, RawBlocks;
+    int LoginsStarted = 0, GameResets = 0;
+};
+
+TEST_F(AdventureClient, LoginBytesAreExactAndEveryLaterLineCarriesItsScrambleByte) {
+    TPeerProcess peer(ScramblerSettings.Seed, ScramblerSettings.Multiplier);
+    auto client = Connect(peer);
+    ASSERT_TRUE(client->Connected);
+    EXPECT_EQ(CurrentClient(), client.get());
+    EXPECT_TRUE(IsOnline());
+    EXPECT_EQ(ServerAddress, "127.0.0.1");
+    EXPECT_EQ(LoginsStarted, 1);
+    EXPECT_TRUE(Reconnects.empty());
+    EXPECT_LE(client->ScrambleKey, 127u);
+
+    // Lines of every shape: id only (the junk byte goes before the id or before the LF), all byte
+    // values but LF, lines around and beyond the packet limit, and many short ones so that every
+    // junk place occurs.
+    std::vector<std::pair<int, std::string>> sent;
+    std::string bytes;
+    for (int c = 0; c < 256; ++c)
+        if (c != '\n') bytes += char(c);
+    sent.push_back({1, ""});
+    sent.push_back({2, bytes});
+    sent.push_back({3, std::string(4093, 'q')});
+    sent.push_back({4, std::string(9000, 'r')});
+    for (int i = 0; i < 300; ++i) sent.push_back({i % 200, std::string(i % 7, char('a' + i % 26))});
+    for (size_t i = 0; i < sent.size(); ++i) {
+        client->SendLine(sent[i].first, sent[i].second);
+        if (i == 2) client->SendLine(5, "refused\nline");  // never sent, and the generator stays put
+    }
+    Flush(*client);
+
+    QJsonObject reply = ReadLines(peer, 1 + static_cast<int>(sent.size()));
+    ASSERT_TRUE(reply.value("ok").toBool()) << QJsonDocument(reply).toJson().toStdString().substr(0, 2000);
+    EXPECT_TRUE(reply.value("errors").toArray().isEmpty())
+        << QJsonDocument(reply.value("errors").toArray()).toJson().toStdString().substr(0, 2000);
+    std::vector<std::string> lines = Lines(reply);
+
+    std::string login = " ";
+    login += char(client->ScrambleKey + 32);
+    login += "QNW08011";
+    login += char(5 + 32);
+    login += "alice";
+    login += char(10 + 32);
+    login += std::string("p\xE4ss w0rd!");
+    EXPECT_EQ(lines[0], login);
+    QJsonObject parsed = reply.value("login").toObject();
+    EXPECT_TRUE(parsed.value("well_formed").toBool());
+    EXPECT_EQ(parsed.value("key").toInt(), static_cast<int>(client->ScrambleKey));
+
+    for (size_t i = 0; i < sent.size(); ++i)
+        ASSERT_EQ(lines[i + 1], char(sent[i].first + 32) + sent[i].second) << "line " << i;
+}
+
+TEST_F(AdventureClient, RequestQueuesKeepFourOutstandingAndAskForUpdatesOnce) {
+    TPeerProcess peer(ScramblerSettings.Seed, ScramblerSettings.Multiplier);
+    auto client = Connect(peer);
+    for (const char* name : {"a.png", "Levels/B.GIF", "c.wav", "d.mova", "e.png", "a.png", ""})
+        client->RequestMissingFile(name);
+    client->RequestFileUpdate("x.png");
+    client->RequestFileUpdate("x.png");
+    client->FileArrived("b.gif");      // e.png moves into the four outstanding requests
+    client->FileArrived("x.png");      // answered: no second update check this login
+    client->RequestFileUpdate("x.png");
+    client->SendLine(60, "marker");
+    Flush(*client);
+
+    QJsonObject reply = ReadLines(peer, 8);
+    ASSERT_TRUE(reply.value("ok").toBool());
+    std::vector<std::string> lines = Lines(reply);
+    std::vector<std::string> expected = {"7a.png", "7b.gif", "7c.wav", "7d.mova",
+                                         "B" + EncodeTime(0) + "x.png", "7e.png", "\\marker"};
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), expected);
+    EXPECT_EQ(client->FileRequests, (std::vector<std::string>{"a.png", "c.wav", "d.mova", "e.png"}));
+    EXPECT_TRUE(client->UpdateRequests.empty());
+}
+
+TEST_F(AdventureClient, ServerLinesAndRawBlocksReachTheDispatch) {
+    TPeerProcess peer(ScramblerSettings.Seed, ScramblerSettings.Multiplier);
+    auto client = Connect(peer);
+    client->DisconnectText = "old";
+    std::string board = std::string(1, char(101 + 32)) + std::string(8192, '\x20');
+    std::string body = "0hello\n" + std::string(1, char(132)) + EncodeInt3(static_cast<int>(board.size())) + "\n" +
+                       board + "1next\n";
+    QJsonObject built = peer.Command({{"cmd", "build"}, {"packets", QJsonArray{QJsonObject{{"body", TPeerProcess::Hex(body)}}}}});
+    ASSERT_TRUE(peer.Command({{"cmd", "send"}, {"hex", built.value("hex")}}).value("ok").toBool());
+    for (int spin = 0; spin < 500 && ServerLines.size() < 2; ++spin) {
+        pollfd p{client->Socket, POLLIN, 0};
+        poll(&p, 1, 10);
+        client->ReadPackets();
+    }
+    EXPECT_EQ(ServerLines, (std::vector<std::string>{"0hello", "1next"}));
+    ASSERT_EQ(RawBlocks.size(), 1u);
+    EXPECT_EQ(RawBlocks[0], board);
+    EXPECT_TRUE(client->DisconnectText.empty());
+}
+
+TEST_F(AdventureClient, ClosingByTheServerLeavesTheOnlineGame) {
+    for (std::string reason : {std::string(), std::string("The server restarts.")}) {
+        SCOPED_TRACE(reason);
+        Reconnects.clear();
+        GameResets = 0;
+        TPeerProcess peer(ScramblerSettings.Seed, ScramblerSettings.Multiplier);
+        auto client = Connect(peer);
+        client->DisconnectText = reason;
+        client->IsLeader = false;
+        LoginStage = 6;
+        ReceivingLevel = reinterpret_cast<TAdventureLevel*>(client.get());  // any non-null mark
+        OtherPlayers.assign(3, nullptr);
+        peer.Command({{"cmd", "close"}});
+        for (int spin = 0; spin < 500 && client->Connected; ++spin) {
+            pollfd p{client->Socket, POLLIN, 0};
+            poll(&p, 1, 10);
+            client->ReadPackets();
+        }
+        EXPECT_FALSE(client->Connected);
+        EXPECT_EQ(CurrentClient(), nullptr);
+        EXPECT_FALSE(IsOnline());
+        EXPECT_TRUE(client->IsLeader);
+        EXPECT_EQ(client->UdpPort, 0u);
+        EXPECT_EQ(LoginStage, 0);
+        EXPECT_EQ(ReceivingLevel, nullptr);
+        EXPECT_TRUE(OtherPlayers.empty());
+        EXPECT_EQ(GameResets, 1);
+        EXPECT_EQ(Reconnects,
+                  std::vector<std::string>{reason.empty() ? "You have been disconnected from the game server." : reason});
+    }
+}
+
+TEST_F(AdventureClient, FailedLoginsEndInTheReconnectWindow) {
+    // No server chosen: only the window, the connection never becomes current.
+    {
+        TAdventureClient client(nullptr);
+        EXPECT_EQ(CurrentClient(), nullptr);
+        EXPECT_EQ(Reconnects, std::vector<std::string>{"The connection could not be established!"});
+    }
+    // A port where nobody listens: the connection stays current but unconnected.
+    int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof sa;
+    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+    getsockname(probe, reinterpret_cast<sockaddr*>(&sa), &len);
+    close(probe);
+    for (std::string port : {std::to_string(ntohs(sa.sin_port)), std::string("http"), std::string("70000")}) {
+        Reconnects.clear();
+        GameResets = 0;
+        ServerHost = "127.0.0.1";
+        ServerPort = port;
+        auto client = std::make_unique<TAdventureClient>(nullptr);
+        EXPECT_FALSE(client->Connected);
+        EXPECT_EQ(CurrentClient(), client.get());
+        EXPECT_EQ(Reconnects, std::vector<std::string>{"The connection could not be established!"});
+        // Closing a connection that never connected resets the online state but shows nothing.
+        client->CloseConnection();
+        EXPECT_EQ(GameResets, 1);
+        EXPECT_EQ(Reconnects.size(), 1u);
+        client.reset();
+        EXPECT_EQ(CurrentClient(), nullptr);
+        EXPECT_TRUE(ServerHost.empty());
+        EXPECT_TRUE(ServerPort.empty());
+    }
+}
+
+TEST_F(AdventureClient, AnOverfullSendQueueDisconnects) {
+    TPeerProcess peer(ScramblerSettings.Seed, ScramblerSettings.Multiplier);
+    auto client = Connect(peer);
+    uint32_t seed = 99;
+    for (int i = 0; i < 200 && client->Connected; ++i) {
+        std::string noise(4000, ' ');
+        for (char& c : noise) {
+            seed = seed * 1103515245u + 12345u;
+            c = char(32 + (seed >> 16) % 200);
+        }
+        client->SendLine(1, noise);  // never flushed: the server looks stuck
+    }
+    EXPECT_FALSE(client->Connected);
+    EXPECT_EQ(CurrentClient(), nullptr);
+    EXPECT_EQ(Reconnects, std::vector<std::string>{"You have been disconnected from the game server."});
+}
+
+TEST_F(AdventureClient, PeerSocketFollowsTheOptions) {
+    TPeerProcess peer(ScramblerSettings.Seed, ScramblerSettings.Multiplier);
+    auto client = Connect(peer);
+    EXPECT_GT(client->UdpPort, 0u);
+    NetOptions.NoUdp = true;
+    client->OpenPeerSocket();
+    EXPECT_EQ(client->UdpPort, 0u);
+    EXPECT_EQ(client->UdpSocket, -1);
+}
+
+TEST(LevelNames, TagsAndGroups) {
+    EXPECT_TRUE(TagContains("Bob (Knights)", "the (Knights) win"));
+    EXPECT_FALSE(TagContains("Bob (Knights)", "the Knights win"));
+    EXPECT_FALSE(TagContains("Bob ()", "()"));
+    EXPECT_FALSE(TagContains("Bob (open", "(open"));
+    EXPECT_FALSE(TagContains("Bob", "Bob"));
+
+    struct {
+        const char* A;
+        const char* B;
+        bool Same;
+    } groups[] = {
+        {"plain.orlum", "other.orlum", true},
+        {"cave\xA7" "1.orlum", "CAVE\xA7" "2.orlum", true},
+        {"levels/house$a.orlum", "house$b.orlum", true},
+        {"house$a.orlum", "plain.orlum", false},
+        {"a$b\xA7" "c.orlum", "a$b\xA7" "d.orlum", true},
+        {"a$b\xA7" "c.orlum", "a$c.orlum", false},
+    };
+    for (const auto& g : groups) EXPECT_EQ(SameLevelGroup(g.A, g.B), g.Same) << g.A << " / " << g.B;
+}
+
+}  // namespace

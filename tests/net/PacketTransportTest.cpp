@@ -1,0 +1,288 @@
+// The packet layer: byte streams built by the independent Python server, cut at every kind of place,
+// must give the same lines and raw blocks; outgoing lines are packed and limited as the server expects.
+#include "PeerProcess.h"
+#include "UAdventureClient.h"
+#include "UGlobals.h"
+#include "UOrlumClient.h"
+#include "UWire.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <stdexcept>
+#include <zlib.h>
+
+namespace {
+
+// Records what the packet layer hands on; id 100 announces a raw block, as in the game protocol.
+class TRecorder : public TOrlumClient {
+public:
+    std::vector<std::string> Units;
+    void HandleLine(std::string_view line) override {
+        Units.push_back("L" + std::string(line));
+        if (static_cast<unsigned char>(line[0]) - 32 == 100) {
+            RawLength = static_cast<size_t>(std::max(0, DecodeInt3(line.substr(1))));
+            RawMode = true;
+        }
+        if (line == "*throw") throw std::runtime_error("handler failure");
+    }
+    void HandleRawBlock(std::string_view block) override { Units.push_back("R" + std::string(block)); }
+};
+
+std::string RawLengthLine(int n) { return std::string(1, char(132)) + EncodeInt3(n) + "\n"; }
+
+// Inflated bodies of the packets in a send queue.
+std::vector<std::string> Bodies(const std::string& queue) {
+    std::vector<std::string> out;
+    size_t pos = 0;
+    while (pos + 2 <= queue.size()) {
+        size_t len = static_cast<unsigned char>(queue[pos]) * 256 + static_cast<unsigned char>(queue[pos + 1]);
+        std::string body(300000, '\0');
+        uLongf size = body.size();
+        EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(body.data()), &size,
+                             reinterpret_cast<const Bytef*>(queue.data() + pos + 2), len),
+                  Z_OK);
+        body.resize(size);
+        out.push_back(body);
+        pos += 2 + len;
+    }
+    EXPECT_EQ(pos, queue.size());
+    return out;
+}
+
+std::string Packet(const std::string& body) {
+    uLongf size = compressBound(body.size());
+    std::string out(size + 2, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data() + 2), &size, reinterpret_cast<const Bytef*>(body.data()), body.size(),
+              9);
+    out[0] = char(size >> 8);
+    out[1] = char(size & 255);
+    out.resize(size + 2);
+    return out;
+}
+
+class PacketTransport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetGlobals();
+        NetOptions = {};
+        SetMessageBoxHandler([this](std::string_view, std::string_view text, TMsgButtons, TMsgIcon) {
+            Boxes.emplace_back(text);
+            return TMsgResult::Ok;
+        });
+    }
+    void TearDown() override { SetMessageBoxHandler(nullptr); }
+    std::vector<std::string> Boxes;
+};
+
+struct TSentPacket {
+    QJsonObject Spec;                   // what the Python server is asked to build
+    std::vector<std::string> Expected;  // the units the client must hand on
+    bool Corrupt = false;
+};
+
+TEST_F(PacketTransport, ByteSplitsAgainstPythonServer) {
+    TPeerProcess peer(ScramblerSettings.Seed, ScramblerSettings.Multiplier);
+    ASSERT_TRUE(peer.Started()) << "cannot start " << TPeerProcess::ScriptPath();
+
+    std::string high;
+    for (int c = 128; c < 256; ++c) high += char(c);
+    std::string block = std::string(1, char(133)) + std::string("ab\n\0cd", 6) + std::string(13, '\xFF');  // 20 bytes
+    auto body = [](const std::string& b) { return QJsonObject{{"body", TPeerProcess::Hex(b)}}; };
+    std::vector<TSentPacket> packets = {
+        {body("!hello\n\"" + high + "\n#\n"), {"L!hello", "L\"" + high, "L#"}},
+        {body(RawLengthLine(20) + block + "$after\n"), {"L" + RawLengthLine(20).substr(0, 4), "R" + block, "L$after"}},
+        {body("%one\n\n&dropped\n"), {"L%one"}},                                   // an empty line ends the body
+        {body(std::string("'ab\0cd\n(next\n", 13)), {}},                            // so does a zero byte
+        {QJsonObject{{"corrupt", "0102030405"}}, {}, true},                          // not a zlib stream
+        {QJsonObject{{"repeat", TPeerProcess::Hex(")xxxxxxxxx\n")}, {"times", 30000}}, {}, true},  // 330000 bytes
+        {body("*throw\n+end\n"), {"L*throw", "L+end"}},                             // a throwing handler
+        {body(RawLengthLine(50) + "short"), {"L" + RawLengthLine(50).substr(0, 4)}},  // block cut short
+        {body(",fine\n"), {"L,fine"}},                                              // lines again after it
+    };
+    QJsonArray specs;
+    for (const TSentPacket& p : packets) specs.append(p.Spec);
+    QJsonObject built = peer.Command({{"cmd", "build"}, {"packets", specs}});
+    ASSERT_TRUE(built.value("ok").toBool()) << built.value("error").toString().toStdString();
+    std::string stream = TPeerProcess::Bytes(built.value("hex"));
+
+    // Packet boundaries, read from the length prefixes.
+    std::vector<size_t> starts;
+    for (size_t pos = 0; pos < stream.size();
+         pos += 2 + static_cast<unsigned char>(stream[pos]) * 256 + static_cast<unsigned char>(stream[pos + 1]))
+        starts.push_back(pos);
+    ASSERT_EQ(starts.size(), packets.size());
+    std::vector<size_t> ends(starts.begin() + 1, starts.end());
+    ends.push_back(stream.size());
+
+    auto each = [&](auto offset) {
+        std::vector<size_t> cuts;
+        for (size_t i = 0; i < starts.size(); ++i) cuts.push_back(offset(i));
+        return cuts;
+    };
+    std::vector<size_t> everyByte;
+    for (size_t i = 1; i < stream.size(); ++i) everyByte.push_back(i);
+    struct TCase {
+        const char* Name;
+        std::vector<size_t> Cuts;
+    };
+    std::vector<TCase> cases = {
+        {"whole stream in one read", {}},
+        {"byte by byte", everyByte},
+        {"inside each length prefix", each([&](size_t i) { return starts[i] + 1; })},
+        {"right after each prefix", each([&](size_t i) { return starts[i] + 2; })},
+        {"in the middle of each body", each([&](size_t i) { return (starts[i] + 2 + ends[i]) / 2; })},
+        {"at packet boundaries", each([&](size_t i) { return ends[i]; })},
+        {"two packets and one byte, then the rest", {ends[1] + 1}},
+    };
+
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Boxes.clear();
+        ReceivedBytes = 0;
+        TRecorder client;
+        ASSERT_NO_THROW(client.Connect("127.0.0.1", std::to_string(peer.Port)));
+        ASSERT_TRUE(peer.Command({{"cmd", "accept"}}).value("ok").toBool());
+
+        std::vector<size_t> cuts;
+        for (size_t cut : c.Cuts)
+            if (cut > 0 && cut < stream.size() && (cuts.empty() || cut > cuts.back())) cuts.push_back(cut);
+        cuts.push_back(stream.size());
+        size_t sent = 0;
+        for (size_t cut : cuts) {
+            std::string chunk = stream.substr(sent, cut - sent);
+            ASSERT_TRUE(peer.Command({{"cmd", "send"}, {"hex", TPeerProcess::Hex(chunk)}}).value("ok").toBool());
+            sent = cut;
+            // Poll as the frame loop does until the chunk is in, then until no whole packet waits.
+            for (int spin = 0; spin < 500 && ReceivedBytes < static_cast<int64_t>(sent); ++spin) {
+                pollfd p{client.Socket, POLLIN, 0};
+                poll(&p, 1, 10);
+                client.ReadPackets();
+            }
+            ASSERT_EQ(ReceivedBytes, static_cast<int64_t>(sent));
+            for (int spin = 0; spin < 20; ++spin) client.ReadPackets();
+
+            std::vector<std::string> expected;
+            size_t corrupt = 0;
+            for (size_t i = 0; i < packets.size() && ends[i] <= sent; ++i) {
+                expected.insert(expected.end(), packets[i].Expected.begin(), packets[i].Expected.end());
+                corrupt += packets[i].Corrupt;
+            }
+            ASSERT_EQ(client.Units, expected) << "after " << sent << " of " << stream.size() << " bytes";
+            ASSERT_EQ(Boxes.size(), corrupt);
+        }
+        EXPECT_TRUE(client.Connected);
+        EXPECT_TRUE(client.ReceiveBuffer.empty());
+        for (const std::string& box : Boxes) EXPECT_EQ(box, "Decompression error!");
+        peer.Command({{"cmd", "close"}});
+    }
+}
+
+TEST_F(PacketTransport, CorruptPacketIsDroppedAloneAndReportedUnlessSwitchedOff) {
+    for (bool quiet : {false, true}) {
+        Boxes.clear();
+        NetOptions.NoDecompressionError = quiet;
+        TRecorder client;
+        // A corrupt packet and a good one arrive in one read: the corrupt one stops this frame, the
+        // good one is handled in the next, read from its own start.
+        std::string bytes = std::string("\x00\x03zzz", 5) + Packet("!ok\n");
+        EXPECT_FALSE(client.ProcessReceived(bytes.data(), bytes.size()));
+        EXPECT_TRUE(client.Units.empty());
+        EXPECT_TRUE(client.ProcessReceived(nullptr, 0));
+        EXPECT_EQ(client.Units, std::vector<std::string>{"L!ok"});
+        EXPECT_EQ(Boxes.size(), quiet ? 0u : 1u);
+    }
+}
+
+TEST_F(PacketTransport, RawModeNeverOutlivesItsPacketUnlessTheBlockStartsTheNext) {
+    TRecorder client;
+    // A raw length of 0 does not leave every later packet swallowed.
+    std::string bytes = Packet(RawLengthLine(0) + "!a\n") + Packet("\"b\n");
+    client.ProcessReceived(bytes.data(), bytes.size());
+    EXPECT_EQ(client.Units.back(), "L\"b");
+    EXPECT_FALSE(client.RawMode);
+    // An announcement that ends its packet takes the block from the start of the next one.
+    client.Units.clear();
+    bytes = Packet(RawLengthLine(3)) + Packet("\x85xy#c\n");
+    client.ProcessReceived(bytes.data(), bytes.size());
+    ASSERT_EQ(client.Units.size(), 3u);
+    EXPECT_EQ(client.Units[1], "R\x85xy");
+    EXPECT_EQ(client.Units[2], "L#c");
+}
+
+TEST_F(PacketTransport, OutgoingLinesArePackedAroundTheLimit) {
+    TRecorder client;
+    client.SendLine(1, "x");
+    client.SendLine(2, std::string(4094, 'a'));  // 4096 bytes with id and LF: a packet of its own
+    EXPECT_TRUE(client.PendingLines.empty());
+    std::vector<std::string> bodies = Bodies(client.SendQueue);
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_EQ(bodies[0], "!x\n");
+    EXPECT_EQ(bodies[1], "\"" + std::string(4094, 'a') + "\n");
+
+    client.SendQueue.clear();
+    client.SendLine(3, std::string(2000, 'b'));
+    client.SendLine(4, std::string(2091, 'c'));  // 2002 + 2093 = 4095: still pending
+    EXPECT_TRUE(client.SendQueue.empty());
+    client.SendLine(5, "");  // would pass 4095: the pending text goes first
+    bodies = Bodies(client.SendQueue);
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0].size(), 4095u);
+    EXPECT_EQ(client.PendingLines, "%\n");
+
+    // A text with a line feed, or one too large for any packet, is never queued.
+    client.PendingLines.clear();
+    client.SendQueue.clear();
+    client.SendLine(6, "two\nlines");
+    client.SendLine(7, std::string(70000, 'd'));
+    client.CompressOutput();
+    EXPECT_TRUE(client.SendQueue.empty());
+}
+
+TEST_F(PacketTransport, OverfullSendQueueClosesTheConnection) {
+    TRecorder client;
+    client.Connected = true;  // no socket: nothing is ever sent
+    uint32_t seed = 12345;
+    auto noise = [&](size_t n) {
+        std::string s(n, ' ');
+        for (char& c : s) {
+            seed = seed * 1103515245u + 12345u;
+            c = char(32 + (seed >> 16) % 200);
+        }
+        return s;
+    };
+    int lines = 0;
+    while (client.Connected && lines < 200) {
+        client.SendLine(1, noise(4000));
+        ++lines;
+    }
+    EXPECT_FALSE(client.Connected);
+    EXPECT_GT(lines, 60);  // about 256 KB of incompressible packets first
+    EXPECT_TRUE(client.SendQueue.empty());
+}
+
+TEST_F(PacketTransport, AFrameHandlesABoundedAmountOfWork) {
+    // Forty packets of the largest body, each a few hundred bytes on the wire: one frame must not
+    // inflate them all, the following frames finish them.
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    TRecorder client;
+    client.Socket = pair[0];
+    client.Connected = true;
+    std::string body = "!" + std::string(TOrlumClient::MaxBodySize - 2, 'a') + "\n";
+    std::string one = Packet(body), stream;
+    for (int i = 0; i < 40; ++i) stream += one;
+    ASSERT_EQ(write(pair[1], stream.data(), stream.size()), static_cast<ssize_t>(stream.size()));
+    client.ReadPackets();
+    EXPECT_GT(client.Units.size(), 0u);
+    EXPECT_LT(client.Units.size(), 40u);
+    for (int frame = 0; frame < 10 && client.Units.size() < 40; ++frame) client.ReadPackets();
+    EXPECT_EQ(client.Units.size(), 40u);
+    EXPECT_TRUE(client.Connected);
+    close(pair[1]);
+    client.ReadPackets();
+    EXPECT_FALSE(client.Connected);  // the peer's end closes this one
+}
+
+}  // namespace

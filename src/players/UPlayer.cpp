@@ -881,7 +881,8 @@ void TPlayer::SetIdleAni() {
     const std::string n = AniName();
     if (n == "walk" || n == "walkslow" || n == "push") {
         SetAni("idle", "");
-        SetStatus(StatusIdle);
+        // Letting go of the key in mid-air must not end the jump.
+        if (FStatus != StatusJumping) SetStatus(StatusIdle);
     } else if (n == "carry") {
         SetAni("carrystill", "");
     } else if (n == "hidden") {

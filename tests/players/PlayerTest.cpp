@@ -141,11 +141,13 @@ TEST_F(PlayerTest, PagingThroughATextAndClosingIt) {
     P->ReadingLine = 1;
     P->SetMode(ModeOverlay);
     P->OverlayMode = 3;
-    Held[ActionAttack] = true;  // held from before the text opened: does not page
+    // A key pressed while another is still held from before (walking up into the sign) does not page.
+    Held[ActionUp] = true;
     P->Tick();
+    Held[ActionAttack] = true;
     P->Tick();
     EXPECT_EQ(P->ReadingLine, 1);
-    Held[ActionAttack] = false;
+    Held[ActionUp] = Held[ActionAttack] = false;
     P->Tick();
     Press(ActionAttack);
     EXPECT_EQ(P->ReadingLine, 4);
@@ -153,6 +155,7 @@ TEST_F(PlayerTest, PagingThroughATextAndClosingIt) {
     Press(ActionUp);
     EXPECT_EQ(P->ReadingLine, 1);
     Press(ActionItem);
+    EXPECT_EQ(P->GetMode(), ModeOverlay);
     Press(ActionItem);  // the last page: the next key closes it
     EXPECT_EQ(P->GetMode(), ModePlay);
     EXPECT_EQ(Events, (std::vector<std::string>{"playerendsreading"}));

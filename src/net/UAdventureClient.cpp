@@ -35,7 +35,6 @@ std::string ServerAddress = "0.0.0.0";
 TAdventureLevel* ReceivingLevel = nullptr;
 std::vector<TServerPlayer*> OtherPlayers;
 std::vector<TEditorNPC*> ServerNPCs;
-std::vector<TAdventureLevel*> OnlineLevels;
 std::vector<std::unique_ptr<TCachedStream>> ReceivedFiles;
 const std::string AutoReplyText = "\"Your messages are ignored.\"";
 

@@ -2,6 +2,7 @@
 // line, the requests for missing and outdated files, and the state of the online game that the
 // message handlers and builders share. The packet layer comes from TOrlumClient.
 #pragma once
+#include "UAdventureLevel.h"  // OnlineLevels: the levels loaded since the login
 #include "UOrlumClient.h"
 
 #include <cstdint>
@@ -58,7 +59,6 @@ extern std::string ServerAddress;           // dotted address of the connected s
 extern TAdventureLevel* ReceivingLevel;     // the level the current server messages describe
 extern std::vector<TServerPlayer*> OtherPlayers;  // every other online player known since the login
 extern std::vector<TEditorNPC*> ServerNPCs;       // the global server NPCs (ids of 1000 and more)
-extern std::vector<TAdventureLevel*> OnlineLevels;  // levels loaded since the login
 // Files and up-to-date answers received from the server and finished downloads, kept for the run.
 extern std::vector<std::unique_ptr<TCachedStream>> ReceivedFiles;
 extern const std::string AutoReplyText;

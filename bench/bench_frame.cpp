@@ -1,0 +1,200 @@
+// The cost of one full frame at 1024 x 768 on a busy scene: the local player's tick (walking back
+// and forth, so that the view buffer scrolls) plus drawing the play field and the status display,
+// with 9 levels around the player, 50 other players, 100 NPC pictures and 20 animated pictures.
+// Printed as a share of the 50 ms frame; the goal is at most 4 %.
+//
+// Needs the assembled game folder (the pictures, animations and levels): by default the "game"
+// folder beside the "bench" folder, or ORLUM_GAME_DIR.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "UAdventureLevel.h"
+#include "UArrays.h"
+#include "UDisplay.h"
+#include "UGameFiles.h"
+#include "UGlobals.h"
+#include "UImageAnimation.h"
+#include "UOrlumImage.h"
+#include "UPlayer.h"
+#include "UPlayerRender.h"
+#include "UServerPlayer.h"
+#include "USurfaceOwner.h"
+
+namespace {
+
+// A still picture standing in a level as an NPC would.
+class TBenchNPC : public TLevelNPC, public TSurfaceOwner {
+public:
+    TNPCRecord Record() const override { return {X, Y, ImageName, ""}; }
+    bool IsVisible() const override { return true; }
+    bool CoversPoint(double, double) const override { return false; }
+};
+
+// A picture whose every frame differs (a 20-frames-a-second GIF, say).
+class TBenchAnimation : public TImageAnimation {
+public:
+    TBenchAnimation() {
+        CreateBitmap(32, 32);
+        for (int i = 0; i < 256; ++i) Palette[i] = {uint8_t(i), uint8_t(255 - i), uint8_t(i * 7)};
+        ApplyPalette();
+        TransparentIndex = 0;
+        Animated = true;
+        FrameCount = 8;
+    }
+    void LoadFromData(std::string, std::string) override {}
+    int NextFrame() override {
+        CurrentFrame = (CurrentFrame + 1) % FrameCount;
+        for (size_t i = 0; i < Bits.size(); ++i) Bits[i] = uint8_t(i * 3 + CurrentFrame * 17);
+        return 5;
+    }
+};
+
+struct TScene {
+    TSurface Target{1024, 768};
+    std::unique_ptr<TSurfaceOwner> Tileset, Sprites, State;
+    std::unique_ptr<TPlayer> Player;
+    std::vector<std::shared_ptr<TAdventureLevel>> ExtraLevels;
+    std::vector<std::unique_ptr<TServerPlayer>> Others;
+    std::vector<std::unique_ptr<TSurfaceOwner>> Animated;
+    int Tick = 0;
+};
+
+std::unique_ptr<TScene> Scene;
+
+bool BuildScene() {
+    std::filesystem::path game;
+    if (const char* env = std::getenv("ORLUM_GAME_DIR")) game = env;
+    else game = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / ".." / "game";
+    SetProgramFolder(game.string());
+    IndexGameFolder();
+    if (!LoadArraysFile() || !GameFileExists(TutorialLevel)) {
+        std::fprintf(stderr, "bench_frame: no game folder with arrays.dat and %s at %s\n", TutorialLevel,
+                     game.string().c_str());
+        return false;
+    }
+    WindowViewWidth = 1024;
+    WindowViewHeight = 768 + 24;  // the play field is 1024 x 768
+    InitDisplay();
+    InstallSharedPlayerImages();
+    auto s = std::make_unique<TScene>();
+    auto owner = [](const char* name) {
+        auto o = std::make_unique<TSurfaceOwner>();
+        o->SetImage(name);
+        return o;
+    };
+    s->Tileset = owner("pics1.png");
+    s->Sprites = owner("sprites.png");
+    s->State = owner("state.png");
+    RenderImages.Tileset = s->Tileset.get();
+    RenderImages.Sprites = s->Sprites.get();
+    RenderImages.StateIcons = s->State.get();
+    DrawTarget = &s->Target;
+
+    s->Player = std::make_unique<TPlayer>();
+    TPlayer& p = *s->Player;
+    AttachRenderer(p);
+    p.Respawn(false);
+    if (!p.Level) return false;
+    // Nine levels: the world's neighbours, and copies of the training level where it has none.
+    for (size_t i = 0; i < 9; ++i)
+        if (!p.NeighbourLevels[i]) {
+            auto level = std::make_shared<TAdventureLevel>("bench" + std::to_string(i));
+            level->Board = p.Level->Board;
+            s->ExtraLevels.push_back(level);
+            p.NeighbourLevels[i] = level.get();
+        }
+    p.SetX(40);
+    p.SetY(40);
+    // 50 other players walking about the nine levels, near the centre.
+    for (int i = 0; i < 50; ++i) {
+        auto other = std::make_unique<TServerPlayer>(i + 2);
+        other->SetNick("player" + std::to_string(i));
+        other->HeadImage->SetImage("head0.png");
+        other->LoadImages();
+        other->SetAni(i % 2 ? "walk" : "idle", "");
+        other->ChatText = i % 5 == 0 ? "hello there" : "";
+        TAdventureLevel* level = p.NeighbourLevels[size_t(i % 9)];
+        other->X = 20 + (i * 7) % 40;
+        other->Y = 20 + (i * 11) % 40;
+        other->Level = level;
+        level->Players.push_back(other.get());
+        s->Others.push_back(std::move(other));
+    }
+    // 100 NPC pictures, spread the same way.
+    for (int i = 0; i < 100; ++i) {
+        auto npc = std::make_unique<TBenchNPC>();
+        npc->SetImage(i % 2 ? "bomb1.png" : "bomb2.png");
+        npc->X = 5 + (i * 13) % 55;
+        npc->Y = 5 + (i * 17) % 55;
+        p.NeighbourLevels[size_t(i % 9)]->NPCs.push_back(std::move(npc));
+    }
+    // 20 animated pictures in the player's own level.
+    for (int i = 0; i < 20; ++i) {
+        auto npc = std::make_unique<TBenchNPC>();
+        npc->Animation = std::make_unique<TBenchAnimation>();
+        npc->Image = MakeImage(npc->Animation.get(), false);
+        npc->FrameTicks = 1;
+        npc->X = 30 + (i % 5) * 3;
+        npc->Y = 30 + (i / 5) * 3;
+        SurfaceOwners.push_back(npc.get());
+        p.Level->NPCs.push_back(std::move(npc));
+    }
+    // Walk right for two seconds, then left, and so on.
+    TScene* scene = s.get();
+    p.ReadAction = [scene](int action) {
+        const bool right = (scene->Tick / 40) % 2 == 0;
+        return action == (right ? 3 : 1);
+    };
+    Scene = std::move(s);
+    return true;
+}
+
+void OneFrame() {
+    TScene& s = *Scene;
+    ++s.Tick;
+    AnimateSurfaceOwners();
+    if (s.Player->Level) s.Player->Tick();
+    RenderPlayerFrame(*s.Player);
+}
+
+void BM_Frame(benchmark::State& state) {
+    if (!Scene) {
+        state.SkipWithError("no scene (game folder missing)");
+        return;
+    }
+    double seconds = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        OneFrame();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ++frames;
+        benchmark::DoNotOptimize(Scene->Target.Row(0));
+    }
+    const double share = frames ? seconds / double(frames) / 0.050 * 100 : 0;
+    state.counters["percent_of_50ms_frame"] = share;
+    std::printf("one frame: %.3f ms = %.2f %% of the 50 ms frame (goal: at most 4 %%)\n",
+                frames ? seconds / double(frames) * 1000 : 0.0, share);
+}
+BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    QApplication app(argc, argv);
+    if (!BuildScene()) std::fprintf(stderr, "bench_frame: scene not built\n");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Scene.reset();
+    return 0;
+}

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Plays the training level under a virtual display and takes a screenshot after each step:
+# the start screen, "&Training" on "tutorial_b-4.orlum", walking, the sign's text box, a walk into
+# the neighbouring level below, Alt+Enter to full screen and back. The pictures go to the folder
+# given (default /tmp/orlum-check); look at them, they are not checked automatically.
+#
+#   bash scripts/check-play.sh [output folder]     (after the release build of scripts/play.sh)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=${1:-/tmp/orlum-check}
+game=${ORLUM_BUILD:-build}/game/Orlum
+[ -x "$game" ] || { echo "no $game: build first (bash scripts/play.sh)" >&2; exit 1; }
+for tool in xvfb-run xdotool import; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (bash scripts/deps.sh)" >&2; exit 1; }
+done
+mkdir -p "$out"
+rm -f "$out"/*.png
+
+export ORLUM_CHECK_GAME="$game" ORLUM_CHECK_OUT="$out"
+xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
+set -u
+shot() { sleep 0.4; import -window root "$ORLUM_CHECK_OUT/$1.png"; echo "shot $1"; }
+press() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; sleep 0.3; }
+focus_game() {
+  local id
+  id=$(xdotool search --onlyvisible --name "^Orlum$" | head -1)
+  [ -n "$id" ] && xdotool windowfocus --sync "$id" 2>/dev/null
+  return 0
+}
+"$ORLUM_CHECK_GAME" > "$ORLUM_CHECK_OUT/orlum.log" 2>&1 &
+pid=$!
+sleep 3
+shot 01-start-screen
+# The start screen has the focus: Alt+T is "&Training".
+start=$(xdotool search --onlyvisible --name . | head -1)
+[ -n "$start" ] && xdotool windowfocus --sync "$start" 2>/dev/null
+xdotool key alt+t
+sleep 2
+focus_game
+shot 02-training-level
+press Right 0.5
+shot 03-walked-right
+press Left 1.15
+press Up 0.8
+shot 04-sign-text
+press Up 0.1
+press Up 0.1
+press Up 0.1
+sleep 0.3
+shot 05-sign-closed
+press Right 0.65
+press Down 1.2
+shot 06-neighbour-level
+press Up 1.2
+shot 07-back
+xdotool key alt+Return
+sleep 1.5
+shot 08-full-screen
+press Left 0.5
+shot 09-full-screen-walked
+focus_game
+xdotool key alt+Return
+sleep 1.5
+shot 10-window-again
+kill $pid 2>/dev/null
+wait $pid 2>/dev/null
+exit 0
+'
+echo "screenshots in $out:"
+ls "$out"

@@ -1,0 +1,404 @@
+#include "UPlayerRender.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "UAdventureLevel.h"
+#include "UArrays.h"
+#include "UDisplay.h"
+#include "UGameFiles.h"
+#include "UGameInput.h"
+#include "UGlobals.h"
+#include "UImageAnimation.h"
+#include "UOrlumImage.h"
+#include "UPlayer.h"
+#include "UServerPlayer.h"
+#include "USurfaceOwner.h"
+
+TRenderImages RenderImages;
+TSurface* DrawTarget = nullptr;
+
+const TRgb ColorTable[20] = {{255, 255, 255}, {255, 255, 0}, {255, 173, 107}, {255, 132, 132}, {255, 0, 0},
+                             {206, 24, 41},   {132, 255, 132}, {0, 255, 0},   {0, 198, 0},     {132, 132, 255},
+                             {0, 0, 255},     {0, 0, 198},    {132, 0, 0},   {0, 255, 255},   {255, 0, 255},
+                             {132, 0, 132},   {206, 206, 206}, {132, 132, 132}, {0, 0, 8},    {0, 0, 0}};
+const int ColorSlots[6] = {5, 6, 4, 3, 1, 0};
+
+namespace {
+constexpr TPixel WorkKey = PixelRGB(0, 132, 0);
+constexpr TRgb White{255, 255, 255};
+// Kinds of drawables in a frame's list.
+enum : int { KindDrawable = 0, KindCharacter = 1, KindLocal = 2 };
+}  // namespace
+
+const TSurface* SurfaceOf(const TOrlumImage* image) { return image ? image->Surface() : nullptr; }
+const TSurface* SurfaceOf(const TSurfaceOwner* owner) { return owner ? SurfaceOf(owner->GetImage()) : nullptr; }
+
+// ---- character images on the shared images ----
+
+TSharedPlayerImage::TSharedPlayerImage(bool effectVariant) : FOwner(std::make_unique<TSurfaceOwner>()) {
+    EffectVariant = effectVariant;
+}
+TSharedPlayerImage::~TSharedPlayerImage() = default;
+
+void TSharedPlayerImage::SetImage(const std::string& name) {
+    FName = name;
+    FOwner->MayLoad = MayLoad;
+    FOwner->EffectVariant = EffectVariant;
+    try {
+        FOwner->SetImage(name);
+    } catch (...) {
+        // A picture that cannot be had leaves the character without it.
+    }
+}
+void TSharedPlayerImage::ReleaseImage() { FOwner->ReleaseImage(); }
+const std::string& TSharedPlayerImage::ImageName() const { return FName; }
+bool TSharedPlayerImage::HasImage() const { return FOwner->GetAnimation() != nullptr; }
+int TSharedPlayerImage::Width() const {
+    const TImageAnimation* a = FOwner->GetAnimation();
+    return a ? a->Width : 0;
+}
+int TSharedPlayerImage::Height() const {
+    const TImageAnimation* a = FOwner->GetAnimation();
+    return a ? a->Height : 0;
+}
+bool TSharedPlayerImage::IsTransparentPixel(int x, int y) const {
+    const TImageAnimation* a = FOwner->GetAnimation();
+    return !a || a->IsTransparentAt(x, y);
+}
+const TSurface* TSharedPlayerImage::Surface() const { return SurfaceOf(FOwner.get()); }
+const TImageAnimation* TSharedPlayerImage::Animation() const { return FOwner->GetAnimation(); }
+bool TSharedPlayerImage::Keyed() const {
+    const TImageAnimation* a = FOwner->GetAnimation();
+    return a && a->TransparentIndex >= 0;
+}
+
+void InstallSharedPlayerImages() {
+    SetPlayerImageFactory([] { return std::make_unique<TSharedPlayerImage>(false); });
+}
+
+// ---- body colouring ----
+
+bool ColorizeBody(const TImageAnimation& body, const std::array<int, 6>& colors, int srcX, int srcY, int width,
+                  int height, TSurface& work) {
+    // The part held inside the picture.
+    const int left = std::max(0, srcX), top = std::max(0, srcY);
+    const int right = int(std::min<int64_t>(int64_t(srcX) + width, body.Width));
+    const int bottom = int(std::min<int64_t>(int64_t(srcY) + height, body.Height));
+    if (left >= right || top >= bottom || body.Bits.size() < size_t(body.Width) * size_t(body.Height)) return false;
+    const int w = right - left, h = bottom - top;
+    if (work.Width() < w || work.Height() < h) work.Resize(std::max(work.Width(), w), std::max(work.Height(), h));
+    work.SetKeyColor(WorkKey);
+    TPixel lut[256];
+    for (int i = 0; i < 256; ++i) lut[i] = PixelRGB(body.ColorTable[i].R, body.ColorTable[i].G, body.ColorTable[i].B);
+    for (int s = 0; s < 6; ++s) {
+        const TRgb c = ColorTable[std::clamp(colors[s], 0, 19)];
+        lut[ColorSlots[s]] = PixelRGB(c.R, c.G, c.B);
+    }
+    if (body.TransparentIndex >= 0 && body.TransparentIndex < 256) lut[body.TransparentIndex] = WorkKey;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* s = body.Bits.data() + size_t(top + y) * size_t(body.Width) + left;
+        TPixel* d = work.Row(y);
+        for (int x = 0; x < w; ++x) d[x] = lut[s[x]];
+    }
+    return true;
+}
+
+// ---- characters ----
+
+void DrawCharacter(TPlayField& field, TServerPlayer& who, bool local, int blinkTick) {
+    const bool hidden = who.Hidden;
+    if (!hidden) {
+        for (const TResolvedPart& part : who.FrameParts(blinkTick)) {
+            auto* image = dynamic_cast<TSharedPlayerImage*>(part.Image);
+            if (!image || part.Width <= 0 || part.Height <= 0) continue;
+            if (part.Body && who.BodyColouring && image->Animation()) {
+                TPlayerRenderer* r = LocalPlayer ? &RendererOf(*LocalPlayer) : nullptr;
+                static TSurface fallback(48, 48);
+                TSurface& work = r ? r->WorkImage : fallback;
+                if (ColorizeBody(*image->Animation(), who.Colors, part.SrcX, part.SrcY, part.Width, part.Height, work))
+                    field.BlitImagePart(work, 0, 0, part.Width, part.Height, field.ToFieldX(part.X),
+                                        field.ToFieldY(part.Y));
+                continue;
+            }
+            const TOrlumAniSprite* s = part.Sprite;
+            field.DrawImageEffect(image->Surface(), s && s->Effect, s ? s->R : 1, s ? s->G : 1, s ? s->B : 1,
+                                  s ? s->A : 1, s ? s->Zoom : 1, part.SrcX, part.SrcY, part.Width, part.Height, part.X,
+                                  part.Y, image->Keyed());
+        }
+    }
+    const double o = who.Riding() ? -1 : 0;
+    const TRgbColor ap = APColor(who.GetAP());
+    const TRgb apColor{uint8_t(std::clamp(ap.R, 0, 255)), uint8_t(std::clamp(ap.G, 0, 255)),
+                       uint8_t(std::clamp(ap.B, 0, 255))};
+    if (local) {
+        const auto& p = static_cast<TPlayer&>(who);
+        if (p.NameTimer >= 0) field.DrawShadowText(who.GetNick(), apColor, who.X + 1.5, who.Y + 2.5);
+        if (!who.ChatText.empty()) field.DrawShadowText(who.ChatText, White, who.X + 1.5, who.Y - 1 + o);
+        return;
+    }
+    if (!who.ChatText.empty()) field.DrawShadowText(who.ChatText, White, who.X + 1.5, who.Y - 1 + o);
+    if (!hidden && !who.GetNick().empty())
+        field.DrawShadowText(who.Paused ? who.GetNick() + " (paused)" : who.GetNick(), apColor, who.X + 1.5,
+                             who.Y + 2.5);
+}
+
+// ---- the renderer ----
+
+namespace {
+std::unique_ptr<TPlayerRenderer> Renderer;
+}
+
+TPlayerRenderer& RendererOf(TPlayer& player) {
+    if (!Renderer || &Renderer->Player != &player) Renderer = std::make_unique<TPlayerRenderer>(player);
+    return *Renderer;
+}
+
+void FreeRenderer() { Renderer.reset(); }
+
+void AttachRenderer(TPlayer& player) {
+    TPlayerRenderer& r = RendererOf(player);
+    player.Hooks.UpdateCamera = [&r] { r.UpdateCamera(); };
+    player.Hooks.ScrollViewBuffer = [&r] { r.ScrollViewBuffer(); };
+    player.Hooks.RebuildViewBuffer = [&r] { r.RebuildViewBuffer(); };
+    player.Hooks.RedrawRect = [&r](int x, int y, int w, int h) { r.RedrawRect(x, y, w, h); };
+    DrawSurfaceImageHook = [](TPlayer* viewer, const TDrawableObject& d, TOrlumImage* image) {
+        const TSurface* s = SurfaceOf(image);
+        if (!viewer || !s) return;
+        RendererOf(*viewer).Field.DrawImagePart(s, s->Height(), s->Width(), 0, 0, d.X, d.Y);
+    };
+}
+
+void RenderPlayerFrame(TPlayer& player) {
+    TSurface* target = DrawTarget ? DrawTarget : DisplayBackBuffer();
+    if (!target) return;
+    RendererOf(player).RenderFrame(*target);
+}
+
+TPlayerRenderer::TPlayerRenderer(TPlayer& player) : Player(player), FontImage(std::make_unique<TSurfaceOwner>()) {
+    Field.TileAt = [this](int x, int y) { return Player.TileAt(x, y); };
+    Field.HasLevel = [this](int c, int r) { return Player.NeighbourLevels[size_t(c * 3 + r)] != nullptr; };
+    try {
+        FontImage->SetImage("letters.png");
+    } catch (...) {
+    }
+    SyncViewSize();
+}
+
+TPlayerRenderer::~TPlayerRenderer() = default;
+
+void TPlayerRenderer::SyncViewSize() {
+    Field.ViewLeft = Player.ViewLeft;
+    Field.ViewTop = Player.ViewTop;
+    Field.ViewWidth = std::max(16, Player.ViewWidth);
+    Field.ViewHeight = std::max(16, Player.ViewHeight);
+    Field.BufferColumns = std::max(1, Player.BufferColumns);
+    Field.BufferRows = std::max(1, Player.BufferRows);
+}
+
+void TPlayerRenderer::UpdateImages() {
+    Field.Tileset = SurfaceOf(RenderImages.Tileset);
+    Field.Sprites = SurfaceOf(RenderImages.Sprites);
+    Field.SpriteTable = SpriteTable;
+}
+
+void TPlayerRenderer::UpdateCamera() {
+    SyncViewSize();
+    Field.UpdateCamera(Player.X, Player.Y, Player.ScriptCameraX, Player.ScriptCameraY);
+    Player.CameraX = Field.CameraX;
+    Player.CameraY = Field.CameraY;
+    if (!Player.Riding()) Player.CheckWater();
+}
+
+void TPlayerRenderer::ScrollViewBuffer() {
+    UpdateImages();
+    const bool resized = Field.HasViewBuffer() &&
+                         (Field.ViewBuffer()->Width() != Field.BufferColumns * TilePixels ||
+                          Field.ViewBuffer()->Height() != Field.BufferRows * TilePixels);
+    if (!Field.HasViewBuffer() || resized) {
+        if (DisplayInitialized() || DrawTarget) Field.CreateViewBuffer();
+    } else {
+        Field.ScrollViewBuffer();
+    }
+    Player.BufferOriginX = Field.BufferOriginX;
+    Player.BufferOriginY = Field.BufferOriginY;
+}
+
+void TPlayerRenderer::RebuildViewBuffer() {
+    UpdateImages();
+    SyncViewSize();
+    if (!Field.HasViewBuffer() && (DisplayInitialized() || DrawTarget)) Field.CreateViewBuffer();
+    else Field.RebuildViewBuffer();
+    Player.BufferOriginX = Field.BufferOriginX;
+    Player.BufferOriginY = Field.BufferOriginY;
+}
+
+void TPlayerRenderer::RedrawRect(int x, int y, int width, int height) {
+    UpdateImages();
+    Field.RedrawBufferRect(x, y, width, height);
+}
+
+std::vector<TDrawEntry> TPlayerRenderer::CollectDrawables() {
+    std::vector<TDrawEntry> list, cell;
+    list.reserve(256);
+    const bool whole = Field.WholeLevelRendering;
+    const bool showPlayers = (Player.HUDFlags & 0x400) != 0;
+    auto add = [&cell](void* object, double depth, double x, int kind) {
+        cell.push_back({depth, x, 1, 1, object, kind});
+    };
+    auto addObjects = [&](const auto& objects) {
+        for (const auto& o : objects)
+            if (auto* d = dynamic_cast<TDrawableObject*>(o.get())) {
+                double depth = 0;
+                try {
+                    depth = d->GetDepth();
+                } catch (...) {
+                    continue;
+                }
+                add(d, depth, d->X, KindDrawable);
+            }
+    };
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row) {
+            TAdventureLevel* level = Player.NeighbourLevels[size_t(column * 3 + row)];
+            const bool centre = column == 1 && row == 1;
+            if (!centre && (!level || whole)) continue;
+            if (level) {
+                if (!whole) {
+                    addObjects(level->Bombs);
+                    addObjects(level->Extras);
+                    addObjects(level->Explosions);
+                    addObjects(level->Leaps);
+                    addObjects(level->Carried);
+                    addObjects(level->Flying);
+                }
+                addObjects(level->Balls);
+                addObjects(level->Baddies);
+                addObjects(level->NPCs);
+                addObjects(level->Horses);
+                if (!whole && showPlayers)
+                    for (TServerPlayer* other : level->Players)
+                        if (other && other != &Player) add(other, other->GetDepth(), other->X, KindCharacter);
+            }
+            if (centre && !whole && showPlayers) add(&Player, Player.GetDepth(), Player.X, KindLocal);
+            TPlayField::AppendCell(list, cell, column, row);
+        }
+    return list;
+}
+
+void TPlayerRenderer::DrawEntry(const TDrawEntry& e) {
+    switch (e.Kind) {
+        case KindDrawable: static_cast<TDrawableObject*>(e.Object)->Draw(&Player); break;
+        case KindCharacter: DrawCharacter(Field, *static_cast<TServerPlayer*>(e.Object), false, Player.TickCount); break;
+        case KindLocal: {
+            // The local player's state as the character drawing knows it.
+            const int mode = Player.GetMode(), status = Player.GetStatus();
+            Player.Dead = mode == ModeDead && Player.StatusCounter > 27;
+            Player.Hidden = Player.GetHidePlayerTimer() >= 0 || status == StatusHidden;
+            Player.Jumping = status == StatusJumping;
+            Player.SwordHidden = status == StatusKicking || Player.HideSwordTimer >= 0;
+            Player.HurtFlash = status == StatusHurt;
+            Player.BeingHurt = status == StatusHurt && Player.StatusCounter > 30;
+            static_cast<TServerPlayer&>(Player).Paused = mode == ModeOverlay;
+            DrawCharacter(Field, Player, true, Player.TickCount);
+            break;
+        }
+    }
+}
+
+THUDState TPlayerRenderer::GatherHUD() const {
+    THUDState s;
+    s.Flags = Player.HUDFlags;
+    s.Hearts = Player.GetHearts();
+    s.Rupees = Player.GetRupees();
+    s.Bombs = Player.GetBombs();
+    s.Darts = Player.GetDarts();
+    s.AP = Player.GetAP();
+    s.MP = Player.GetMP();
+    s.WeaponsEnabled = Player.GetWeaponsEnabled();
+    s.SparringZone = Player.Level && Player.Level->SparringZone;
+    s.GlovePower = Player.GetGlovePower();
+    s.SwordPower = Player.GetSwordPower();
+    if (auto* sword = dynamic_cast<TSharedPlayerImage*>(Player.SwordImage.get())) s.SwordImage = sword->Surface();
+    s.KeyNames[0] = ActionKeyName(6, 0);
+    s.KeyNames[1] = ActionKeyName(5, 0);
+    s.KeyNames[2] = ActionKeyName(4, 0);
+    s.ItemListKeyName = ActionKeyName(9, 0);
+    s.MiniMap = SurfaceOf(RenderImages.MiniMap);
+    s.MiniMapColumns = MiniMapColumns;
+    s.ShowMiniMap = false;
+    s.WaitingForLevel = Player.WaitingForLevel != 0;
+    s.LoadFailed = Player.LoadFailed != 0;
+    s.Recording = RecordingPositions;
+    s.StatusWord = Player.StatusWord;
+    return s;
+}
+
+void TPlayerRenderer::RenderFrame(TSurface& target) {
+    UpdateImages();
+    SyncViewSize();
+    Field.Target = &target;
+    Player.CameraX = Field.CameraX;
+    Player.CameraY = Field.CameraY;
+    if (Field.WholeLevelRendering) {
+        const std::vector<TDrawEntry> list = CollectDrawables();
+        Field.DrawDepthBand(list, DepthStatus, DepthLowest, [this](const TDrawEntry& e) { DrawEntry(e); });
+        Field.FlushText();
+        return;
+    }
+    if (!Player.Level) return;
+    if (!Field.HasViewBuffer()) RebuildViewBuffer();
+    const TFontImage font{SurfaceOf(FontImage.get()),
+                          FontImage->GetAnimation() && FontImage->GetAnimation()->TransparentIndex >= 0};
+    const int mode = Player.GetMode();
+    Begin3D();
+    if (mode == ModeOverlay && Player.OverlayMode == 1) {
+        TWorldMapState map;
+        if (RenderImages.MapAnimation != FMapFrom) {
+            FMapFrom = RenderImages.MapAnimation;
+            if (FMapFrom && FMapFrom->Width > 0 && FMapFrom->Height > 0 &&
+                FMapFrom->Bits.size() >= size_t(FMapFrom->Width) * size_t(FMapFrom->Height)) {
+                FMapSurface.Resize(FMapFrom->Width, FMapFrom->Height);
+                const auto table = FMapFrom->ColorTableValues();
+                FMapSurface.LoadIndexed(FMapFrom->Bits.data(), FMapFrom->Width, FMapFrom->Width, FMapFrom->Height,
+                                        table.data());
+            } else {
+                FMapSurface.Resize(0, 0);
+            }
+        }
+        map.Map = FMapSurface.Empty() ? nullptr : &FMapSurface;
+        map.ScrollX = Player.MapScrollX;
+        map.ScrollY = Player.MapScrollY;
+        TWorldMapState::TMarker me;
+        me.X = Player.BigMapMarkerX;
+        me.Y = Player.BigMapMarkerY;
+        me.OffMap = Player.OffBigMap;
+        me.Marked = true;
+        me.Nickname = Player.GetNick();
+        map.Markers.push_back(me);
+        DrawWorldMap(Field, map);
+    } else {
+        const bool dead = mode == ModeDead;
+        Field.DrawBackground(dead);
+        const std::vector<TDrawEntry> list = CollectDrawables();
+        auto draw = [this](const TDrawEntry& e) { DrawEntry(e); };
+        Field.DrawDepthBand(list, DepthEffects, DepthLowest, draw);
+        if (Player.EffectTimer >= 0 && EffectFrames) {
+            const int f = std::min(3, Player.EffectTimer);
+            if (const TArray* frames = EffectFrames->GetItem(Player.GetDir())) {
+                const TSpritePart part = SpritePartFromCell(frames->GetValue(3 - f));
+                Field.DrawSprite(part.Sprite, Player.EffectX + part.DX / 8.0, Player.EffectY + part.DY / 8.0);
+            }
+        }
+        Field.DrawDepthBand(list, DepthStatus, DepthEffects, draw);
+        if (dead) DrawEndBox(Field, font, Player.Y);
+        else if (mode == ModeOverlay && Player.OverlayMode == 0)
+            DrawPauseMenu(Field, font, Player.Y, Player.PauseCursor);
+        else if (mode == ModeOverlay && Player.OverlayMode == 3)
+            DrawSignText(Field, font, Player.ReadingText, Player.ReadingLine, Player.Y);
+        DrawHUD(Field, SurfaceOf(RenderImages.StateIcons), GatherHUD());
+        Field.DrawDepthBand(list, DepthHighest, DepthStatus, draw);
+    }
+    End3D();
+    Field.FlushText();
+}

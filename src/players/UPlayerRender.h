@@ -1,0 +1,113 @@
+// The local player's view of the world: one play field per local player, the frame it draws
+// (levels around the player in depth order, overlays, status display), the drawing of characters,
+// and the image holders of characters backed by the shared images.
+#pragma once
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "UPlayField.h"
+#include "UPlayerImage.h"
+#include "UStatusDisplay.h"
+
+class TPlayer;
+class TServerPlayer;
+class TSurfaceOwner;
+class TImageAnimation;
+class TDrawableObject;
+class TOrlumImage;
+
+// The main window's shared pictures that the frame draws with; the client sets them when a game starts.
+struct TRenderImages {
+    TSurfaceOwner* Tileset = nullptr;     // "pics1.png"
+    TSurfaceOwner* Sprites = nullptr;     // "sprites.png"
+    TSurfaceOwner* StateIcons = nullptr;  // "state.png"
+    TSurfaceOwner* MiniMap = nullptr;     // the minimap picture
+    const TImageAnimation* MapAnimation = nullptr;  // the world-map picture
+};
+extern TRenderImages RenderImages;
+
+// Where frames are drawn: the display's back buffer unless set (whole-level pictures, tests, benchmarks).
+extern TSurface* DrawTarget;
+
+// The surface of a display image, nullptr without one.
+const TSurface* SurfaceOf(const TOrlumImage* image);
+const TSurface* SurfaceOf(const TSurfaceOwner* owner);
+
+// Character images backed by the shared images; installed as the player image factory.
+class TSharedPlayerImage : public TPlayerImage {
+public:
+    TSharedPlayerImage(bool effectVariant);
+    ~TSharedPlayerImage() override;
+    void SetImage(const std::string& name) override;
+    void ReleaseImage() override;
+    const std::string& ImageName() const override;
+    bool HasImage() const override;
+    int Width() const override;
+    int Height() const override;
+    bool IsTransparentPixel(int x, int y) const override;
+    const TSurface* Surface() const;
+    const TImageAnimation* Animation() const;
+    bool Keyed() const;
+
+private:
+    std::unique_ptr<TSurfaceOwner> FOwner;
+    std::string FName;
+};
+void InstallSharedPlayerImages();
+
+// Everything the frame needs that is not the player itself.
+class TPlayerRenderer {
+public:
+    explicit TPlayerRenderer(TPlayer& player);
+    ~TPlayerRenderer();
+
+    TPlayer& Player;
+    TPlayField Field;
+    std::unique_ptr<TSurfaceOwner> FontImage;  // "letters.png"
+
+    // Copies the player's play-field rectangle into the field (after a view-size change).
+    void SyncViewSize();
+    // Camera, view buffer and board changes (the player's renderer hooks).
+    void UpdateCamera();
+    void ScrollViewBuffer();
+    void RebuildViewBuffer();
+    void RedrawRect(int x, int y, int width, int height);
+
+    // One frame of the play field onto `target`.
+    void RenderFrame(TSurface& target);
+    // The drawables of the 3 x 3 levels, ordered cell by cell.
+    std::vector<TDrawEntry> CollectDrawables();
+    // The status display's values of the player.
+    THUDState GatherHUD() const;
+
+    // Body colouring scratch image.
+    TSurface WorkImage{48, 48};
+
+private:
+    void DrawEntry(const TDrawEntry& e);
+    void UpdateImages();
+    TSurface FMapSurface{1, 1};
+    const TImageAnimation* FMapFrom = nullptr;
+};
+
+// The renderer of a local player: made on first use, replaced when another player is asked for.
+TPlayerRenderer& RendererOf(TPlayer& player);
+void FreeRenderer();
+// Makes the renderer and connects it to the player's hooks.
+void AttachRenderer(TPlayer& player);
+// TPlayer.RenderFrame: the frame onto DrawTarget or the back buffer.
+void RenderPlayerFrame(TPlayer& player);
+
+// A character (another player, an NPC drawn as a character, or the local player) with its head
+// texts. `local` draws the local player's texts.
+void DrawCharacter(TPlayField& field, TServerPlayer& who, bool local, int blinkTick);
+
+// The colours of the colour slots and where they go in a body image's palette.
+extern const TRgb ColorTable[20];
+extern const int ColorSlots[6];
+// Writes the part of a body image, recoloured with the six colour slots, into `work` at (0, 0)
+// with the work image's key colour for transparent pixels. False when nothing can be drawn.
+bool ColorizeBody(const TImageAnimation& body, const std::array<int, 6>& colors, int srcX, int srcY, int width,
+                  int height, TSurface& work);

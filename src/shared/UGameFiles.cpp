@@ -130,6 +130,19 @@ void ClearFileIndex() {
 
 void AddToFileIndex(std::string_view bareName, std::string_view path, bool atFront) {
     std::string name(bareName);
+    if (atFront) {
+        // A file received again replaces its own entry instead of piling up copies.
+        auto m = gByName.find(name);
+        if (m != gByName.end())
+            for (auto it = m->second.begin(); it != m->second.end();) {
+                if ((*it)->Path == path) {
+                    gEntries.erase(*it);
+                    it = m->second.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+    }
     auto it = atFront ? gEntries.insert(gEntries.begin(), TIndexEntry{name, std::string(path)})
                       : gEntries.insert(gEntries.end(), TIndexEntry{name, std::string(path)});
     auto& named = gByName[name];
@@ -249,10 +262,13 @@ bool TCachedStream::SaveToCache() {
         // The server names the file; only its bare name is ever used, and only inside the cache folders.
         const size_t cut = FileName.find_last_of("/\\");
         const std::string given = cut == std::string::npos ? FileName : FileName.substr(cut + 1);
-        if (given.size() != FileName.size() && FileName.find("://") == std::string::npos) return false;
         if (!IsAcceptableReceivedName(given)) return false;
         const std::string bare = LowerCase(given);
         const std::string folder = ProgramFolder() + CacheFolderFor(bare);
+        // A path is only taken when it is a web address or the cache path this file was saved to before.
+        if (given.size() != FileName.size() && FileName.find("://") == std::string::npos &&
+            FileName != folder + bare)
+            return false;
         std::error_code ec;
         fs::create_directories(fs::path(folder), ec);
         if (ec || !fs::is_directory(fs::path(folder), ec)) return false;

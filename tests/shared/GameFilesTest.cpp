@@ -165,6 +165,9 @@ TEST_F(GameFolder, ReceivedFilesGoToTheirCacheFolders) {
     p.Stream = "downloaded";
     ASSERT_TRUE(p.SaveToCache());
     EXPECT_EQ(FindGameFile("pic.png"), Game("levels/webgifs/pic.png"));
+    const size_t entries = FileIndexSize();
+    ASSERT_TRUE(p.SaveToCache());  // received again: one entry still
+    EXPECT_EQ(FileIndexSize(), entries);
 
     TCachedStream empty;
     empty.FileName = "empty.png";

@@ -1,0 +1,81 @@
+#include "UGameView.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+TGameView::TGameView(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TGameView::SetFullScreenView(bool on, int width, int height) {
+    FFullScreen = on;
+    FModeWidth = std::max(1, width);
+    FModeHeight = std::max(1, height);
+    update();
+}
+
+int TGameView::ShownWidth() const {
+    return std::min(FFullScreen ? FModeWidth : width(), FBackBuffer.Width());
+}
+int TGameView::ShownHeight() const {
+    return std::min(FFullScreen ? FModeHeight : height(), FBackBuffer.Height());
+}
+
+QRect TGameView::TargetRect() const {
+    const int sw = ShownWidth(), sh = ShownHeight();
+    if (!FFullScreen || sw <= 0 || sh <= 0) return QRect(0, 0, sw, sh);
+    // Largest rectangle of the view's shape that fits the widget, centred.
+    const double scale = std::min(double(width()) / sw, double(height()) / sh);
+    const int tw = int(sw * scale), th = int(sh * scale);
+    return QRect((width() - tw) / 2, (height() - th) / 2, tw, th);
+}
+
+QPoint TGameView::MapToView(QPoint p) const {
+    if (!FFullScreen) return p;
+    const QRect t = TargetRect();
+    if (t.width() <= 0 || t.height() <= 0) return p;
+    return QPoint(int((p.x() - t.x()) * double(ShownWidth()) / t.width()),
+                  int((p.y() - t.y()) * double(ShownHeight()) / t.height()));
+}
+
+void TGameView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect target = TargetRect();
+    // Everything outside the shown picture is black.
+    const QRegion outside = QRegion(rect()).subtracted(QRegion(target));
+    for (const QRect& r : outside) painter.fillRect(r, Qt::black);
+    if (target.isEmpty()) return;
+    const QImage frame = FBackBuffer.Image();
+    const QRect source(0, 0, ShownWidth(), ShownHeight());
+    if (target.size() == source.size()) {
+        painter.drawImage(target.topLeft(), frame, source);
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(target, frame, source);
+    }
+}
+
+void TGameView::mousePressEvent(QMouseEvent* e) {
+    if (OnMousePress) OnMousePress(e, MapToView(e->position().toPoint()));
+    else QWidget::mousePressEvent(e);
+}
+void TGameView::mouseMoveEvent(QMouseEvent* e) {
+    if (OnMouseMove) OnMouseMove(e, MapToView(e->position().toPoint()));
+    else QWidget::mouseMoveEvent(e);
+}
+void TGameView::mouseReleaseEvent(QMouseEvent* e) {
+    if (OnMouseRelease) OnMouseRelease(e, MapToView(e->position().toPoint()));
+    else QWidget::mouseReleaseEvent(e);
+}
+void TGameView::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (OnDoubleClick) OnDoubleClick(e, MapToView(e->position().toPoint()));
+    else QWidget::mouseDoubleClickEvent(e);
+}
+void TGameView::enterEvent(QEnterEvent* e) {
+    if (OnEnter) OnEnter();
+    QWidget::enterEvent(e);
+}

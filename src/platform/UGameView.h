@@ -1,0 +1,41 @@
+// The widget that shows the game's back buffer. It paints the 32-bit surface as it is (no per-pixel
+// conversion): at 1:1 in a window, scaled to the screen (aspect kept, black bars) in full screen.
+#pragma once
+#include "USurface.h"
+
+#include <QWidget>
+#include <functional>
+
+class TGameView : public QWidget {
+    Q_OBJECT
+public:
+    explicit TGameView(QWidget* parent = nullptr);
+
+    // The back buffer that every frame is drawn into.
+    TSurface& BackBuffer() { return FBackBuffer; }
+    // The part of the back buffer that is shown: in full screen the mode size, else the widget size.
+    void SetFullScreenView(bool on, int width, int height);
+    bool FullScreenView() const { return FFullScreen; }
+    int ShownWidth() const;
+    int ShownHeight() const;
+    // Widget point -> back-buffer point (undoes the full-screen scaling).
+    QPoint MapToView(QPoint widgetPoint) const;
+
+    // Mouse and focus events for the main window, with the point already in back-buffer pixels.
+    std::function<void(QMouseEvent*, QPoint)> OnMousePress, OnMouseMove, OnMouseRelease, OnDoubleClick;
+    std::function<void()> OnEnter;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+
+private:
+    QRect TargetRect() const;
+    TSurface FBackBuffer;
+    bool FFullScreen = false;
+    int FModeWidth = 640, FModeHeight = 480;
+};

@@ -1,0 +1,211 @@
+#include "USurface.h"
+
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+TSurface::TSurface(int width, int height) { Resize(width, height); }
+
+TSurface::~TSurface() { EndPaint(); }
+
+void TSurface::Resize(int width, int height) {
+    EndPaint();
+    FWidth = std::max(0, width);
+    FHeight = std::max(0, height);
+    if (FWidth == 0 || FHeight == 0) FWidth = FHeight = 0;
+    FPixels.assign(size_t(FWidth) * size_t(FHeight), PixelRGB(0, 0, 0));
+}
+
+void TSurface::Fill(TPixel value) { std::fill(FPixels.begin(), FPixels.end(), value | 0xFF000000u); }
+
+void TSurface::FillRect(int x, int y, int width, int height, TPixel value) {
+    const int left = std::max(0, x), top = std::max(0, y);
+    const int right = int(std::min<int64_t>(FWidth, int64_t(x) + width));
+    const int bottom = int(std::min<int64_t>(FHeight, int64_t(y) + height));
+    if (left >= right || top >= bottom) return;
+    value |= 0xFF000000u;
+    for (int row = top; row < bottom; ++row) std::fill(Row(row) + left, Row(row) + right, value);
+}
+
+TPixel TSurface::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= FWidth || y >= FHeight) return 0;
+    return Row(y)[x];
+}
+
+void TSurface::SetPixel(int x, int y, TPixel value) {
+    if (x < 0 || y < 0 || x >= FWidth || y >= FHeight) return;
+    Row(y)[x] = value | 0xFF000000u;
+}
+
+void TSurface::Blit(int x, int y, const TSurface& src, int sx, int sy, int width, int height, bool transparent) {
+    if (width <= 0 || height <= 0) return;
+    // Clip the source rectangle to the source, moving the destination along.
+    int64_t dx = x, dy = y, w = width, h = height;
+    if (sx < 0) { dx -= sx; w += sx; sx = 0; }
+    if (sy < 0) { dy -= sy; h += sy; sy = 0; }
+    w = std::min<int64_t>(w, int64_t(src.FWidth) - sx);
+    h = std::min<int64_t>(h, int64_t(src.FHeight) - sy);
+    // Then the destination rectangle to this surface, moving the source along.
+    if (dx < 0) { sx -= int(dx); w += dx; dx = 0; }
+    if (dy < 0) { sy -= int(dy); h += dy; dy = 0; }
+    w = std::min<int64_t>(w, FWidth - dx);
+    h = std::min<int64_t>(h, FHeight - dy);
+    if (w <= 0 || h <= 0) return;
+    const int cw = int(w), ch = int(h), cx = int(dx), cy = int(dy);
+    const bool overlapDown = (&src == this) && cy > sy;
+    for (int i = 0; i < ch; ++i) {
+        const int r = overlapDown ? ch - 1 - i : i;
+        const TPixel* s = src.Row(sy + r) + sx;
+        TPixel* d = Row(cy + r) + cx;
+        if (!transparent) {
+            std::memmove(d, s, size_t(cw) * sizeof(TPixel));
+        } else {
+            const TPixel key = src.FKey & 0x00FFFFFFu;
+            if (&src == this && s < d) {
+                for (int k = cw - 1; k >= 0; --k)
+                    if ((s[k] & 0x00FFFFFFu) != key) d[k] = s[k];
+            } else {
+                for (int k = 0; k < cw; ++k)
+                    if ((s[k] & 0x00FFFFFFu) != key) d[k] = s[k];
+            }
+        }
+    }
+}
+
+void TSurface::StretchBlit(int x, int y, int width, int height, const TSurface& src, int sx, int sy, int sw,
+                           int sh) {
+    if (width <= 0 || height <= 0 || sw <= 0 || sh <= 0 || Empty() || src.Empty()) return;
+    const int left = std::max(0, x), top = std::max(0, y);
+    const int right = int(std::min<int64_t>(FWidth, int64_t(x) + width));
+    const int bottom = int(std::min<int64_t>(FHeight, int64_t(y) + height));
+    if (left >= right || top >= bottom) return;
+    // Each destination pixel takes the source pixel under its centre.
+    std::vector<int> cols(size_t(right - left));
+    for (int px = left; px < right; ++px) {
+        const int64_t s = sx + (int64_t(2 * int64_t(px - x) + 1) * sw) / (2 * int64_t(width));
+        cols[size_t(px - left)] = (s >= 0 && s < src.FWidth) ? int(s) : -1;
+    }
+    std::vector<TPixel> line(size_t(right - left));
+    const bool self = &src == this;
+    for (int py = top; py < bottom; ++py) {
+        const int64_t s = sy + (int64_t(2 * int64_t(py - y) + 1) * sh) / (2 * int64_t(height));
+        if (s < 0 || s >= src.FHeight) continue;
+        const TPixel* srow = src.Row(int(s));
+        TPixel* drow = Row(py) + left;
+        if (self) {  // read the whole row before writing into it
+            for (size_t k = 0; k < cols.size(); ++k) line[k] = cols[k] >= 0 ? srow[cols[k]] : drow[k];
+            std::memcpy(drow, line.data(), line.size() * sizeof(TPixel));
+        } else {
+            for (size_t k = 0; k < cols.size(); ++k)
+                if (cols[k] >= 0) drow[k] = srow[cols[k]];
+        }
+    }
+}
+
+void TSurface::LoadIndexed(const uint8_t* bits, ptrdiff_t stride, int width, int height, const uint32_t* palette) {
+    const int w = std::min(width, FWidth), h = std::min(height, FHeight);
+    if (!bits || w <= 0 || h <= 0) return;
+    TPixel lut[256];
+    for (int i = 0; i < 256; ++i) lut[i] = 0xFF000000u | (palette[i] & 0x00FFFFFFu);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* s = bits + stride * y;
+        TPixel* d = Row(y);
+        for (int x = 0; x < w; ++x) d[x] = lut[s[x]];
+    }
+}
+
+namespace {
+// A lighting factor as the 8-bit colour value it becomes.
+int Factor255(double f) {
+    if (!(f > 0)) return 0;  // also NaN
+    if (f >= 1) return 255;
+    return int(std::lround(f * 255));
+}
+inline int Modulate(int texel, int factor) { return (texel * factor + 127) / 255; }
+}  // namespace
+
+void TSurface::DrawEffect(const TSurface& texture, const TEffectQuad& q) {
+    if (!(q.Zoom > 0) || q.SrcWidth <= 0 || q.SrcHeight <= 0 || texture.Empty() || Empty()) return;
+    if (!std::isfinite(q.X) || !std::isfinite(q.Y) || !std::isfinite(q.Zoom)) return;
+    // The zoomed rectangle grows about the source rectangle's centre.
+    const double left = q.X - (q.Zoom - 1) / 2 * q.SrcWidth;
+    const double top = q.Y - (q.Zoom - 1) / 2 * q.SrcHeight;
+    const double right = left + q.Zoom * q.SrcWidth, bottom = top + q.Zoom * q.SrcHeight;
+    // A pixel belongs to the quad when its centre lies inside it.
+    auto firstPixel = [](double edge) { return std::ceil(edge - 0.5); };
+    const double clipL = std::max({0.0, double(q.ClipLeft)}), clipT = std::max({0.0, double(q.ClipTop)});
+    const double clipR = std::min(double(FWidth), double(q.ClipRight));
+    const double clipB = std::min(double(FHeight), double(q.ClipBottom));
+    const double x0 = std::max(firstPixel(left), clipL), x1 = std::min(firstPixel(right), clipR);
+    const double y0 = std::max(firstPixel(top), clipT), y1 = std::min(firstPixel(bottom), clipB);
+    if (x0 >= x1 || y0 >= y1) return;
+    const int fr = Factor255(q.Red * q.Alpha), fg = Factor255(q.Green * q.Alpha), fb = Factor255(q.Blue * q.Alpha);
+    const bool additive = q.Alpha < 1;
+    const TPixel key = texture.KeyColor() & 0x00FFFFFFu;
+    const int ix0 = int(x0), ix1 = int(x1), iy0 = int(y0), iy1 = int(y1);
+    std::vector<int> cols(size_t(ix1 - ix0));
+    for (int px = ix0; px < ix1; ++px) {
+        int s = q.SrcLeft + int(std::floor((px + 0.5 - left) / q.Zoom));
+        s = std::clamp(s, q.SrcLeft, q.SrcLeft + q.SrcWidth - 1);
+        cols[size_t(px - ix0)] = (s >= 0 && s < texture.Width()) ? s : -1;
+    }
+    for (int py = iy0; py < iy1; ++py) {
+        int s = q.SrcTop + int(std::floor((py + 0.5 - top) / q.Zoom));
+        s = std::clamp(s, q.SrcTop, q.SrcTop + q.SrcHeight - 1);
+        if (s < 0 || s >= texture.Height()) continue;
+        const TPixel* trow = texture.Row(s);
+        TPixel* drow = Row(py);
+        for (int px = ix0; px < ix1; ++px) {
+            const int c = cols[size_t(px - ix0)];
+            if (c < 0) continue;
+            const TPixel t = trow[c];
+            if (q.UseKey && (t & 0x00FFFFFFu) == key) continue;
+            int r = Modulate(PixelRed(t), fr), g = Modulate(PixelGreen(t), fg), b = Modulate(PixelBlue(t), fb);
+            if (additive) {
+                const TPixel d = drow[px];
+                r = std::min(255, r + PixelRed(d));
+                g = std::min(255, g + PixelGreen(d));
+                b = std::min(255, b + PixelBlue(d));
+            }
+            drow[px] = PixelRGB(r, g, b);
+        }
+    }
+}
+
+void TSurface::Tint(int width, int height, double red, double green, double blue, double alpha) {
+    const int w = std::min(width, FWidth), h = std::min(height, FHeight);
+    if (w <= 0 || h <= 0) return;
+    const int tr = Factor255(red), tg = Factor255(green), tb = Factor255(blue);
+    const int keep = 255 - Factor255(alpha);
+    for (int y = 0; y < h; ++y) {
+        TPixel* row = Row(y);
+        for (int x = 0; x < w; ++x) {
+            const TPixel p = row[x];
+            row[x] = PixelRGB(std::min(255, tr + Modulate(PixelRed(p), keep)),
+                              std::min(255, tg + Modulate(PixelGreen(p), keep)),
+                              std::min(255, tb + Modulate(PixelBlue(p), keep)));
+        }
+    }
+}
+
+QImage TSurface::Image() {
+    if (Empty()) return QImage();
+    return QImage(reinterpret_cast<uchar*>(FPixels.data()), FWidth, FHeight, qsizetype(FWidth) * 4,
+                  QImage::Format_RGB32);
+}
+
+QPainter* TSurface::BeginPaint() {
+    if (FPainter) return FPainter.get();
+    if (Empty()) return nullptr;
+    FPaintImage = std::make_unique<QImage>(Image());
+    FPainter = std::make_unique<QPainter>(FPaintImage.get());
+    return FPainter.get();
+}
+
+void TSurface::EndPaint() {
+    if (FPainter) FPainter->end();
+    FPainter.reset();
+    FPaintImage.reset();
+}

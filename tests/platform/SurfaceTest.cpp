@@ -1,0 +1,181 @@
+#include "USurface.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <string>
+
+namespace {
+
+// Surfaces drawn as letters: each letter stands for one colour, '.' for black.
+TPixel Colour(char c) {
+    switch (c) {
+    case '.': return PixelRGB(0, 0, 0);
+    case 'k': return PixelRGB(255, 0, 255);  // the key colour of the sources below
+    default: return PixelRGB(c, c * 2 & 255, 255 - c);
+    }
+}
+
+void Paint(TSurface& s, const std::vector<std::string>& rows) {
+    s.Resize(int(rows[0].size()), int(rows.size()));
+    for (size_t y = 0; y < rows.size(); ++y)
+        for (size_t x = 0; x < rows[y].size(); ++x) s.SetPixel(int(x), int(y), Colour(rows[y][x]));
+}
+
+std::vector<std::string> Read(const TSurface& s) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < s.Height(); ++y) {
+        std::string r;
+        for (int x = 0; x < s.Width(); ++x) {
+            char found = '?';
+            for (char c : std::string(".kabcdefghABCD"))
+                if (s.GetPixel(x, y) == Colour(c)) found = c;
+            r += found;
+        }
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+using Rows = std::vector<std::string>;
+
+}  // namespace
+
+TEST(Surface, BlitsWithKeyAndClipping) {
+    TSurface src;
+    Paint(src, {"abk", "kcd"});
+    src.SetKeyColor(Colour('k'));
+    struct Case {
+        int x, y, sx, sy, w, h;
+        bool transparent;
+        Rows expect;
+    } cases[] = {
+        {1, 1, 0, 0, 3, 2, false, {"....", ".abk", ".kcd"}},
+        {1, 1, 0, 0, 3, 2, true, {"....", ".ab.", "..cd"}},
+        {-1, -1, 0, 0, 3, 2, true, {"cd..", "....", "...."}},         // clipped at the top-left
+        {2, 2, 0, 0, 3, 2, false, {"....", "....", "..ab"}},          // and at the bottom-right
+        {0, 0, -1, 0, 3, 2, false, {".ab.", ".kc.", "...."}},         // source clipped: destination moves along
+        {0, 0, 2, 1, 5, 5, false, {"d...", "....", "...."}},          // source rectangle larger than the source
+        {4, 0, 0, 0, 3, 2, false, {"....", "....", "...."}},          // wholly outside
+    };
+    for (const Case& c : cases) {
+        TSurface dst(4, 3);
+        dst.Blit(c.x, c.y, src, c.sx, c.sy, c.w, c.h, c.transparent);
+        EXPECT_EQ(Read(dst), c.expect) << c.x << "," << c.y << " from " << c.sx << "," << c.sy;
+    }
+}
+
+TEST(Surface, OverlappingCopyWithinOneSurface) {
+    TSurface s;
+    Paint(s, {"abcd", "efgh", "ABCD"});
+    s.Blit(1, 1, s, 0, 0, 3, 2, false);  // down and right
+    EXPECT_EQ(Read(s), (Rows{"abcd", "eabc", "Aefg"}));
+    Paint(s, {"abcd", "efgh", "ABCD"});
+    s.Blit(0, 0, s, 1, 1, 3, 2, false);  // up and left
+    EXPECT_EQ(Read(s), (Rows{"fghd", "BCDh", "ABCD"}));
+}
+
+TEST(Surface, StretchAndFill) {
+    TSurface src;
+    Paint(src, {"ab", "cd"});
+    TSurface dst(5, 4);
+    dst.StretchBlit(0, 0, 4, 4, src, 0, 0, 2, 2);
+    EXPECT_EQ(Read(dst), (Rows{"aabb.", "aabb.", "ccdd.", "ccdd."}));
+    dst.Fill(Colour('.'));
+    dst.StretchBlit(-2, 1, 4, 2, src, 0, 0, 2, 2);  // clipped on the left
+    EXPECT_EQ(Read(dst), (Rows{".....", "bb...", "dd...", "....."}));
+    dst.Fill(Colour('.'));
+    dst.StretchBlit(0, 0, 2, 1, src, 0, 0, 2, 2);  // shrunk: centre samples
+    EXPECT_EQ(Read(dst)[0], "cd...");
+    dst.FillRect(3, 2, 10, 10, Colour('h'));
+    dst.FillRect(-5, -5, 6, 6, Colour('g'));
+    EXPECT_EQ(Read(dst), (Rows{"gd...", ".....", "...hh", "...hh"}));
+    EXPECT_EQ(dst.GetPixel(5, 0), 0u);
+}
+
+// The effect sprite: texel x clamp(colour x alpha); at alpha 1 it replaces the pixel, below 1 it is added.
+TEST(Surface, EffectQuadArithmetic) {
+    TSurface tex(2, 2);
+    tex.SetPixel(0, 0, PixelRGB(200, 100, 50));
+    tex.SetPixel(1, 0, PixelRGB(255, 0, 255));  // key
+    tex.SetPixel(0, 1, PixelRGB(10, 20, 30));
+    tex.SetPixel(1, 1, PixelRGB(255, 255, 255));
+    tex.SetKeyColor(PixelRGB(255, 0, 255));
+    TEffectQuad q;
+    q.SrcWidth = q.SrcHeight = 2;
+    q.X = 1;
+    q.Y = 1;
+    q.UseKey = true;
+    q.ClipRight = q.ClipBottom = 8;
+
+    TSurface dst(4, 4);
+    dst.Fill(PixelRGB(100, 100, 100));
+    dst.DrawEffect(tex, q);  // alpha 1, white: a plain keyed copy
+    EXPECT_EQ(dst.GetPixel(1, 1), PixelRGB(200, 100, 50));
+    EXPECT_EQ(dst.GetPixel(2, 1), PixelRGB(100, 100, 100));
+    EXPECT_EQ(dst.GetPixel(2, 2), PixelRGB(255, 255, 255));
+
+    dst.Fill(PixelRGB(100, 100, 100));
+    q.Alpha = 0.5;
+    q.Red = 1;
+    q.Green = 2;   // held to 1 after the alpha: 2 x 0.5 = 1
+    q.Blue = 0.5;  // 0.25
+    dst.DrawEffect(tex, q);
+    // 200 x 128/255 = 100 (+100), 100 x 255/255 = 100 (+100), 50 x 64/255 = 13 (+100)
+    EXPECT_EQ(dst.GetPixel(1, 1), PixelRGB(200, 200, 113));
+    EXPECT_EQ(dst.GetPixel(2, 2), PixelRGB(228, 255, 164));  // saturates at 255
+    EXPECT_EQ(dst.GetPixel(0, 0), PixelRGB(100, 100, 100));
+
+    // Zoom 2 about the centre: the 2x2 source covers (0,0)-(4,4); clipped to a 3x3 play field.
+    dst.Fill(PixelRGB(0, 0, 0));
+    q = TEffectQuad();
+    q.SrcWidth = q.SrcHeight = 2;
+    q.X = q.Y = 1;
+    q.Zoom = 2;
+    q.ClipRight = q.ClipBottom = 3;
+    dst.DrawEffect(tex, q);
+    EXPECT_EQ(dst.GetPixel(0, 0), PixelRGB(200, 100, 50));
+    EXPECT_EQ(dst.GetPixel(1, 1), PixelRGB(200, 100, 50));
+    EXPECT_EQ(dst.GetPixel(2, 0), PixelRGB(255, 0, 255));  // no key asked for
+    EXPECT_EQ(dst.GetPixel(2, 2), PixelRGB(255, 255, 255));
+    EXPECT_EQ(dst.GetPixel(3, 3), PixelRGB(0, 0, 0));      // outside the play field
+    // Zoom 0 or a rectangle wholly outside draws nothing.
+    dst.Fill(PixelRGB(0, 0, 0));
+    q.Zoom = 0;
+    dst.DrawEffect(tex, q);
+    q.Zoom = 1;
+    q.X = 10;
+    dst.DrawEffect(tex, q);
+    EXPECT_EQ(dst.GetPixel(1, 1), PixelRGB(0, 0, 0));
+}
+
+TEST(Surface, TintBlendsOverThePlayField) {
+    TSurface s(3, 2);
+    s.Fill(PixelRGB(200, 100, 0));
+    s.Tint(2, 2, 0.2, 0.0, 1.0, 0.5);
+    // tint x 255 + pixel x (1 - alpha): alpha 0.5 -> 128/255 taken away.
+    EXPECT_EQ(s.GetPixel(0, 0), PixelRGB(51 + 100, 50, 255));
+    EXPECT_EQ(s.GetPixel(1, 1), PixelRGB(151, 50, 255));
+    EXPECT_EQ(s.GetPixel(2, 0), PixelRGB(200, 100, 0));  // outside the given width
+    s.Tint(3, 2, 0, 0, 0, 1);
+    EXPECT_EQ(s.GetPixel(2, 1), PixelRGB(0, 0, 0));
+}
+
+TEST(Surface, CanvasPaintsOnTheSamePixels) {
+    TSurface s(20, 10);
+    s.Fill(PixelRGB(0, 0, 0));
+    QPainter* p = s.BeginPaint();
+    ASSERT_NE(p, nullptr);
+    p->fillRect(2, 3, 4, 5, QColor(10, 20, 30));
+    s.EndPaint();
+    EXPECT_EQ(s.GetPixel(2, 3), PixelRGB(10, 20, 30));
+    EXPECT_EQ(s.GetPixel(5, 7), PixelRGB(10, 20, 30));
+    EXPECT_EQ(s.GetPixel(6, 7), PixelRGB(0, 0, 0));
+    // Indexed pictures load through a palette.
+    const uint8_t bits[4] = {0, 1, 1, 0};
+    uint32_t pal[256] = {0x112233, 0x445566};
+    s.LoadIndexed(bits, 2, 2, 2, pal);
+    EXPECT_EQ(s.GetPixel(1, 0), PixelRGB(0x44, 0x55, 0x66));
+    EXPECT_EQ(s.GetPixel(1, 1), PixelRGB(0x11, 0x22, 0x33));
+}

@@ -1,6 +1,7 @@
 #include "UAdventure.h"
 
 #include "UArrays.h"
+#include "UGameView.h"
 #include "UClientWindows.h"
 #include "UGameFiles.h"
 #include "UGlobals.h"
@@ -40,12 +41,8 @@ TAdventure::TAdventure(QWidget* parent) : QMainWindow(parent) {
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    GameView = new QWidget(central);
+    GameView = new TGameView(central);
     GameView->setObjectName(QStringLiteral("GameView"));
-    GameView->setAutoFillBackground(true);
-    QPalette pal = GameView->palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    GameView->setPalette(pal);
     layout->addWidget(GameView, 1);
     Edit1 = new QLineEdit(central);
     Edit1->setObjectName(QStringLiteral("Edit1"));
@@ -81,7 +78,9 @@ void TAdventure::FormCreate() {
     // Sign characters are 10 pixels wide at that height.
     const int avg = QFontMetrics(SignFont).averageCharWidth();
     if (avg > 0) SignFont.setStretch(std::clamp(1000 / avg, 1, 4000));
-    GameView->setFixedSize(640, 480);
+    // Client area 640 x 480: the game view at the window's view size.
+    GameView->BackBuffer().Resize(WindowViewWidth, WindowViewHeight);
+    GameView->setFixedSize(WindowViewWidth, WindowViewHeight);
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });

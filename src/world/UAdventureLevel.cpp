@@ -1,0 +1,240 @@
+#include "UAdventureLevel.h"
+
+#include "UArrays.h"
+#include "UGameFiles.h"
+#include "UHelpers.h"
+#include "ULevelFiles.h"
+#include "USignCodec.h"
+
+#include <cmath>
+#include <cstdlib>
+
+std::vector<std::shared_ptr<TAdventureLevel>> OnlineLevels;
+
+namespace {
+
+TBaddyFactory& BaddyFactory() {
+    static TBaddyFactory factory;
+    return factory;
+}
+
+std::unique_ptr<TLevelBaddy> MakeBaddy(const TEditorBaddy& record, int id, TPlayer* player, TAdventureLevel& level) {
+    if (BaddyFactory()) return BaddyFactory()(record, id, player, level);
+    return std::make_unique<TPlainBaddy>(record, id);
+}
+
+// The board cell of a point, or -1 off the board.
+int CellAt(double x, double y) {
+    if (!(x >= 0 && x < BoardSize && y >= 0 && y < BoardSize)) return -1;
+    return static_cast<int>(std::floor(x)) + static_cast<int>(std::floor(y)) * BoardSize;
+}
+
+}  // namespace
+
+void SetBaddyFactory(TBaddyFactory factory) { BaddyFactory() = std::move(factory); }
+
+int NextAnimatedTile(int tile) {
+    for (int k = 0; k < 4; ++k)
+        if (AnimatedTileCycle[k] == tile) return AnimatedTileCycle[(k + 1) % 4];
+    return tile;
+}
+
+TAdventureLevel::TAdventureLevel(std::string fileName) : FileName(std::move(fileName)) { Board.Fill(NewLevelTile); }
+
+TAdventureLevel::~TAdventureLevel() { Clear(); }
+
+void TAdventureLevel::Clear() {
+    Links.clear();
+    NPCs.clear();
+    Signs.clear();
+    AnimatedTiles.clear();
+    Variables.clear();
+    Baddies.clear();
+    Chests.clear();
+    Horses.clear();
+    Players.clear();
+    FreeMovingObjects();
+}
+
+void TAdventureLevel::FreeMovingObjects() {
+    Leaps.clear();
+    Extras.clear();
+    Carried.clear();
+    Flying.clear();
+    Bombs.clear();
+    Explosions.clear();
+    Balls.clear();
+}
+
+TLevelReadResult TAdventureLevel::LoadNW(std::string_view data) {
+    TLevelFileContents c;
+    c.Board = Board;
+    TLevelReadResult result = ReadTextLevel(data, c);
+    Board = c.Board;
+    for (auto& l : c.Links) Links.push_back(std::make_unique<TEditorLink>(std::move(l)));
+    for (auto& s : c.Signs) Signs.push_back(std::make_unique<TEditorSign>(std::move(s)));
+    for (auto& ch : c.Chests) Chests.push_back(std::make_unique<TEditorChest>(ch));
+    for (auto& n : c.NPCs) NPCs.push_back(MakeLevelNPC(n, this));
+    return result;
+}
+
+TLevelReadResult TAdventureLevel::LoadFromStream(std::string_view data, TPlayer* player) {
+    if (IsTextLevel(data)) {
+        TLevelReadResult result = LoadNW(data);
+        InitAnimatedTiles();
+        return result;
+    }
+    TLevelFileContents c;
+    c.Board = Board;
+    ReadBinaryLevel(data, c, true, [&] {
+        Board = c.Board;
+        InitAnimatedTiles();
+    });
+    for (auto& l : c.Links) Links.push_back(std::make_unique<TEditorLink>(std::move(l)));
+    NextBaddyId = 0;
+    for (const auto& b : c.Baddies) {
+        int id = NextBaddyId++;
+        if (auto baddy = MakeBaddy(b, id, player, *this)) Baddies.push_back(std::move(baddy));
+    }
+    for (auto& n : c.NPCs) NPCs.push_back(MakeLevelNPC(n, this));
+    for (auto& ch : c.Chests) Chests.push_back(std::make_unique<TEditorChest>(ch));
+    for (auto& s : c.Signs) {
+        s.Text = ReplaceCharCodes(s.Text);
+        Signs.push_back(std::make_unique<TEditorSign>(std::move(s)));
+    }
+    return {};
+}
+
+void TAdventureLevel::InitAnimatedTiles() {
+    AnimatedTiles.clear();
+    int k = 0;
+    for (int i = 0; i < BoardTiles; ++i)
+        if (Board.Tiles[i] == AnimatedTileCycle[0]) {
+            Board.Tiles[i] = static_cast<uint16_t>(AnimatedTileCycle[k++ % 4]);
+            AnimatedTiles.push_back(i);
+        }
+}
+
+void TAdventureLevel::AdvanceAnimatedTiles() {
+    for (int i : AnimatedTiles) Board.SetTile(i, NextAnimatedTile(Board.GetTile(i)));
+}
+
+int TAdventureLevel::FindNPCAt(bool blocking, double x, double y) const {
+    for (size_t i = 0; i < NPCs.size(); ++i) {
+        const TLevelNPC& npc = *NPCs[i];
+        if (!npc.IsVisible() || (blocking && npc.DontBlock())) continue;
+        if (npc.CoversPoint(x, y)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int TAdventureLevel::FindHorseAt(double x, double y) const {
+    for (size_t i = 0; i < Horses.size(); ++i) {
+        const TLevelObject& horse = *Horses[i];
+        if (!horse.HasPicture() || !SpriteTable) continue;
+        const int cell = SpriteTable->GetValue(335 + horse.Direction());
+        if (cell == -1) continue;
+        const TSpriteRect sprite = SpriteRectFromCell(cell);
+        const double halfWidth = sprite.Width / 2.0, halfHeight = sprite.Height / 2.0;
+        const double dx = x - (horse.ObjectX() + 1.5), dy = y - (horse.ObjectY() + 2);
+        if (std::fabs(dx) > halfWidth / 16 || std::fabs(dy) > halfHeight / 16) continue;
+        const int px = sprite.Left + sprite.Width / 2 + static_cast<int>(std::floor(dx * 16));
+        const int py = sprite.Top + sprite.Height / 2 + static_cast<int>(std::floor(dy * 16));
+        if (horse.IsOpaqueAt(px, py)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int TAdventureLevel::FindBallAt(int direction, double x, double y) const {
+    for (size_t i = 0; i < Balls.size(); ++i) {
+        const TLevelObject& ball = *Balls[i];
+        if (!ball.HitTestable()) continue;
+        const double dx = x - (ball.ObjectX() + 1), dy = y - (ball.ObjectY() + 1.25);
+        if (!(std::fabs(dx) < 1.5 && std::fabs(dy) <= 1.5)) continue;
+        bool side = true;
+        switch (direction) {
+        case 0: side = dy > 0; break;
+        case 1: side = dx > 0; break;
+        case 2: side = dy < 0; break;
+        case 3: side = dx < 0; break;
+        default: break;
+        }
+        if (side) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+namespace {
+
+template <class TList, class TTest>
+int FirstIndex(const TList& list, TTest test) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (test(*list[i])) return static_cast<int>(i);
+    return -1;
+}
+
+bool InBox(double x, double y, double left, double top, double width, double height) {
+    return x >= left && x <= left + width && y >= top && y <= top + height;
+}
+
+}  // namespace
+
+int TAdventureLevel::FindChestAt(double x, double y) const {
+    return FirstIndex(Chests, [&](const TEditorChest& c) { return InBox(x, y, c.X, c.Y, 2, 2); });
+}
+
+int TAdventureLevel::FindBombAt(double x, double y) const {
+    return FirstIndex(Bombs, [&](const TLevelObject& b) {
+        return b.HitTestable() && InBox(x, y, b.ObjectX() + 0.25, b.ObjectY(), 1.5, 2);
+    });
+}
+
+int TAdventureLevel::FindExtraAt(double x, double y) const {
+    return FirstIndex(Extras, [&](const TLevelObject& e) { return e.HitTestable() && InBox(x, y, e.ObjectX(), e.ObjectY(), 2, 2); });
+}
+
+int TAdventureLevel::FindExplosionAt(double x, double y) const {
+    return FirstIndex(Explosions, [&](const TLevelObject& e) { return InBox(x, y, e.ObjectX(), e.ObjectY(), 2, 2); });
+}
+
+int TAdventureLevel::FindSignAt(double x, double y) const {
+    return FirstIndex(Signs, [&](const TEditorSign& s) { return InBox(x, y, s.X, s.Y, 2, 1); });
+}
+
+int TAdventureLevel::GroundTypeAt(double x, double y) const {
+    const int cell = CellAt(x, y);
+    if (cell < 0 || !GroundTypeTiles) return -1;
+    const int tile = Board.Tiles[cell];
+    for (int k = 0; k < GroundTypeTiles->Count(); ++k)
+        if (GroundTypeTiles->GetValue(k) == tile) return k <= 11 ? 0 : k <= 19 ? 1 : k <= 62 ? 2 : 3;
+    return -1;
+}
+
+bool TAdventureLevel::IsWaterAt(double x, double y) const {
+    const int cell = CellAt(x, y);
+    return cell >= 0 && SortedArrayContains(WaterTiles, Board.Tiles[cell]);
+}
+
+void TAdventureLevel::RemoveHorsesAt(double x, double y) {
+    std::erase_if(Horses, [&](const std::unique_ptr<TLevelObject>& h) {
+        auto near = [](double a, double b) { return std::llabs(static_cast<long long>(RoundCoord(2 * a)) - RoundCoord(2 * b)) <= 1; };
+        return near(x, h->ObjectX()) && near(y, h->ObjectY());
+    });
+}
+
+void TAdventureLevel::ApplyBoardModify(const TBoardModify& change) {
+    for (int row = 0; row < change.Height; ++row)
+        for (int column = 0; column < change.Width; ++column) {
+            const size_t k = static_cast<size_t>(column) + static_cast<size_t>(change.Width) * row;
+            if (k >= change.Tiles.size()) return;
+            const int x = change.X + column, y = change.Y + row;
+            if (x >= 0 && x < BoardSize && y >= 0 && y < BoardSize) Board.SetTile(x + y * BoardSize, change.Tiles[k]);
+        }
+}
+
+TAdventureLevel* FindLoadedLevel(std::string_view fileName) {
+    const std::string bare = BareFileName(fileName);
+    for (const auto& level : OnlineLevels)
+        if (level && BareFileName(level->FileName) == bare) return level.get();
+    return nullptr;
+}

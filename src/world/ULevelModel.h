@@ -1,0 +1,211 @@
+// The level as level files and the level editor hold it: the 64 x 64 tile board and the links, signs,
+// chests, baddies and NPCs placed on it.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr int BoardSize = 64;
+inline constexpr int BoardTiles = BoardSize * BoardSize;
+// Level files carry 12-bit tile numbers.
+inline constexpr int MaxFileTile = 4095;
+
+// 4096 tiles in rows; tile (x, y) at index x + y * 64.
+struct TBoard {
+    std::array<uint16_t, BoardTiles> Tiles{};
+
+    // Out-of-board indexes read 0 and write nothing.
+    uint16_t GetTile(int index) const { return index >= 0 && index < BoardTiles ? Tiles[index] : 0; }
+    void SetTile(int index, int tile) {
+        if (index >= 0 && index < BoardTiles) Tiles[index] = static_cast<uint16_t>(tile);
+    }
+    void Fill(int tile) { Tiles.fill(static_cast<uint16_t>(tile)); }
+    bool operator==(const TBoard&) const = default;
+};
+
+// The raised text of a failed entry parse ("Wrong link data!", "Wrong chest data!"); readers drop the entry.
+struct TConversionError {
+    std::string Message;
+};
+
+// The words of a text: trimmed of blanks and control bytes at both ends, split at blanks (a run of
+// blanks is one separator; a tab inside a word stays part of it).
+std::vector<std::string> SplitWords(std::string_view text);
+// The text without trailing blanks, carriage returns and line feeds.
+std::string TrimLineEnd(std::string_view text);
+
+// A link to another level.
+struct TEditorLink {
+    std::string LevelName;  // bare, lower-case
+    int X = 0, Y = 0, Width = 0, Height = 0;
+    std::string NewX, NewY;  // a number, or "playerx" / "playery"
+
+    // Sets the rectangle and where an edge link leads on the next level.
+    void SetEdgeLink(int x, int y, int width, int height);
+    // From the words level, x, y, width, height[, new x[, new y]]; throws TConversionError with fewer than 5.
+    void ParseFields(const std::vector<std::string>& words);
+    void ParseLine(std::string_view text) { ParseFields(SplitWords(text)); }
+    std::string FormatLine() const;
+    bool operator==(const TEditorLink&) const = default;
+};
+
+struct TEditorSign {
+    int X = 0, Y = 0;
+    std::string Text;  // lines separated by line feeds
+
+    void Setup(int x, int y, std::string text) {
+        X = x;
+        Y = y;
+        Text = std::move(text);
+    }
+    bool operator==(const TEditorSign&) const = default;
+};
+
+inline constexpr int ItemCount = 25;
+// The item names by index, used by chests, laid items and the editor.
+extern const std::array<const char*, ItemCount> ItemNames;
+// The index of the item with exactly that name (case-sensitive), or -1.
+int ItemIndexOf(std::string_view name);
+
+// A chest; 2 x 2 tiles. Drawing belongs to the play field and the editor view.
+struct TEditorChest {
+    double X = 0, Y = 0;
+    int Item = 0;       // 0..24
+    int SignIndex = 0;  // the sign shown when opened; negative or beyond the signs: none
+    bool Opened = false;
+
+    // From the words x, y, item (number or exact name), sign index; throws TConversionError with fewer than 4.
+    void ParseFields(const std::vector<std::string>& words);
+    std::string FormatLine() const;
+    double GetDepth() const { return Y + 2; }
+    bool operator==(const TEditorChest&) const = default;
+};
+
+struct TEditorBaddy {
+    int X = 0, Y = 0;  // 0..255 as stored
+    int Type = 0;      // 0..9
+    std::string Verse1, Verse2, Verse3;  // attack verse, hurt saying, saying when it hurts the player
+
+    void Setup(int x, int y, int type, std::string verse1, std::string verse2, std::string verse3);
+    bool operator==(const TEditorBaddy&) const = default;
+};
+
+std::unique_ptr<TEditorBaddy> CloneBaddy(const TEditorBaddy& baddy);
+std::unique_ptr<TEditorChest> CloneChest(const TEditorChest& chest);
+
+// What level files keep of an NPC.
+struct TNPCRecord {
+    double X = 0, Y = 0;
+    std::string Image;   // image name, empty for none
+    std::string Script;  // stored form: lines joined by "§" (byte 0xA7)
+    bool operator==(const TNPCRecord&) const = default;
+};
+
+class TAdventureLevel;
+
+// An NPC as the level and its files see it. The scripted NPC derives from it; until one is made,
+// levels hold TPlainNPC records.
+class TLevelNPC {
+public:
+    virtual ~TLevelNPC() = default;
+    // Position, image name and script as the level files write them.
+    virtual TNPCRecord Record() const = 0;
+    virtual bool IsVisible() const = 0;
+    // Lets blocking tests pass through it.
+    virtual bool DontBlock() const { return false; }
+    // Whether its picture (character, animation frame or image) covers the point (tiles of its level).
+    virtual bool CoversPoint(double x, double y) const = 0;
+};
+
+// The body box of an NPC shown as a character at (npcX, npcY).
+bool CharacterBoxContains(double npcX, double npcY, double x, double y);
+
+// An NPC that is only its record: visible, hit by its character box.
+class TPlainNPC : public TLevelNPC {
+public:
+    explicit TPlainNPC(TNPCRecord record) : Data(std::move(record)) {}
+    TNPCRecord Record() const override { return Data; }
+    bool IsVisible() const override { return Visible; }
+    bool DontBlock() const override { return NoBlock; }
+    bool CoversPoint(double x, double y) const override { return CharacterBoxContains(Data.X, Data.Y, x, y); }
+
+    TNPCRecord Data;
+    bool Visible = true;
+    bool NoBlock = false;
+};
+
+// Makes the NPC of a level file entry: made visible, its image set by name and its script set. `level`
+// is the running level it joins, or nullptr for an editor level. The reader adds the result to the
+// level's NPC list. The script layer installs the scripted NPC's factory; by default TPlainNPC.
+using TNPCFactory = std::function<std::unique_ptr<TLevelNPC>(const TNPCRecord& record, TAdventureLevel* level)>;
+void SetNPCFactory(TNPCFactory factory);
+std::unique_ptr<TLevelNPC> MakeLevelNPC(const TNPCRecord& record, TAdventureLevel* level);
+
+// One undo step of the editor.
+struct TEditorUndoInfo {
+    int X = 0, Y = 0, Width = 0, Height = 0;
+    std::vector<int> Tiles;  // index column + width * row
+};
+
+// One predefined editor object.
+struct TEditorObject {
+    std::string Name;
+    int Width = 0, Height = 0;
+    std::vector<int> Tiles;
+};
+
+// What a writer could not store as it stands: each entry says what was written instead.
+struct TLevelWriteReport {
+    std::vector<std::string> Changes;
+    bool Faithful() const { return Changes.empty(); }
+};
+
+// What a reader met: a text level stops at a board line whose numbers do not convert.
+struct TLevelReadResult {
+    bool Ok = true;
+    std::string Error;
+};
+
+class TEditorLevel {
+public:
+    // An empty level whose every tile is the editor's current tile.
+    explicit TEditorLevel(int currentTile = 0);
+
+    std::string FileName;
+    TBoard Board;
+    int ViewX = 0, ViewY = 0;
+    std::vector<std::unique_ptr<TEditorLink>> Links;
+    std::vector<std::unique_ptr<TEditorBaddy>> Baddies;
+    std::vector<std::unique_ptr<TEditorSign>> Signs;
+    std::vector<std::unique_ptr<TEditorUndoInfo>> UndoSteps;
+    std::vector<std::unique_ptr<TLevelNPC>> NPCs;
+    std::vector<std::unique_ptr<TEditorChest>> Chests;
+
+    // Editor state, used by the editor only.
+    struct TSelection {
+        int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    };
+    TSelection Selection;
+    int FloatingWidth = 0, FloatingHeight = 0;
+    std::vector<int> FloatingTiles;
+    int CursorX = 0, CursorY = 0;
+    int PickedKind = -1, PickedIndex = -1;
+    bool SelectionActive = false, FloatingActive = false, Dragging = false;
+    bool Modified = false;
+    int ScrollX = 0, ScrollY = 0;
+
+    // Binary "OR-V1.03", or the text format when the file name ends ".nw" (any case).
+    TLevelWriteReport SaveToStream(std::string& out) const;
+    TLevelWriteReport SaveNW(std::string& out) const;
+    TLevelWriteReport SaveBinary(std::string& out) const;
+    // Any level file version; a text level goes to LoadNW. Adds to what the level holds.
+    TLevelReadResult LoadFromStream(std::string_view data);
+    TLevelReadResult LoadNW(std::string_view data);
+};
+
+// Marks in the mask (0/1 cells) the 4-connected region of tiles equal to the one at (x, y).
+void FloodFillMask(const TEditorLevel& level, TBoard& mask, int x, int y);

@@ -1,0 +1,16 @@
+// The sign text code: every glyph of the sign font as one byte (glyph + 32, 32..128), picture glyphs
+// written in texts as "#" escapes, other characters as character codes "#K(n)".
+#pragma once
+#include "ULevelModel.h"
+
+#include <string>
+#include <string_view>
+
+std::string EncodeSignText(std::string_view text);
+// Bytes outside 32..128 stand for no glyph and give nothing.
+std::string DecodeSignText(std::string_view code);
+// Every "#K(" n ")" becomes the character whose code is the low byte of n, or nothing when n is not a
+// decimal integer; a code without its closing bracket ends the replacing.
+std::string ReplaceCharCodes(std::string_view text);
+// x + 32, y + 32, the sign's code and a line feed.
+void WriteSignRecord(const TEditorSign& sign, std::string& out);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+TSurface::TSurface() = default;
 TSurface::TSurface(int width, int height) { Resize(width, height); }
 
 TSurface::~TSurface() { EndPaint(); }

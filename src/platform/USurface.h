@@ -33,7 +33,7 @@ struct TEffectQuad {
 
 class TSurface {
 public:
-    TSurface() = default;
+    TSurface();
     TSurface(int width, int height);
     ~TSurface();
     TSurface(const TSurface&) = delete;

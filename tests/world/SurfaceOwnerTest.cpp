@@ -1,0 +1,199 @@
+#include "ImageFixtures.h"
+#include "UDisplay.h"
+#include "UGameFiles.h"
+#include "UGlobals.h"
+#include "UMediaRequests.h"
+#include "USurfaceOwner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace fixtures;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string StillGif(int w, int h, uint8_t colour) {
+    TGif g;
+    g.Width = w;
+    g.Height = h;
+    g.Frames.push_back({0, 0, w, h, std::vector<uint8_t>(size_t(w * h), colour)});
+    return MakeGif(g);
+}
+
+std::string AnimatedGif(std::optional<int> loops, int delay) {
+    TGif g;
+    g.Width = g.Height = 2;
+    g.Loops = loops;
+    for (uint8_t c : {1, 2, 3}) {
+        TGifFrame f{0, 0, 2, 2, std::vector<uint8_t>(4, c)};
+        f.Delay = delay;
+        g.Frames.push_back(f);
+    }
+    return MakeGif(g);
+}
+
+class SurfaceOwnerTest : public ::testing::Test {
+protected:
+    fs::path Folder;
+    std::string SavedFolder;
+    std::vector<std::string> Missing, Updates, Downloads;
+
+    void SetUp() override {
+        Folder = fs::temp_directory_path() / ("orlum_owner_" + std::to_string(::getpid()));
+        fs::remove_all(Folder);
+        fs::create_directories(Folder / "heads");
+        Write("heads/head1.gif", StillGif(16, 32, 3));
+        Write("forever.gif", AnimatedGif(0, 12));
+        Write("twice.gif", AnimatedGif(std::nullopt, 3));
+        Write("broken.png", "not a picture");
+        SavedFolder = ProgramFolder();
+        SetProgramFolder(Folder.string() + "/");
+        ClearFileIndex();
+        IndexGameFolder();
+        SetOnline(false);
+        RequestMissingFileHook = [this](const std::string& n) { Missing.push_back(n); };
+        RequestFileUpdateHook = [this](const std::string& n) { Updates.push_back(n); };
+        StartImageDownloadHook = [this](const std::string& n) { Downloads.push_back(n); };
+        FindReceivedFileHook = nullptr;
+        SetDisplayParent(nullptr);
+        InitDisplay();
+    }
+    void TearDown() override {
+        ReleaseAllImages();
+        RequestMissingFileHook = RequestFileUpdateHook = StartImageDownloadHook = nullptr;
+        FindReceivedFileHook = nullptr;
+        SetOnline(false);
+        FreeDisplay();
+        ClearFileIndex();
+        SetProgramFolder(SavedFolder);
+        fs::remove_all(Folder);
+    }
+    void Write(const std::string& rel, const std::string& data) {
+        std::ofstream(Folder / rel, std::ios::binary) << data;
+    }
+};
+
+}  // namespace
+
+TEST_F(SurfaceOwnerTest, SameStillPictureIsSharedAndHandedOver) {
+    auto a = std::make_unique<TSurfaceOwner>();
+    TSurfaceOwner b;
+    a->SetImage((Folder / "HEADS/Head1.GIF").string());
+    b.SetImage("  head1.gif ");
+    ASSERT_NE(a->GetImage(), nullptr);
+    EXPECT_EQ(a->GetImage(), b.GetImage());
+    EXPECT_EQ(a->GetAnimation(), b.GetAnimation());
+    EXPECT_FALSE(b.OwnsImage);
+    EXPECT_EQ(SurfaceOwners, std::vector<TSurfaceOwner*>{a.get()});
+    EXPECT_DOUBLE_EQ(b.GetDepth(), 2.0);  // y + 32 / 16
+    TOrlumImage* shared = a->GetImage();
+    a.reset();  // the owner goes: the sharer takes the picture over
+    EXPECT_TRUE(b.OwnsImage);
+    EXPECT_EQ(b.GetImage(), shared);
+    EXPECT_EQ(SurfaceOwners, std::vector<TSurfaceOwner*>{&b});
+    EXPECT_EQ(b.GetImage()->GetPixel(0, 0), TOrlumImage::ColorMatch(48, 21, 252));  // palette entry 3
+    b.ReleaseImage();
+    EXPECT_TRUE(SurfaceOwners.empty());
+    EXPECT_EQ(b.GetDepth(), 2.0);
+}
+
+TEST_F(SurfaceOwnerTest, VariantsAndFiniteAnimationsAreNotShared) {
+    TSurfaceOwner a, b, c, d, e;
+    a.SetImage("twice.gif");
+    b.SetImage("twice.gif");
+    EXPECT_TRUE(b.OwnsImage);
+    EXPECT_NE(a.GetAnimation(), b.GetAnimation());
+    c.SetImage("forever.gif");
+    d.SetImage("forever.gif");
+    EXPECT_EQ(d.SharedFrom, &c);  // loops for ever: shared
+    e.DecodeOnly = true;
+    e.SetImage("forever.gif");
+    EXPECT_TRUE(e.OwnsImage);
+    EXPECT_EQ(e.GetImage(), nullptr);
+    ASSERT_NE(e.GetAnimation(), nullptr);
+    // Independent play: advancing one does not move the other.
+    a.Animate();
+    EXPECT_EQ(a.GetAnimation()->CurrentFrame, 2);
+    EXPECT_EQ(b.GetAnimation()->CurrentFrame, 1);
+}
+
+TEST_F(SurfaceOwnerTest, AnimationFollowsFrameDelays) {
+    TSurfaceOwner slow, fast;
+    slow.SetImage("forever.gif");  // delay 12: two frames of 50 ms each
+    fast.SetImage("twice.gif");    // delay 3: a new picture every frame
+    EXPECT_EQ(slow.FrameTicks, 2);
+    EXPECT_EQ(fast.FrameTicks, 0);
+    std::vector<TPixel> slowSeen, fastSeen;
+    for (int i = 0; i < 4; ++i) {
+        AnimateSurfaceOwners();
+        slowSeen.push_back(slow.GetImage()->GetPixel(0, 0));
+        fastSeen.push_back(fast.GetImage()->GetPixel(0, 0));
+    }
+    const TPixel c1 = TOrlumImage::ColorMatch(16, 7, 254), c2 = TOrlumImage::ColorMatch(32, 14, 253),
+                 c3 = TOrlumImage::ColorMatch(48, 21, 252);
+    EXPECT_EQ(slowSeen, (std::vector<TPixel>{c1, c2, c2, c3}));
+    EXPECT_EQ(fastSeen, (std::vector<TPixel>{c2, c3, c3, c3}));  // played once, stops on its last frame
+    EXPECT_FALSE(fast.GetAnimation()->Animated);
+}
+
+TEST_F(SurfaceOwnerTest, MissingPicturesAndTheirSources) {
+    TSurfaceOwner none, missing, web1, web2, broken;
+    none.SetImage(".");
+    EXPECT_EQ(none.ImageName, "");
+    missing.SetImage("nothere.gif");  // offline: nothing asked
+    EXPECT_TRUE(Missing.empty());
+    EXPECT_EQ(missing.GetImage(), nullptr);
+
+    SetOnline(true);
+    missing.SetImage("nothere.gif");
+    EXPECT_EQ(Missing, std::vector<std::string>{"nothere.gif"});
+    web1.SetImage("http://example.org/pics/Banner.gif");
+    web2.SetImage("http://example.org/pics/Banner.gif");
+    EXPECT_EQ(Downloads.size(), 2u);  // the downloader drops the second of the same bare name
+    broken.SetImage("broken.png");
+    EXPECT_EQ(broken.GetImage(), nullptr);
+    EXPECT_EQ(Updates, std::vector<std::string>{"broken.png"});
+
+    // The file arrives in memory: the owner that waited for it shows it.
+    FindReceivedFileHook = [](const std::string& bare) {
+        TReceivedFile f;
+        if (bare == "nothere.gif") {
+            f.Found = f.HasData = true;
+            f.Name = bare;
+            f.Data = StillGif(4, 4, 5);
+        }
+        return f;
+    };
+    SetOnline(false);
+    ReloadImagesNamed("nothere.gif");
+    ASSERT_NE(missing.GetImage(), nullptr);
+    EXPECT_EQ(missing.GetImage()->Width(), 4);
+    EXPECT_EQ(none.GetImage(), nullptr);
+}
+
+TEST_F(SurfaceOwnerTest, ReceivedNewVersionReplacesSharedPicture) {
+    TSurfaceOwner a, b;
+    a.SetImage("head1.gif");
+    b.SetImage("head1.gif");
+    Write("heads/head1.gif", StillGif(8, 8, 1));
+    ReloadImagesNamed("head1.gif");
+    ASSERT_NE(a.GetImage(), nullptr);
+    EXPECT_EQ(a.GetImage()->Width(), 8);
+    EXPECT_EQ(a.GetImage(), b.GetImage());
+    EXPECT_EQ(SurfaceOwners.size(), 1u);
+}
+
+TEST_F(SurfaceOwnerTest, SurfacesAreFreedAndMadeAgain) {
+    TSurfaceOwner a, b;
+    a.SetImage("head1.gif");
+    b.SetImage("head1.gif");
+    FreeOwnerSurfaces();
+    EXPECT_EQ(b.GetImage(), nullptr);
+    EXPECT_NE(b.GetAnimation(), nullptr);
+    RemakeOwnerSurfaces();
+    ASSERT_NE(b.GetImage(), nullptr);
+    EXPECT_EQ(b.GetImage()->Height(), 32);
+}

@@ -4,6 +4,7 @@
 #include "UClientWindows.h"
 #include "UGameFiles.h"
 #include "UGlobals.h"
+#include "UImageAnimation.h"
 #include "UJpeg.h"
 #include "UText.h"
 
@@ -21,7 +22,7 @@ std::vector<TAdventureHead> HeadList;
 int HeadIndex = 0;
 QImage StartScreenPicture;
 TConnectFrame* ConnectFrame = nullptr;
-std::function<bool(const std::string& path, TAdventureHead& head)> MakeHeadIcon;
+std::function<bool(const std::string& path, TAdventureHead& head)> MakeHeadIcon = MakeHeadIconFromImage;
 
 namespace {
 // The class library's comma text: items split at "," (and blanks), double quotes group an item.
@@ -76,6 +77,40 @@ bool ParseHeadLine(std::string_view line, TAdventureHead& head) {
     head.Male = Trim(line.substr(c1 + 1, c2 - c1 - 1)) == "male";
     const auto colours = CommaText(line.substr(c2 + 1));
     for (size_t k = 0; k < 5; ++k) head.ColourNames[k] = k < colours.size() && !colours[k].empty() ? colours[k] : DefaultColorNames[k];
+    return true;
+}
+
+bool MakeHeadIconFromImage(const std::string& path, TAdventureHead& head) {
+    std::unique_ptr<TImageAnimation> img;
+    try {
+        img = LoadImageFile(path);
+    } catch (...) {
+        return false;
+    }
+    if (!img) return false;
+    img->NextFrame();
+    if (img->Width <= 0 || img->Height <= 0) return false;
+    if (img->TransparentIndex < 0)
+        for (int i = 0; i < 256; ++i) {
+            const TRGB& c = img->Palette[static_cast<size_t>(i)];
+            if (c.R < 8 && c.G < 8 && c.B < 8) {
+                img->TransparentIndex = i;
+                break;
+            }
+        }
+    if (img->TransparentIndex >= 0) img->Palette[static_cast<size_t>(img->TransparentIndex)] = DefaultKeyColor;
+    img->ApplyPalette();
+    const auto colours = img->ColorTableValues();
+    QImage icon(16, 16, QImage::Format_RGB32);
+    // Every second row and column of the 32 x 32 front view; nothing is blended.
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const int sx = x * 2, sy = 64 + y * 2;
+            const int index = img->PixelIndex(sx, sy);
+            const uint32_t rgb = index < 0 ? 0u : colours[static_cast<size_t>(index)];
+            icon.setPixel(x, y, 0xFF000000u | rgb);
+        }
+    head.Icon = icon;
     return true;
 }
 

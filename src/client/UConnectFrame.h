@@ -29,8 +29,11 @@ inline constexpr const char* DefaultColorNames[5] = {"orange", "white", "blue", 
 // Parses one line of "headsconfig.txt". False for a line to skip (no "=", no "," after the image, no
 // second ","); the image file is not looked up here.
 bool ParseHeadLine(std::string_view line, TAdventureHead& head);
-// Makes a head's icon from its image file (full path); false when the image cannot be decoded.
-// Until the image decoders install one, a head counts as valid when its file exists.
+// Makes a head's icon from its image file (full path): the 32 x 32 front view at (0, 64) shrunk to
+// 16 x 16 without blending, the transparent colour turned into RGB(192, 192, 192). False when the
+// image cannot be decoded.
+bool MakeHeadIconFromImage(const std::string& path, TAdventureHead& head);
+// The icon maker LoadHeads uses (MakeHeadIconFromImage; tests may replace it).
 extern std::function<bool(const std::string& path, TAdventureHead& head)> MakeHeadIcon;
 
 class TConnectFrame : public QDialog {

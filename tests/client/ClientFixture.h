@@ -13,7 +13,50 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <zlib.h>
 #include <vector>
+
+// An 8-bit palette PNG (rows of filter type None); pixel (x, y) has index pixel(x, y).
+template <typename F>
+std::string MakePalettePng(int w, int h, const std::vector<uint32_t>& palette, F pixel) {
+    auto be = [](std::string& s, uint32_t v) {
+        for (int i = 3; i >= 0; --i) s.push_back(static_cast<char>(v >> (i * 8)));
+    };
+    auto chunk = [&](std::string& out, const char* type, const std::string& body) {
+        be(out, static_cast<uint32_t>(body.size()));
+        std::string t = std::string(type, 4) + body;
+        out += t;
+        be(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(t.data()), static_cast<uInt>(t.size()))));
+    };
+    std::string png("\x89PNG\r\n\x1a\n", 8), ihdr, plte, raw;
+    be(ihdr, static_cast<uint32_t>(w));
+    be(ihdr, static_cast<uint32_t>(h));
+    ihdr += std::string("\x08\x03\x00\x00\x00", 5);
+    for (uint32_t c : palette) {
+        plte.push_back(static_cast<char>(c >> 16));
+        plte.push_back(static_cast<char>(c >> 8));
+        plte.push_back(static_cast<char>(c));
+    }
+    for (int y = 0; y < h; ++y) {
+        raw.push_back('\0');
+        for (int x = 0; x < w; ++x) raw.push_back(static_cast<char>(pixel(x, y)));
+    }
+    uLongf len = compressBound(static_cast<uLong>(raw.size()));
+    std::string z(len, '\0');
+    compress2(reinterpret_cast<Bytef*>(z.data()), &len, reinterpret_cast<const Bytef*>(raw.data()),
+              static_cast<uLong>(raw.size()), 9);
+    z.resize(len);
+    chunk(png, "IHDR", ihdr);
+    chunk(png, "PLTE", plte);
+    chunk(png, "IDAT", z);
+    chunk(png, "IEND", "");
+    return png;
+}
+
+// A head image: black background (becomes transparent), a red square in the front view at (0, 64).
+inline std::string MakeHeadPng() {
+    return MakePalettePng(32, 96, {0x000000, 0xFF0000}, [](int x, int y) { return y >= 64 && x >= 8 && x < 24 ? 1 : 0; });
+}
 
 struct TRecordedBox {
     std::string Caption, Text;
@@ -60,7 +103,7 @@ protected:
     // A minimal game folder: one valid head and, unless asked otherwise, a valid "arrays.dat".
     void PutGameFolder(bool withArrays = true) {
         Put("headsconfig.txt", "Hero = head1.png, male, red\n");
-        Put("heads/head1.png", "png");
+        Put("heads/head1.png", MakeHeadPng());
         if (withArrays) {
             std::string data;
             for (int i = 0; i < ArraySetCount; ++i) data += std::string("\0\0\0\0", 4);

@@ -27,6 +27,22 @@ TEST(Heads, LineParsing) {
     EXPECT_FALSE(ParseHeadLine("Name = head.png, male", h));  // ends right after the gender
 }
 
+TEST_F(ClientTest, HeadIconsComeFromTheFrontView) {
+    Put("heads/head1.png", MakeHeadPng());
+    Put("heads/broken.png", "not a png");
+    Put("headsconfig.txt", "Hero = head1.png, male, red\nBroken = broken.png, female, blue\n");
+    ASSERT_TRUE(StartGameClient({}));
+    ASSERT_EQ(HeadList.size(), 1u);  // an image that does not decode leaves its head out
+    const QImage& icon = HeadList[0].Icon;
+    ASSERT_EQ(icon.size(), QSize(16, 16));
+    EXPECT_EQ(icon.pixel(0, 0) & 0xFFFFFF, 0xC0C0C0u);  // black became the key colour
+    EXPECT_EQ(icon.pixel(8, 8) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(icon.pixel(3, 8) & 0xFFFFFF, 0xC0C0C0u);
+    EXPECT_EQ(icon.pixel(4, 8) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(icon.pixel(12, 8) & 0xFFFFFF, 0xC0C0C0u);
+    ShutdownGameClient();
+}
+
 TEST_F(ClientTest, MissingHeadsConfigIsFatal) {
     EXPECT_FALSE(StartGameClient({}));
     ASSERT_EQ(boxes.size(), 1u);
@@ -49,7 +65,7 @@ TEST_F(ClientTest, HeadsConfigWithoutUsableEntryIsFatal) {
         ResetGlobals();
         boxes.clear();
         Put("headsconfig.txt", content);
-        Put("head1.png", "png");
+        Put("head1.png", MakeHeadPng());
         ClearFileIndex();
         EXPECT_FALSE(StartGameClient({})) << content;
         ASSERT_EQ(boxes.size(), 1u);

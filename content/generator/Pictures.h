@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "Output.h"
+#include "Tables.h"
+
+namespace gen {
+
+// The tileset, built from the tile table; also used to paint the world maps.
+Canvas BuildTileset(const TileTable& tiles);
+void WritePictures(Output& out, const TileTable& tiles, const std::vector<SpriteDef>& sprites);
+// The pictures built into the client (JPEG), into their own folder.
+void WriteBuiltInPictures(Output& out, const Canvas& tileset);
+
+}  // namespace gen

@@ -1,0 +1,357 @@
+// The play field on memory surfaces: camera rules, the scrolled view buffer, cells, depth bands,
+// clamped drawing and shadowed texts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <stdexcept>
+
+#include "UArrays.h"
+#include "UPlayField.h"
+
+namespace {
+
+// A tileset whose 16 x 16 block of tile t holds a pattern no other tile has.
+std::unique_ptr<TSurface> MakeTilesetPtr() {
+    auto sp = std::make_unique<TSurface>(2048, 512);
+    TSurface& s = *sp;
+    for (int t = 0; t < 4096; ++t) {
+        const TPixelPoint p = TilesetCellOf(t);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) s.Row(p.Y + y)[p.X + x] = PixelRGB(t & 255, (t >> 8) * 16 + x, y * 8);
+    }
+    return sp;
+}
+
+// Tiles of the 3 x 3 world: differ by coordinate; 632 where no level lies.
+struct TWorld {
+    bool Levels[3][3] = {};  // [column][row]
+    int TileAt(int tx, int ty) const {
+        const int c = tx < 0 ? 0 : (tx < 64 ? 1 : 2), r = ty < 0 ? 0 : (ty < 64 ? 1 : 2);
+        if (tx < -64 || tx >= 128 || ty < -64 || ty >= 128 || !Levels[c][r]) return 632;
+        return ((tx * 7 + ty * 13) & 4095);
+    }
+};
+
+void Wire(TPlayField& f, const TWorld& w, const TSurface& tiles) {
+    f.TileAt = [&w](int x, int y) { return w.TileAt(x, y); };
+    f.HasLevel = [&w](int c, int r) { return w.Levels[c][r]; };
+    f.Tileset = &tiles;
+}
+
+bool SamePixels(const TSurface& a, const TSurface& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    for (int y = 0; y < a.Height(); ++y)
+        if (std::memcmp(a.Row(y), b.Row(y), size_t(a.Width()) * sizeof(TPixel)) != 0) return false;
+    return true;
+}
+
+}  // namespace
+
+TEST(PlayFieldCamera, ClampTable) {
+    struct Case {
+        double wanted, view;
+        bool low, high;
+        double expected;
+    };
+    const Case cases[] = {
+        // A view of 40 tiles inside one level: kept within 0 .. 24.
+        {-18.5, 40, false, false, 0},
+        {11.5, 40, false, false, 11.5},
+        {41.5, 40, false, false, 24},
+        // A neighbour on a side lets the camera look into it.
+        {-18.5, 40, true, false, -18.5},
+        {41.5, 40, false, true, 41.5},
+        {-18.5, 40, false, true, 0},
+        {41.5, 40, true, false, 24},
+        // A view of 100 tiles on a lone level: the level stays wholly inside, camera in -36 .. 0.
+        {-18.5, 100, false, false, -18.5},
+        {-48.5, 100, false, false, -36},
+        {11.5, 100, false, false, 0},
+        // Wide view with one neighbour: the lone side's edge holds.
+        {11.5, 100, true, false, -36},
+        {-48.5, 100, true, false, -48.5},
+        {-48.5, 100, false, true, 0},
+        {11.5, 100, false, true, 11.5},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(ClampCameraAxis(c.wanted, c.view, c.low, c.high), c.expected)
+            << "wanted " << c.wanted << " view " << c.view << " low " << c.low << " high " << c.high;
+}
+
+TEST(PlayFieldCamera, FollowsPlayerAndStopsAtLevelEdges) {
+    TWorld w;
+    w.Levels[1][1] = true;
+    auto tilesPtr = MakeTilesetPtr();
+    TSurface& tiles = *tilesPtr;
+    TPlayField f;
+    Wire(f, w, tiles);
+    f.SetViewSize(640, 480);  // 40 x 28.5 tiles
+    f.UpdateCamera(30, 30);
+    EXPECT_DOUBLE_EQ(f.CameraX, 30 + 1.5 - 20);
+    EXPECT_DOUBLE_EQ(f.CameraY, 30 + 1.5 - 456 / 32.0);
+    f.UpdateCamera(-3, 70);
+    EXPECT_DOUBLE_EQ(f.CameraX, 0);
+    EXPECT_DOUBLE_EQ(f.CameraY, 64 - 456 / 16.0);
+    // A script camera wins over the player.
+    f.UpdateCamera(0, 0, 40, 40);
+    EXPECT_DOUBLE_EQ(f.CameraX, 21.5);
+    // With a level to the left the view may show it, and its tiles come from that level.
+    w.Levels[0][1] = true;
+    f.UpdateCamera(-3, 30);
+    EXPECT_LT(f.CameraX, 0);
+    f.CreateViewBuffer();
+    EXPECT_LT(f.BufferOriginX, 0);
+    const TPixelPoint src = TilesetCellOf(w.TileAt(f.BufferOriginX, f.BufferOriginY));
+    EXPECT_TRUE(SameColor(f.ViewBuffer()->GetPixel(3, 5), tiles.GetPixel(src.X + 3, src.Y + 5)));
+}
+
+TEST(PlayFieldBuffer, TilesetLayout) {
+    EXPECT_EQ(TilesetCellOf(0).X, 0);
+    EXPECT_EQ(TilesetCellOf(511).X, 240);
+    EXPECT_EQ(TilesetCellOf(511).Y, 496);
+    EXPECT_EQ(TilesetCellOf(512).X, 256);
+    EXPECT_EQ(TilesetCellOf(512).Y, 0);
+    EXPECT_EQ(TilesetCellOf(2047).X, 1008);
+    EXPECT_EQ(TilesetCellOf(2047).Y, 496);
+}
+
+// Scrolling by copy must leave exactly what a full redraw draws, whatever the moves and neighbours.
+TEST(PlayFieldBuffer, ScrollEqualsFullRedrawOverRandomMoves) {
+    auto tilesPtr = MakeTilesetPtr();
+    TSurface& tiles = *tilesPtr;
+    std::mt19937 rng(12345);
+    for (int world = 0; world < 6; ++world) {
+        TWorld w;
+        for (auto& col : w.Levels)
+            for (bool& l : col) l = rng() % 2;
+        w.Levels[1][1] = true;
+        const int sizes[][2] = {{640, 480}, {800, 600}, {1024, 768}, {1100, 300}, {650, 333}, {330, 250}};
+        TPlayField scrolled, fresh;
+        Wire(scrolled, w, tiles);
+        Wire(fresh, w, tiles);
+        scrolled.SetViewSize(sizes[world][0], sizes[world][1]);
+        fresh.SetViewSize(sizes[world][0], sizes[world][1]);
+        double x = 30, y = 30;
+        scrolled.UpdateCamera(x, y);
+        scrolled.CreateViewBuffer();
+        TSurface screenA(sizes[world][0], sizes[world][1]), screenB(sizes[world][0], sizes[world][1]);
+        scrolled.Target = &screenA;
+        fresh.Target = &screenB;
+        for (int move = 0; move < 40; ++move) {
+            const int kind = rng() % 10;
+            if (kind < 7) {  // walking steps
+                x += (int(rng() % 9) - 4) * 0.5;
+                y += (int(rng() % 9) - 4) * 0.5;
+            } else {  // warps and big jumps
+                x = double(int(rng() % 200) - 68) + (rng() % 16) / 16.0;
+                y = double(int(rng() % 200) - 68) + (rng() % 16) / 16.0;
+            }
+            scrolled.UpdateCamera(x, y);
+            scrolled.ScrollViewBuffer();
+            fresh.CameraX = scrolled.CameraX;
+            fresh.CameraY = scrolled.CameraY;
+            fresh.CreateViewBuffer();
+            // The copied view is what matters to the player: compare the drawn play fields.
+            scrolled.DrawBackground(false);
+            fresh.DrawBackground(false);
+            ASSERT_TRUE(SamePixels(screenA, screenB)) << "world " << world << " move " << move << " at " << x
+                                                      << "," << y;
+            // And the buffer itself, once its origin agrees.
+            if (scrolled.BufferOriginX == fresh.BufferOriginX && scrolled.BufferOriginY == fresh.BufferOriginY)
+                ASSERT_TRUE(SamePixels(*scrolled.ViewBuffer(), *fresh.ViewBuffer())) << "move " << move;
+        }
+    }
+}
+
+TEST(PlayFieldBuffer, BoardChangeRedrawsItsRectangleAndBadTilesAreEmpty) {
+    TSurface tiles(512, 512);  // a small tileset: tiles of the second block lie beyond it
+    tiles.Fill(PixelRGB(9, 9, 9));
+    TWorld w;
+    w.Levels[1][1] = true;
+    TPlayField f;
+    Wire(f, w, tiles);
+    int changed = 5;
+    f.TileAt = [&](int x, int y) { return (x == 10 && y == 10) ? changed : 1; };
+    f.SetViewSize(640, 480);
+    f.UpdateCamera(10, 10);
+    f.CreateViewBuffer();
+    const int cx = (10 - f.BufferOriginX) * 16, cy = (10 - f.BufferOriginY) * 16;
+    EXPECT_TRUE(SameColor(f.ViewBuffer()->GetPixel(cx, cy), PixelRGB(9, 9, 9)));
+    changed = 4000;  // beyond the picture: an empty (black) cell
+    f.RedrawBufferRect(8, 8, 5, 5);
+    EXPECT_TRUE(SameColor(f.ViewBuffer()->GetPixel(cx + 3, cy + 3), PixelRGB(0, 0, 0)));
+    changed = -7;  // clamped to tile 0
+    f.RedrawBufferRect(-1000000, -1000000, 2000000, 2000000);
+    EXPECT_TRUE(SameColor(f.ViewBuffer()->GetPixel(cx, cy), PixelRGB(9, 9, 9)));
+}
+
+namespace {
+
+// Sprite table: sprite 0 is a 4 x 2 block at (8, 6) of the sprite sheet, sprite 1 runs off the sheet.
+std::shared_ptr<TArray> MakeSpriteTable() {
+    auto t = std::make_shared<TArray>(2, true);
+    auto cell = [](int left, int top, int w, int h) {
+        return int32_t((uint32_t(left / 2) << 24) | (uint32_t(top / 2) << 12) | (uint32_t(w / 2) << 6) |
+                       uint32_t(h / 2));
+    };
+    t->SetValue(0, cell(8, 6, 4, 2));
+    t->SetValue(1, cell(60, 60, 40, 40));
+    return t;
+}
+
+void MakeSpriteSheet(TSurface& s) {
+    s.Resize(64, 64);
+    s.SetKeyColor(PixelRGB(0, 132, 0));
+    s.Fill(PixelRGB(0, 132, 0));
+    s.FillRect(8, 6, 4, 2, PixelRGB(250, 10, 10));
+    s.FillRect(60, 60, 4, 4, PixelRGB(10, 250, 10));
+}
+
+// Where the red sprite landed on the target (-1, -1 when nowhere).
+TPixelPoint FindColor(const TSurface& s, TPixel color) {
+    for (int y = 0; y < s.Height(); ++y)
+        for (int x = 0; x < s.Width(); ++x)
+            if (SameColor(s.GetPixel(x, y), color)) return {x, y};
+    return {-1, -1};
+}
+
+}  // namespace
+
+TEST(PlayFieldCells, NeighbourLevelObjectsShiftBy1024Pixels) {
+    auto table = MakeSpriteTable();
+    TSurface sheet(64, 64);
+    MakeSpriteSheet(sheet);
+    TSurface screen(640, 480);
+    TPlayField f;
+    f.Sprites = &sheet;
+    f.SpriteTable = table.get();
+    f.Target = &screen;
+    f.CameraX = 60;
+    f.CameraY = 60;
+    struct Case {
+        int column, row;
+        double x, y;
+        int px, py;
+    };
+    const Case cases[] = {
+        {1, 1, 62, 61, 32, 16},           // the current level
+        {2, 1, 2, 61, 32 + 1024 - 960 + 0, 16},  // 2 tiles into the right neighbour = 66 tiles
+        {1, 2, 62, 3, 32, 48 - 960 + 1024},  // the level below
+        {2, 2, 1, 1, 16 + 64, 16 + 64},
+        {0, 1, 62, 61, -1, -1},           // far to the left: outside the view
+    };
+    for (const Case& c : cases) {
+        screen.Fill(0);
+        std::vector<TDrawEntry> list{{100, 0, c.column, c.row, nullptr}};
+        f.DrawDepthBand(list, DepthEffects, DepthLowest, [&](const TDrawEntry&) { f.DrawSprite(0, c.x, c.y); });
+        const TPixelPoint at = FindColor(screen, PixelRGB(250, 10, 10));
+        EXPECT_EQ(at.X, c.px) << "cell " << c.column << "," << c.row;
+        EXPECT_EQ(at.Y, c.py) << "cell " << c.column << "," << c.row;
+        EXPECT_EQ(f.DrawCellColumn, 1);
+        EXPECT_EQ(f.DrawCellRow, 1);
+    }
+}
+
+TEST(PlayFieldBands, DepthBandsOrderAndBrokenDrawables) {
+    TPlayField f;
+    std::vector<TDrawEntry> list, cell;
+    const double depths[] = {-2001, -2000, 10, 10, 1499.99, 1500, 2499, 2500, 3499.5, 3500};
+    for (size_t i = 0; i < std::size(depths); ++i) cell.push_back({depths[i], double(10 - i), 1, 1, nullptr});
+    cell.push_back({std::nan(""), 0, 1, 1, nullptr});
+    TPlayField::AppendCell(list, cell, 1, 1);
+    std::vector<double> drawn;
+    auto run = [&](double high, double low) {
+        drawn.clear();
+        f.DrawDepthBand(list, high, low, [&](const TDrawEntry& e) {
+            drawn.push_back(e.Depth);
+            if (e.Depth == 2499) throw std::runtime_error("broken drawable");
+        });
+        return drawn;
+    };
+    EXPECT_EQ(run(DepthEffects, DepthLowest), (std::vector<double>{-2000, 10, 10, 1499.99}));
+    EXPECT_EQ(run(DepthStatus, DepthEffects), (std::vector<double>{1500, 2499}));
+    EXPECT_EQ(run(DepthHighest, DepthStatus), (std::vector<double>{2500, 3499.5}));
+    // Equal depths go by x.
+    std::vector<TDrawEntry> ties{{10, 5, 1, 1, nullptr}, {10, 2, 1, 1, nullptr}}, out;
+    TPlayField::AppendCell(out, ties, 2, 0);
+    EXPECT_EQ(out[0].X, 2);
+    EXPECT_EQ(out[1].Column, 2);
+    EXPECT_EQ(out[1].Row, 0);
+}
+
+TEST(PlayFieldDrawing, SpritesAreClampedToTheirImageAndTheField) {
+    auto table = MakeSpriteTable();
+    TSurface sheet(64, 64);
+    MakeSpriteSheet(sheet);
+    TSurface screen(640, 480);
+    screen.Fill(0);
+    TPlayField f;
+    f.Sprites = &sheet;
+    f.SpriteTable = table.get();
+    f.Target = &screen;
+    f.SetViewSize(640, 480);
+    f.DrawSprite(-1, 1, 1);
+    f.DrawSprite(2, 1, 1);
+    f.DrawSprite(1, 1, 1);  // only the 4 x 4 part inside the sheet is copied
+    EXPECT_TRUE(SameColor(screen.GetPixel(16 + 3, 16 + 3), PixelRGB(10, 250, 10)));
+    EXPECT_TRUE(SameColor(screen.GetPixel(16 + 4, 16), 0));
+    // Nothing is drawn below the play field (the chat strip).
+    f.DrawSpriteAtPixel(0, 10, 455);
+    EXPECT_TRUE(SameColor(screen.GetPixel(10, 455), PixelRGB(250, 10, 10)));
+    EXPECT_TRUE(SameColor(screen.GetPixel(10, 456), 0));
+    // Positions far outside and huge extras never reach outside memory.
+    f.DrawSpriteRaw(0, 1 << 29, -(1 << 29), 1 << 30, -(1 << 30));
+    f.DrawSpriteEx(0, 1, 0, 1e300, -1e300);
+    f.DrawImageEffectAt(&sheet, true, 1, 1, 1, 1, 2, -100, -100, 1000, 1000, 600, 400);
+    f.DrawImageEffectAt(&sheet, true, 1, 1, 1, 0, 2, 0, 0, 10, 10, 0, 0);  // alpha 0: nothing
+    // A shield image set as sprite source is used once.
+    TSurface shield(64, 64);
+    shield.Fill(PixelRGB(1, 2, 250));
+    f.SpriteSource = &shield;
+    f.DrawSpriteAtPixel(0, 100, 100);
+    EXPECT_TRUE(SameColor(screen.GetPixel(100, 100), PixelRGB(1, 2, 250)));
+    f.DrawSpriteAtPixel(0, 200, 100);
+    EXPECT_TRUE(SameColor(screen.GetPixel(200, 100), PixelRGB(250, 10, 10)));
+}
+
+TEST(PlayFieldText, ShadowColours) {
+    struct Case {
+        TRgb text, shadow;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {255, 255, 0}},        {{255, 255, 255}, {0, 0, 255}},  {{224, 224, 10}, {255, 255, 10}},
+        {{225, 0, 0}, {0, 0, 0}},          {{0, 225, 7}, {0, 0, 7}},        {{40, 200, 90}, {255, 255, 90}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ShadowColorOf(c.text), c.shadow);
+}
+
+TEST(PlayFieldText, LongTextWrapsAndGrowsUpwards) {
+    TSurface screen(640, 480);
+    screen.Fill(0);
+    TPlayField f;
+    f.Target = &screen;
+    f.SetViewSize(640, 480);
+    const int lines = f.DrawShadowText("hello", {255, 255, 255}, 10, 10);
+    EXPECT_EQ(lines, 1);
+    std::string longText;
+    for (int i = 0; i < 40; ++i) longText += "wrapping words ";
+    screen.Fill(0);
+    const int many = f.DrawShadowText(longText, {0, 0, 0}, 20, 20);
+    f.FlushText();
+    EXPECT_GT(many, 2);
+    // Lines above the point carry the (yellow) shadow of the black text.
+    int top = 480, bottom = -1;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (SameColor(screen.GetPixel(x, y), PixelRGB(255, 255, 0))) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_LT(top, 320 - 2 * 16);  // earlier lines stand above the point
+    EXPECT_GE(bottom, 320);          // the last line hangs from it
+    EXPECT_LT(bottom, 320 + 40);
+    // A point outside the field horizontally draws nothing.
+    EXPECT_EQ(f.DrawShadowText("x", {255, 255, 255}, 100, 10), 0);
+}

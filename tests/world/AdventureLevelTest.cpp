@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include "UAdventureLevel.h"
+#include "UArrays.h"
+#include "UBoardCodec.h"
+#include "ULevelFiles.h"
+#include "USignCodec.h"
+
+namespace {
+
+// A level object at a position, with the switches hit tests look at.
+struct TTestObject : TLevelObject {
+    TTestObject(double x, double y, bool testable = true) : X(x), Y(y), Testable(testable) {}
+    double ObjectX() const override { return X; }
+    double ObjectY() const override { return Y; }
+    bool HitTestable() const override { return Testable; }
+    bool HasPicture() const override { return Picture; }
+    int Direction() const override { return Dir; }
+    bool IsOpaqueAt(int px, int py) const override { return px != OpaqueHoleX || py != OpaqueHoleY; }
+    double X, Y;
+    bool Testable;
+    bool Picture = true;
+    int Dir = 0;
+    int OpaqueHoleX = -1, OpaqueHoleY = -1;
+};
+
+std::shared_ptr<TArray> IntArray(std::vector<int> values) {
+    auto a = std::make_shared<TArray>(static_cast<int>(values.size()), true);
+    for (size_t i = 0; i < values.size(); ++i) a->SetValue(static_cast<int>(i), values[i]);
+    return a;
+}
+
+// Installs tile sets for one test and puts empty ones back afterwards.
+struct TSetsGuard {
+    explicit TSetsGuard(TArraySets sets) {
+        for (auto& s : sets)
+            if (!s) s = IntArray({});
+        SetArraySets(sets);
+    }
+    ~TSetsGuard() {
+        TArraySets empty;
+        for (auto& s : empty) s = IntArray({});
+        SetArraySets(empty);
+    }
+};
+
+}  // namespace
+
+TEST(AdventureLevel, NewLevelAndAnimatedWater) {
+    TAdventureLevel level("a.orlum");
+    for (auto t : level.Board.Tiles) ASSERT_EQ(t, 632);
+    EXPECT_TRUE(level.Links.empty() && level.NPCs.empty() && level.Signs.empty() && level.Baddies.empty());
+    EXPECT_FALSE(level.FromCache);
+    EXPECT_TRUE(level.Stamp.empty());
+
+    for (int i : {3, 70, 71, 500, 4095}) level.Board.SetTile(i, 16);
+    level.InitAnimatedTiles();
+    EXPECT_EQ(level.AnimatedTiles, (std::vector<int>{3, 70, 71, 500, 4095}));
+    EXPECT_EQ(level.Board.GetTile(3), 16);
+    EXPECT_EQ(level.Board.GetTile(70), 2101);
+    EXPECT_EQ(level.Board.GetTile(71), 2102);
+    EXPECT_EQ(level.Board.GetTile(500), 2103);
+    EXPECT_EQ(level.Board.GetTile(4095), 16);
+    level.AdvanceAnimatedTiles();
+    EXPECT_EQ(level.Board.GetTile(3), 2101);
+    EXPECT_EQ(level.Board.GetTile(500), 16);
+}
+
+TEST(AdventureLevel, BoxHitTests) {
+    TAdventureLevel level;
+    auto sign = std::make_unique<TEditorSign>();
+    sign->Setup(10, 20, "x");
+    level.Signs.push_back(std::move(sign));
+    EXPECT_EQ(level.FindSignAt(12, 21), 0);
+    EXPECT_EQ(level.FindSignAt(12.01, 20), -1);
+    EXPECT_EQ(level.FindSignAt(10, 19.99), -1);
+
+    auto chest = std::make_unique<TEditorChest>();
+    chest->X = 5;
+    chest->Y = 5;
+    level.Chests.push_back(std::move(chest));
+    EXPECT_EQ(level.FindChestAt(7, 7), 0);
+    EXPECT_EQ(level.FindChestAt(7.1, 7), -1);
+
+    level.Bombs.push_back(std::make_unique<TTestObject>(1, 1, false));  // carried
+    level.Bombs.push_back(std::make_unique<TTestObject>(1, 1));
+    EXPECT_EQ(level.FindBombAt(1.25, 3), 1);
+    EXPECT_EQ(level.FindBombAt(1.2, 2), -1);
+    EXPECT_EQ(level.FindBombAt(2.8, 2), -1);
+
+    level.Extras.push_back(std::make_unique<TTestObject>(30, 30, false));  // low flag set
+    EXPECT_EQ(level.FindExtraAt(31, 31), -1);
+    level.Extras.push_back(std::make_unique<TTestObject>(30, 30));
+    EXPECT_EQ(level.FindExtraAt(31, 31), 1);
+    level.Explosions.push_back(std::make_unique<TTestObject>(40, 40));
+    EXPECT_EQ(level.FindExplosionAt(42, 42), 0);
+    EXPECT_EQ(level.FindExplosionAt(42, 42.5), -1);
+}
+
+TEST(AdventureLevel, BallSides) {
+    TAdventureLevel level;
+    level.Balls.push_back(std::make_unique<TTestObject>(10, 10, false));  // rolling
+    level.Balls.push_back(std::make_unique<TTestObject>(10, 10));         // centre (11, 11.25)
+    struct Case {
+        int direction;
+        double x, y;
+        int expected;
+    };
+    const Case cases[] = {{0, 11, 12, 1},  {0, 11, 10, -1}, {2, 11, 10, 1}, {1, 12, 11.25, 1}, {1, 10, 11.25, -1},
+                          {3, 10, 11.25, 1}, {7, 11, 11.25, 1}, {-1, 12.6, 11.25, -1}, {5, 11, 12.75, 1}, {5, 11, 12.8, -1}};
+    for (const Case& c : cases) EXPECT_EQ(level.FindBallAt(c.direction, c.x, c.y), c.expected) << c.direction << " " << c.x << "," << c.y;
+}
+
+TEST(AdventureLevel, NPCAndHorseHitTests) {
+    TAdventureLevel level;
+    auto hidden = std::make_unique<TPlainNPC>(TNPCRecord{0, 0, "", ""});
+    hidden->Visible = false;
+    level.NPCs.push_back(std::move(hidden));
+    auto passable = std::make_unique<TPlainNPC>(TNPCRecord{0, 0, "", ""});
+    passable->NoBlock = true;
+    level.NPCs.push_back(std::move(passable));
+    level.NPCs.push_back(std::make_unique<TPlainNPC>(TNPCRecord{0, 0, "", ""}));
+    EXPECT_EQ(level.FindNPCAt(false, 1.5, 2), 1);
+    EXPECT_EQ(level.FindNPCAt(true, 1.5, 2), 2);
+    EXPECT_EQ(level.FindNPCAt(true, 0.4, 2), -1);
+
+    // Sprite 335: 32 x 32 pixels at (64, 128) of the sprites image.
+    TArraySets sets;
+    std::vector<int> table(340, 0);
+    table[335] = (32 << 24) | (64 << 12) | (16 << 6) | 16;
+    sets[24] = IntArray(table);
+    TSetsGuard guard(sets);
+    auto horse = std::make_unique<TTestObject>(20, 20);
+    horse->OpaqueHoleX = 64 + 16;
+    horse->OpaqueHoleY = 128 + 16;
+    level.Horses.push_back(std::move(horse));
+    EXPECT_EQ(level.FindHorseAt(21.5 + 0.5, 22 - 0.5), 0);
+    EXPECT_EQ(level.FindHorseAt(21.5, 22), -1);  // a transparent pixel
+    EXPECT_EQ(level.FindHorseAt(21.5 + 1.01, 22), -1);
+    static_cast<TTestObject&>(*level.Horses[0]).Picture = false;
+    EXPECT_EQ(level.FindHorseAt(22, 21.5), -1);
+
+    level.Horses.push_back(std::make_unique<TTestObject>(5, 5));
+    level.Horses.push_back(std::make_unique<TTestObject>(5.6, 4.5));
+    level.RemoveHorsesAt(5, 5);
+    ASSERT_EQ(level.Horses.size(), 1u);
+    EXPECT_EQ(level.Horses[0]->ObjectX(), 20);
+}
+
+TEST(AdventureLevel, GroundAndWater) {
+    TArraySets sets;
+    std::vector<int> ground;
+    for (int k = 0; k < 70; ++k) ground.push_back(1000 + k);
+    sets[7] = IntArray(ground);
+    sets[1] = IntArray({16, 500, 2101});
+    TSetsGuard guard(sets);
+    TAdventureLevel level;
+    level.Board.SetTile(0, 1012);
+    level.Board.SetTile(1, 1063);
+    level.Board.SetTile(2, 1000);
+    level.Board.SetTile(3, 1020);
+    level.Board.SetTile(4, 500);
+    EXPECT_EQ(level.GroundTypeAt(0.5, 0.9), 1);
+    EXPECT_EQ(level.GroundTypeAt(1, 0), 3);
+    EXPECT_EQ(level.GroundTypeAt(2.99, 0), 0);
+    EXPECT_EQ(level.GroundTypeAt(3, 0), 2);
+    EXPECT_EQ(level.GroundTypeAt(4, 0), -1);
+    EXPECT_EQ(level.GroundTypeAt(-0.1, 0), -1);
+    EXPECT_EQ(level.GroundTypeAt(0, 64), -1);
+    EXPECT_TRUE(level.IsWaterAt(4.5, 0.5));
+    EXPECT_FALSE(level.IsWaterAt(3, 0));
+    EXPECT_FALSE(level.IsWaterAt(64, 0));
+}
+
+TEST(AdventureLevel, LoadsBinaryWithFactories) {
+    TEditorLevel source(16);
+    source.Board.SetTile(0, 7);
+    for (int i = 0; i < 3; ++i) {
+        auto b = std::make_unique<TEditorBaddy>();
+        b->Setup(i, 2, 1, "a", "b", "c");
+        source.Baddies.push_back(std::move(b));
+    }
+    source.NPCs.push_back(std::make_unique<TPlainNPC>(TNPCRecord{0, 5, "n.gif", "s"}));
+    auto sign = std::make_unique<TEditorSign>();
+    sign->Setup(3, 4, "50%");
+    source.Signs.push_back(std::move(sign));
+    std::string bytes;
+    source.SaveBinary(bytes);
+    // A sign left of the board, as a server or old file may store it.
+    bytes += std::string("\x1E\x20", 2) + EncodeSignText("edge") + "\n";
+
+    std::vector<int> ids;
+    int animatedWhenBaddiesCame = -1;
+    TAdventureLevel* npcLevel = nullptr;
+    TAdventureLevel level("x.orlum");
+    level.NextBaddyId = 40;
+    SetBaddyFactory([&](const TEditorBaddy& r, int id, TPlayer*, TAdventureLevel& l) -> std::unique_ptr<TLevelBaddy> {
+        ids.push_back(id);
+        animatedWhenBaddiesCame = static_cast<int>(l.AnimatedTiles.size());
+        return std::make_unique<TPlainBaddy>(r, id);
+    });
+    SetNPCFactory([&](const TNPCRecord& r, TAdventureLevel* l) {
+        npcLevel = l;
+        return std::make_unique<TPlainNPC>(r);
+    });
+    level.LoadFromStream(bytes);
+    SetBaddyFactory(nullptr);
+    SetNPCFactory(nullptr);
+
+    EXPECT_EQ(ids, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(level.NextBaddyId, 3);
+    EXPECT_EQ(animatedWhenBaddiesCame, 4095);
+    EXPECT_EQ(npcLevel, &level);
+    EXPECT_EQ(level.Board.GetTile(0), 7);
+    EXPECT_EQ(level.Board.GetTile(1), 16);
+    EXPECT_EQ(level.Board.GetTile(2), 2101);
+    ASSERT_EQ(level.Signs.size(), 2u);
+    EXPECT_EQ(level.Signs[0]->Text, "50%");
+    EXPECT_EQ(level.Signs[1]->X, -2);  // as read, unlike the editor
+    EXPECT_EQ(static_cast<TPlainBaddy&>(*level.Baddies[1]).Record.X, 1);
+
+    TAdventureLevel text("t.nw");
+    text.LoadFromStream("QLEVNW01\nBOARD 0 0 2 0 AQAQ\n");
+    EXPECT_EQ(text.Board.GetTile(1), 2101);
+    EXPECT_EQ(text.AnimatedTiles.size(), 2u);
+}
+
+TEST(AdventureLevel, BoardChangesAndLoadedLevels) {
+    TAdventureLevel level;
+    TBoardModify change{62, 63, 3, 2, {1, 2, 3, 4, 5, 6}};
+    level.ApplyBoardModify(change);
+    EXPECT_EQ(level.Board.GetTile(62 + 63 * 64), 1);
+    EXPECT_EQ(level.Board.GetTile(63 + 63 * 64), 2);
+    EXPECT_EQ(level.Board.GetTile(0), 632);  // nothing wraps around
+
+    OnlineLevels.push_back(std::make_shared<TAdventureLevel>("Levels/Town.ORLUM"));
+    EXPECT_EQ(FindLoadedLevel("town.orlum"), OnlineLevels.back().get());
+    EXPECT_EQ(FindLoadedLevel("other.orlum"), nullptr);
+    OnlineLevels.clear();
+}

@@ -82,7 +82,6 @@ bool BuildScene() {
     WindowViewWidth = 1024;
     WindowViewHeight = 768 + 24;  // the play field is 1024 x 768
     InitDisplay();
-    InstallSharedPlayerImages();
     auto s = std::make_unique<TScene>();
     auto owner = [](const char* name) {
         auto o = std::make_unique<TSurfaceOwner>();

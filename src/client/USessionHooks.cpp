@@ -217,7 +217,6 @@ int ColorIndex(const std::string& name) {
 void InstallSessionHooks(TAdventure& window) {
     Window = &window;
     InstallDisplayModes(window);
-    InstallSharedPlayerImages();
     if (!window.findChild<TKeyForwarder*>()) qApp->installEventFilter(new TKeyForwarder(&window));
     if (window.Edit1) window.Edit1->setFocusPolicy(Qt::ClickFocus);
     TClientHooks& h = ClientHooks;

@@ -32,6 +32,7 @@ struct TDrawEntry {
     double X = 0;
     int Column = 1, Row = 1;
     void* Object = nullptr;  // the drawable, for the draw function
+    int Kind = 0;            // what Object is, for the draw function
 };
 // Depth ascending, equal depths by x ascending.
 bool CompareDrawables(const TDrawEntry& a, const TDrawEntry& b);

@@ -34,48 +34,21 @@ enum : int { KindDrawable = 0, KindCharacter = 1, KindLocal = 2 };
 const TSurface* SurfaceOf(const TOrlumImage* image) { return image ? image->Surface() : nullptr; }
 const TSurface* SurfaceOf(const TSurfaceOwner* owner) { return owner ? SurfaceOf(owner->GetImage()) : nullptr; }
 
-// ---- character images on the shared images ----
+const TSurface* SurfaceOf(TPlayerImage* image) {
+    return image ? SurfaceOf(image->Owner()) : nullptr;
+}
 
-TSharedPlayerImage::TSharedPlayerImage(bool effectVariant) : FOwner(std::make_unique<TSurfaceOwner>()) {
-    EffectVariant = effectVariant;
+const TImageAnimation* AnimationOf(TPlayerImage* image) {
+    const TSurfaceOwner* owner = image ? image->Owner() : nullptr;
+    return owner ? owner->GetAnimation() : nullptr;
 }
-TSharedPlayerImage::~TSharedPlayerImage() = default;
 
-void TSharedPlayerImage::SetImage(const std::string& name) {
-    FName = name;
-    FOwner->MayLoad = MayLoad;
-    FOwner->EffectVariant = EffectVariant;
-    try {
-        FOwner->SetImage(name);
-    } catch (...) {
-        // A picture that cannot be had leaves the character without it.
-    }
-}
-void TSharedPlayerImage::ReleaseImage() { FOwner->ReleaseImage(); }
-const std::string& TSharedPlayerImage::ImageName() const { return FName; }
-bool TSharedPlayerImage::HasImage() const { return FOwner->GetAnimation() != nullptr; }
-int TSharedPlayerImage::Width() const {
-    const TImageAnimation* a = FOwner->GetAnimation();
-    return a ? a->Width : 0;
-}
-int TSharedPlayerImage::Height() const {
-    const TImageAnimation* a = FOwner->GetAnimation();
-    return a ? a->Height : 0;
-}
-bool TSharedPlayerImage::IsTransparentPixel(int x, int y) const {
-    const TImageAnimation* a = FOwner->GetAnimation();
-    return !a || a->IsTransparentAt(x, y);
-}
-const TSurface* TSharedPlayerImage::Surface() const { return SurfaceOf(FOwner.get()); }
-const TImageAnimation* TSharedPlayerImage::Animation() const { return FOwner->GetAnimation(); }
-bool TSharedPlayerImage::Keyed() const {
-    const TImageAnimation* a = FOwner->GetAnimation();
+namespace {
+bool IsKeyed(TPlayerImage* image) {
+    const TImageAnimation* a = AnimationOf(image);
     return a && a->TransparentIndex >= 0;
 }
-
-void InstallSharedPlayerImages() {
-    SetPlayerImageFactory([] { return std::make_unique<TSharedPlayerImage>(false); });
-}
+}  // namespace
 
 // ---- body colouring ----
 
@@ -110,21 +83,22 @@ void DrawCharacter(TPlayField& field, TServerPlayer& who, bool local, int blinkT
     const bool hidden = who.Hidden;
     if (!hidden) {
         for (const TResolvedPart& part : who.FrameParts(blinkTick)) {
-            auto* image = dynamic_cast<TSharedPlayerImage*>(part.Image);
+            TPlayerImage* image = part.Image;
             if (!image || part.Width <= 0 || part.Height <= 0) continue;
-            if (part.Body && who.BodyColouring && image->Animation()) {
+            const TImageAnimation* animation = AnimationOf(image);
+            if (part.Body && who.BodyColouring && animation) {
                 TPlayerRenderer* r = LocalPlayer ? &RendererOf(*LocalPlayer) : nullptr;
                 static TSurface fallback(48, 48);
                 TSurface& work = r ? r->WorkImage : fallback;
-                if (ColorizeBody(*image->Animation(), who.Colors, part.SrcX, part.SrcY, part.Width, part.Height, work))
+                if (ColorizeBody(*animation, who.Colors, part.SrcX, part.SrcY, part.Width, part.Height, work))
                     field.BlitImagePart(work, 0, 0, part.Width, part.Height, field.ToFieldX(part.X),
                                         field.ToFieldY(part.Y));
                 continue;
             }
             const TOrlumAniSprite* s = part.Sprite;
-            field.DrawImageEffect(image->Surface(), s && s->Effect, s ? s->R : 1, s ? s->G : 1, s ? s->B : 1,
+            field.DrawImageEffect(SurfaceOf(image), s && s->Effect, s ? s->R : 1, s ? s->G : 1, s ? s->B : 1,
                                   s ? s->A : 1, s ? s->Zoom : 1, part.SrcX, part.SrcY, part.Width, part.Height, part.X,
-                                  part.Y, image->Keyed());
+                                  part.Y, IsKeyed(image));
         }
     }
     const double o = who.Riding() ? -1 : 0;
@@ -162,6 +136,9 @@ void AttachRenderer(TPlayer& player) {
     player.Hooks.ScrollViewBuffer = [&r] { r.ScrollViewBuffer(); };
     player.Hooks.RebuildViewBuffer = [&r] { r.RebuildViewBuffer(); };
     player.Hooks.RedrawRect = [&r](int x, int y, int w, int h) { r.RedrawRect(x, y, w, h); };
+    DrawCharacterHook = [](TServerPlayer& who, TPlayer* viewer) {
+        if (viewer) DrawCharacter(RendererOf(*viewer).Field, who, &who == viewer, viewer->TickCount);
+    };
     DrawSurfaceImageHook = [](TPlayer* viewer, const TDrawableObject& d, TOrlumImage* image) {
         const TSurface* s = SurfaceOf(image);
         if (!viewer || !s) return;
@@ -319,7 +296,7 @@ THUDState TPlayerRenderer::GatherHUD() const {
     s.SparringZone = Player.Level && Player.Level->SparringZone;
     s.GlovePower = Player.GetGlovePower();
     s.SwordPower = Player.GetSwordPower();
-    if (auto* sword = dynamic_cast<TSharedPlayerImage*>(Player.SwordImage.get())) s.SwordImage = sword->Surface();
+    s.SwordImage = SurfaceOf(Player.SwordImage.get());
     s.KeyNames[0] = ActionKeyName(6, 0);
     s.KeyNames[1] = ActionKeyName(5, 0);
     s.KeyNames[2] = ActionKeyName(4, 0);

@@ -35,27 +35,9 @@ extern TSurface* DrawTarget;
 const TSurface* SurfaceOf(const TOrlumImage* image);
 const TSurface* SurfaceOf(const TSurfaceOwner* owner);
 
-// Character images backed by the shared images; installed as the player image factory.
-class TSharedPlayerImage : public TPlayerImage {
-public:
-    TSharedPlayerImage(bool effectVariant);
-    ~TSharedPlayerImage() override;
-    void SetImage(const std::string& name) override;
-    void ReleaseImage() override;
-    const std::string& ImageName() const override;
-    bool HasImage() const override;
-    int Width() const override;
-    int Height() const override;
-    bool IsTransparentPixel(int x, int y) const override;
-    const TSurface* Surface() const;
-    const TImageAnimation* Animation() const;
-    bool Keyed() const;
-
-private:
-    std::unique_ptr<TSurfaceOwner> FOwner;
-    std::string FName;
-};
-void InstallSharedPlayerImages();
+// The shared image behind a character's image holder, its surface and decoded picture.
+const TSurface* SurfaceOf(TPlayerImage* image);
+const TImageAnimation* AnimationOf(TPlayerImage* image);
 
 // Everything the frame needs that is not the player itself.
 class TPlayerRenderer {

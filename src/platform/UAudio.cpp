@@ -80,6 +80,10 @@ public:
             if (FChannelWave[ch] == handle && Mix_Playing(int(ch))) Mix_HaltChannel(int(ch));
     }
 
+    void StopAllWaves() override {
+        if (FOpen) Mix_HaltChannel(-1);
+    }
+
     bool PlayMusic(const std::string& path, int loops) override {
         if (!FOpen) return false;
         Mix_HaltMusic();

@@ -20,6 +20,7 @@ public:
     virtual bool PlayWave(int handle, bool looped, int volume, int left, int right) = 0;
     // Stops every channel playing that wave.
     virtual void StopWave(int handle) = 0;
+    virtual void StopAllWaves() = 0;
     // Music: one piece at a time; loops -1 = for ever, 0 = once.
     virtual bool PlayMusic(const std::string& path, int loops) = 0;
     virtual void StopMusic() = 0;

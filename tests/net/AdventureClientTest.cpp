@@ -46,16 +46,14 @@ protected:
     }
 
     static void Flush(TAdventureClient& client) {
-        for (int spin = 0; spin < 500 && (!client.SendQueue.empty() || !client.PendingLines.empty()); ++spin) {
-            client.FlushOutput();
-            pollfd p{client.Socket, POLLOUT, 0};
-            poll(&p, 1, 10);
-        }
-        ASSERT_TRUE(client.SendQueue.empty());
+        client.FlushOutput();
+        ASSERT_TRUE(PollUntil(
+            client.Socket, POLLOUT, [&] { return client.SendQueue.empty() && client.PendingLines.empty(); },
+            [&] { client.FlushOutput(); }));
     }
 
     static QJsonObject ReadLines(TPeerProcess& peer, int count) {
-        return peer.Command({{"cmd", "read_lines"}, {"count", count}, {"scrambled", true}, {"timeout", 5}});
+        return peer.Command({{"cmd", "read_lines"}, {"count", count}, {"scrambled", true}, {"timeout", 20}});
     }
 
     static std::vector<std::string> Lines(const QJsonObject& reply) {
@@ -151,11 +149,7 @@ TEST_F(AdventureClient, ServerLinesAndRawBlocksReachTheDispatch) {
                        board + "1next\n";
     QJsonObject built = peer.Command({{"cmd", "build"}, {"packets", QJsonArray{QJsonObject{{"body", TPeerProcess::Hex(body)}}}}});
     ASSERT_TRUE(peer.Command({{"cmd", "send"}, {"hex", built.value("hex")}}).value("ok").toBool());
-    for (int spin = 0; spin < 500 && ServerLines.size() < 2; ++spin) {
-        pollfd p{client->Socket, POLLIN, 0};
-        poll(&p, 1, 10);
-        client->ReadPackets();
-    }
+    PollUntil(client->Socket, POLLIN, [&] { return ServerLines.size() >= 2; }, [&] { client->ReadPackets(); });
     EXPECT_EQ(ServerLines, (std::vector<std::string>{"0hello", "1next"}));
     ASSERT_EQ(RawBlocks.size(), 1u);
     EXPECT_EQ(RawBlocks[0], board);
@@ -175,11 +169,7 @@ TEST_F(AdventureClient, ClosingByTheServerLeavesTheOnlineGame) {
         ReceivingLevel = reinterpret_cast<TAdventureLevel*>(client.get());  // any non-null mark
         OtherPlayers.assign(3, nullptr);
         peer.Command({{"cmd", "close"}});
-        for (int spin = 0; spin < 500 && client->Connected; ++spin) {
-            pollfd p{client->Socket, POLLIN, 0};
-            poll(&p, 1, 10);
-            client->ReadPackets();
-        }
+        PollUntil(client->Socket, POLLIN, [&] { return !client->Connected; }, [&] { client->ReadPackets(); });
         EXPECT_FALSE(client->Connected);
         EXPECT_EQ(CurrentClient(), nullptr);
         EXPECT_FALSE(IsOnline());

@@ -1,0 +1,245 @@
+// The local player's values, creation and respawn rules, key handling and frame counters; the shared
+// player helpers.
+#include "PlayersTestSupport.h"
+#include "UAdventureLevel.h"
+#include "UArrays.h"
+#include "UGameInput.h"
+#include "UPlayer.h"
+
+namespace {
+
+class PlayerTest : public TGameFolderTest {
+protected:
+    std::unique_ptr<TPlayer> P;
+    std::array<bool, ActionCount> Held{};
+    std::vector<std::string> Events;
+
+    void SetUp() override {
+        TGameFolderTest::SetUp();
+        OnlineLevels.clear();
+        Write("levels/idle.mova", "SPRITE 0 BODY 0 0 8 8\nLOOP\nANI\n0 0 0\n0 0 0\n0 0 0\n0 0 0\nANIEND\n");
+        Write("sounds/nextpage.wav", "RIFF");
+        P = std::make_unique<TPlayer>();
+        P->ReadAction = [this](int a) { return Held[a]; };
+        P->Hooks.SendEventToNPCs = [this](const std::string& e) { Events.push_back(e); };
+        auto level = std::make_shared<TAdventureLevel>("plain.orlum");
+        OnlineLevels.push_back(level);
+        P->Level = level.get();
+        P->NeighbourLevels[4] = level.get();
+    }
+    void TearDown() override {
+        P.reset();
+        OnlineLevels.clear();
+        TGameFolderTest::TearDown();
+    }
+    void Press(int action) {
+        Held[action] = true;
+        P->Tick();
+        Held[action] = false;
+        P->Tick();
+    }
+};
+
+TEST_F(PlayerTest, CreationDefaultsAndValueRules) {
+    EXPECT_EQ(P->GetBombs(), 10);
+    EXPECT_EQ(P->GetDarts(), 5);
+    EXPECT_EQ(P->GetRupees(), 0);
+    EXPECT_EQ(P->GetFullHearts(), 3);
+    EXPECT_EQ(P->GetGlovePower(), 1);
+    EXPECT_EQ(P->SelectedWeapon, 1);
+    EXPECT_EQ(P->PlayerId, 1);
+    EXPECT_EQ(P->AniName(), "idle");
+    EXPECT_EQ(LocalPlayer, P.get());
+    P->SetRupees(-5);
+    EXPECT_EQ(P->GetRupees(), 0);
+    P->SetDir(4);
+    EXPECT_EQ(P->GetDir(), 2);
+    P->SetHearts(-1);
+    EXPECT_DOUBLE_EQ(P->GetHearts(), 0);
+    P->SetHearts(2.3);
+    EXPECT_DOUBLE_EQ(P->GetHearts(), 2.5);
+    EXPECT_EQ(P->EncodePlayerId(), std::string("\x20\x21"));
+}
+
+TEST_F(PlayerTest, RespawnHeartsFollowAlignment) {
+    struct Case {
+        int AP, Full;
+        double Hearts;
+    } cases[] = {{19, 8, 3}, {20, 8, 5}, {20, 4, 4}, {40, 8, 8}};
+    for (const Case& c : cases) {
+        P->SetAP(c.AP);
+        P->SetFullHearts(c.Full);
+        P->Respawn(true);
+        EXPECT_DOUBLE_EQ(P->GetHearts(), c.Hearts) << c.AP;
+    }
+    EXPECT_EQ(P->GetStatus(), 0);
+    EXPECT_EQ(P->HUDFlags, 2047);
+    EXPECT_TRUE(P->GetWeaponsEnabled());
+}
+
+TEST_F(PlayerTest, OfflineRespawnWithoutAnyLevelEndsTheGame) {
+    std::vector<std::string> boxes;
+    SetMessageBoxHandler([&](std::string_view, std::string_view text, TMsgButtons, TMsgIcon) {
+        boxes.emplace_back(text);
+        return TMsgResult::Ok;
+    });
+    TPlayer lone;
+    lone.LevelFile = "missing.orlum";
+    lone.Respawn(false);
+    SetMessageBoxHandler(nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Could not find the level missing.orlum.");
+    EXPECT_TRUE(Terminating);
+    EXPECT_TRUE(ApplicationEndRequested());
+}
+
+TEST_F(PlayerTest, ANewStatusThrowsWhatIsCarried) {
+    int thrown = 0;
+    P->Hooks.Throw = [&] {
+        ++thrown;
+        P->SetCarrySprite(-1);
+    };
+    P->SetCarrySprite(261);
+    P->SetStatus(StatusLifting);
+    EXPECT_EQ(thrown, 0);
+    P->SetStatus(StatusIdle);
+    EXPECT_EQ(thrown, 1);
+    EXPECT_EQ(P->GetCarrySprite(), -1);
+}
+
+TEST_F(PlayerTest, ImageNamesAndWeaponPowers) {
+    EXPECT_EQ(ImageNameNumber("head12.gif", "head"), 12);
+    EXPECT_EQ(ImageNameNumber("levels/heads/HEAD7.png", "head"), 7);
+    EXPECT_EQ(ImageNameNumber("head.gif", "head"), -1);
+    EXPECT_EQ(ImageNameNumber("head1a.gif", "head"), -1);
+    EXPECT_EQ(ImageNameNumber("body3.png", "head"), -1);
+    SetSwordImage(*P, "sword3.gif");
+    EXPECT_EQ(P->GetSwordPower(), 3);
+    SetSwordImage(*P, "sword5.gif");
+    EXPECT_EQ(P->GetSwordPower(), 3);
+    EXPECT_EQ(P->SwordImage->ImageName(), "sword5.gif");
+    SetShieldImage(*P, "shield2.gif");
+    EXPECT_EQ(P->GetShieldPower(), 2);
+}
+
+TEST_F(PlayerTest, NicknameColoursAndSwingDirections) {
+    EXPECT_EQ(APColor(100), (TRgbColor{224, 196, 0}));
+    EXPECT_EQ(APColor(101), (TRgbColor{255, 0, 0}));
+    EXPECT_EQ(APColor(0), (TRgbColor{64, 0, 0}));
+    EXPECT_EQ(APColor(50), (TRgbColor{255, 255, 255}));
+    EXPECT_EQ(APColor(26), (TRgbColor{255, 0, 0}));
+    Write("levels/sword.mova", "SPRITE 0 BODY 0 0 8 8\nANI\n0 0 0\n0 0 0\n0 0 0\n0 0 0\nANIEND\n");
+    P->SetAni("sword", "");
+    P->SetDir(3);
+    EXPECT_EQ(P->GetShieldDir(), 0);
+    P->SetDir(0);
+    EXPECT_EQ(P->GetShieldDir(), 3);
+}
+
+TEST_F(PlayerTest, PagingThroughATextAndClosingIt) {
+    P->ReadingText = "1\n2\n3\n4\n5";
+    P->ReadingLine = 1;
+    P->SetMode(ModeOverlay);
+    P->OverlayMode = 3;
+    // A key pressed while another is still held from before (walking up into the sign) does not page.
+    Held[ActionUp] = true;
+    P->Tick();
+    Held[ActionAttack] = true;
+    P->Tick();
+    EXPECT_EQ(P->ReadingLine, 1);
+    Held[ActionUp] = Held[ActionAttack] = false;
+    P->Tick();
+    Press(ActionAttack);
+    EXPECT_EQ(P->ReadingLine, 4);
+    EXPECT_EQ(SoundNames().back(), "nextpage.wav");
+    Press(ActionUp);
+    EXPECT_EQ(P->ReadingLine, 1);
+    Press(ActionItem);
+    EXPECT_EQ(P->GetMode(), ModeOverlay);
+    Press(ActionItem);  // the last page: the next key closes it
+    EXPECT_EQ(P->GetMode(), ModePlay);
+    EXPECT_EQ(Events, (std::vector<std::string>{"playerendsreading"}));
+}
+
+TEST_F(PlayerTest, PauseBoxAndItsEnd) {
+    bool ended = false;
+    P->Hooks.EndGame = [&] { ended = true; };
+    Press(ActionPause);
+    EXPECT_EQ(P->GetMode(), ModeOverlay);
+    EXPECT_EQ(P->OverlayMode, 0);
+    // Paused: the freeze timer and the level's objects stop.
+    int objectTicks = 0;
+    P->Hooks.LevelObjectsTick = [&](bool) { ++objectTicks; };
+    P->FreezeTimer = 10;
+    P->Tick();
+    EXPECT_EQ(objectTicks, 0);
+    EXPECT_EQ(P->FreezeTimer, -1);
+    Press(ActionDown);
+    EXPECT_EQ(P->PauseCursor, 1);
+    Press(ActionAttack);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(P->Gone);
+    // On a sparring-zone level the pause box never opens and nothing stops.
+    P->SetMode(ModePlay);
+    P->Gone = false;
+    P->CurrentLevel()->SparringZone = true;
+    Press(ActionPause);
+    EXPECT_EQ(P->GetMode(), ModePlay);
+    EXPECT_GT(objectTicks, 0);
+}
+
+TEST_F(PlayerTest, FrozenPlayersOnlyOpenOverlays) {
+    P->FreezeTimer = 100;
+    double x = P->X;
+    Held[ActionRight] = true;
+    for (int i = 0; i < 5; ++i) P->Tick();
+    Held[ActionRight] = false;
+    EXPECT_DOUBLE_EQ(P->X, x);
+    int actions = 0;
+    P->Hooks.ActionKey = [&](int) { ++actions; };
+    Press(ActionAttack);
+    EXPECT_EQ(actions, 0);
+    Press(ActionMap);
+    EXPECT_EQ(P->GetMode(), ModeOverlay);
+    EXPECT_EQ(P->OverlayMode, 1);
+}
+
+TEST_F(PlayerTest, WeaponMenuTakesDirectionsOncePerPress) {
+    std::vector<int> navigated;
+    P->Hooks.NavigateWeaponMenu = [&](int k) { navigated.push_back(k); };
+    Press(ActionItemList);
+    ASSERT_EQ(P->OverlayMode, 2);
+    Held[ActionDown] = true;
+    for (int i = 0; i < 5; ++i) P->Tick();
+    Held[ActionDown] = false;
+    P->Tick();
+    EXPECT_EQ(navigated, (std::vector<int>{ActionDown}));
+    Press(ActionItemList);
+    EXPECT_EQ(P->GetMode(), ModePlay);
+}
+
+TEST_F(PlayerTest, TheDebuggerStopsTheWholeFrame) {
+    bool paused = true;
+    P->Hooks.DebuggerPaused = [&] { return paused; };
+    int ticks = P->TickCount;
+    P->FreezeTimer = 5;
+    P->Tick();
+    EXPECT_EQ(P->TickCount, ticks);
+    EXPECT_EQ(P->FreezeTimer, 5);
+    paused = false;
+    P->Tick();
+    EXPECT_EQ(P->FreezeTimer, 4);
+}
+
+TEST_F(PlayerTest, TrailKeepsFourEntriesPerFollowerAndFive) {
+    TServerPlayer a(5, true), b(6, true), c(7, true);
+    P->FollowingNPCs = {&a, &b, &c};
+    for (int i = 0; i < 40; ++i) {
+        P->X += 0.5;
+        P->UpdateTrail();
+    }
+    EXPECT_EQ(P->Trail.size(), 17u);
+    P->FollowingNPCs.clear();
+}
+
+}  // namespace

@@ -1,0 +1,374 @@
+// The local player in a small synthetic world: 3 x 3 levels written by the game's own level writer, a
+// synthetic "arrays.dat", keys held tick by tick through the player's frame.
+#include <array>
+#include <cmath>
+
+#include "PlayersTestSupport.h"
+#include "UAdventureLevel.h"
+#include "UArrays.h"
+#include "UGameInput.h"
+#include "UHelpers.h"
+#include "ULevelFiles.h"
+#include "UPlayer.h"
+
+namespace {
+
+// Tiles of the synthetic tileset.
+constexpr int Grass = 0, Wall = 1, Water = 2, Lava = 3;
+constexpr int LedgeDown0 = 10, LedgeDown1 = 11;
+constexpr int ChestTL = 30, ChestTR = 31, ChestBL = 32, ChestBR = 33;
+constexpr int OpenTL = 40, OpenTR = 41, OpenBL = 42, OpenBR = 43;
+
+void PutInt(std::string& out, uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) out += static_cast<char>((v >> s) & 0xFF);
+}
+void PutFlat(std::string& out, std::vector<int> cells) {
+    PutInt(out, static_cast<uint32_t>(cells.size()));
+    for (int c : cells) PutInt(out, static_cast<uint32_t>(c));
+}
+void PutNested(std::string& out, const std::vector<std::vector<int>>& records) {
+    PutInt(out, 0x10000u | static_cast<uint32_t>(records.size()));
+    for (const auto& r : records) PutFlat(out, r);
+}
+
+std::string SyntheticArrays() {
+    std::string a;
+    PutFlat(a, {Grass, OpenTL, OpenTR, OpenBL, OpenBR});       // 0 walkable
+    PutFlat(a, {Water, Lava});                                 // 1 water (lava is deep too)
+    PutFlat(a, {});                                            // 2 fly-over
+    PutFlat(a, {Lava});                                        // 3 lava
+    PutFlat(a, {});                                            // 4 chairs
+    PutFlat(a, {});                                            // 5 beds
+    PutFlat(a, {});                                            // 6 block objects
+    PutFlat(a, {});                                            // 7 ground types
+    PutNested(a, {{20, 21}, {22, 23}, {LedgeDown0, LedgeDown1}, {24, 25}});  // 8 ledges by direction
+    for (int i = 9; i <= 12; ++i) PutNested(a, {});             // cut and lift blocks
+    PutFlat(a, {ChestTL, ChestTR, ChestBL, ChestBR});          // 13 chest tiles
+    PutNested(a, {{OpenTL, OpenBL}, {OpenTR, OpenBR}});        // 14 open chest: two columns
+    for (int i = 15; i <= 23; ++i) PutNested(a, {});
+    PutFlat(a, {});                                            // 24 sprite table
+    return a;
+}
+
+std::string LevelName(int column, int row) { return "lv" + std::to_string(column) + std::to_string(row) + ".orlum"; }
+
+class WalkWorldTest : public TGameFolderTest {
+protected:
+    std::unique_ptr<TPlayer> P;
+    std::array<bool, ActionCount> Held{};
+    std::vector<std::array<double, 3>> Leaps;
+
+    void SetUp() override {
+        TGameFolderTest::SetUp();
+        OnlineLevels.clear();
+        Write("arrays.dat", SyntheticArrays());
+        ASSERT_TRUE(LoadArraysFile());
+        for (const char* a : {"idle", "walk", "swim", "push"})
+            Write(std::string("levels/") + a + ".mova",
+                  "SPRITE 0 BODY 0 0 32 32\nLOOP\nCONTINUOUS\nANI\n0 0 0\n0 0 0\n0 0 0\n0 0 0\nANIEND\n");
+        for (const char* s : {"steps", "steps2", "water", "jump"}) Write(std::string("sounds/") + s + ".wav", "RIFF");
+        BigMapLevels.clear();
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) BigMapLevels.push_back(LevelName(c, r));
+        BigMapColumns = BigMapRows = 3;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) WriteLevel(c, r);
+        WriteHouse();
+        P = std::make_unique<TPlayer>();
+        P->ReadAction = [this](int a) { return Held[a]; };
+        P->Hooks.MakeLeap = [this](int kind, double x, double y) { Leaps.push_back({double(kind), x, y}); };
+        P->SetAP(50);
+        P->LevelFile = LevelName(1, 1);
+        P->X = 30;
+        P->Y = 30;
+        P->Respawn(false);
+        ASSERT_EQ(P->LevelName, LevelName(1, 1));
+    }
+    void TearDown() override {
+        P.reset();
+        OnlineLevels.clear();
+        BigMapLevels.clear();
+        BigMapColumns = BigMapRows = 0;
+        TGameFolderTest::TearDown();
+    }
+
+    // Every level is grass with edge links to its grid neighbours; the centre level has the features.
+    void WriteLevel(int c, int r) {
+        TLevelFileContents lv;
+        lv.Board.Fill(Grass);
+        auto link = [&](int x, int y, int w, int h, int tc, int tr) {
+            if (tc < 0 || tc > 2 || tr < 0 || tr > 2) return;
+            TEditorLink l;
+            l.LevelName = LevelName(tc, tr);
+            l.SetEdgeLink(x, y, w, h);
+            lv.Links.push_back(l);
+        };
+        link(0, 0, 1, 64, c - 1, r);
+        link(63, 0, 1, 64, c + 1, r);
+        link(0, 0, 64, 1, c, r - 1);
+        link(0, 63, 64, 1, c, r + 1);
+        if (c == 1 && r == 1) {
+            auto set = [&](int x, int y, int t) { lv.Board.SetTile(x + y * 64, t); };
+            for (int y = 40; y < 44; ++y) set(10, y, Wall);       // a wall to walk into
+            for (int x = 20; x < 24; ++x) set(x, 40, Wall);       // a corner to slide round
+            for (int x = 40; x < 44; ++x) set(x, 20, x % 2 ? LedgeDown1 : LedgeDown0);  // a ledge facing down
+            for (int y = 50; y < 56; ++y)
+                for (int x = 50; x < 56; ++x) set(x, y, Water);    // a pool
+            set(5, 5, ChestTL), set(6, 5, ChestTR), set(5, 6, ChestBL), set(6, 6, ChestBR);
+            TEditorLink door;
+            door.LevelName = "house.orlum";
+            door.X = 30, door.Y = 10, door.Width = 2, door.Height = 1;
+            door.NewX = "20";
+            door.NewY = "25.5";
+            lv.Links.push_back(door);
+        }
+        std::string out;
+        TLevelWriteReport report;
+        WriteBinaryLevel(lv, out, report);
+        Write("levels/" + LevelName(c, r), out);
+    }
+    void WriteHouse() {
+        TLevelFileContents lv;
+        lv.Board.Fill(Grass);
+        std::string out;
+        TLevelWriteReport report;
+        WriteTextLevel(lv, out, report);
+        Write("levels/house.orlum", out);
+    }
+
+    void Hold(int action, int ticks) {
+        Held[action] = true;
+        for (int i = 0; i < ticks; ++i) P->Tick();
+        Held[action] = false;
+        P->Tick();
+    }
+    void Place(double x, double y, int dir = 2) {
+        P->X = x;
+        P->Y = y;
+        P->SetDir(dir);
+    }
+};
+
+TEST_F(WalkWorldTest, WalksHalfATilePerTickInEachDirection) {
+    struct Case {
+        int Action;
+        double DX, DY;
+    } cases[] = {{ActionUp, 0, -5}, {ActionLeft, -5, 0}, {ActionDown, 0, 5}, {ActionRight, 5, 0}};
+    for (const Case& c : cases) {
+        Place(30, 28);
+        Hold(c.Action, 10);
+        EXPECT_DOUBLE_EQ(P->X, 30 + c.DX) << c.Action;
+        EXPECT_DOUBLE_EQ(P->Y, 28 + c.DY) << c.Action;
+        EXPECT_EQ(P->GetDir(), c.Action);
+        EXPECT_EQ(P->GetStatus(), StatusIdle);
+    }
+    // The walk sound starts with the first step; releasing the key makes the player stand still.
+    EXPECT_FALSE(Sounds.empty());
+    EXPECT_EQ(Sounds.front().Bare, "steps.wav");
+    EXPECT_EQ(P->AniName(), "idle");
+}
+
+TEST_F(WalkWorldTest, StoppedByAWallAndSnappedAgainstIt) {
+    // Wall column x = 10, rows 40..43; the body's left side is at x + 0.5.
+    Place(13.03, 40.5, 1);
+    Hold(ActionLeft, 30);
+    EXPECT_DOUBLE_EQ(P->X, 10.5);  // left side exactly at the wall's right edge
+    EXPECT_DOUBLE_EQ(P->Y, 40.5);
+    Held[ActionLeft] = true;
+    P->Tick();
+    EXPECT_EQ(P->GetStatus(), StatusPushing);
+    EXPECT_GT(P->StatusCounter, 0);
+    Held[ActionLeft] = false;
+}
+
+TEST_F(WalkWorldTest, SlidesRoundACorner) {
+    // Wall row y = 40, x 20..23. Walking up with only the right end of the feet under the wall's
+    // left end slides the player left past the corner.
+    Place(17.8, 40.0, 0);  // probes at x + 2.4 = 20.2 and x + 2.525 block, the others are free
+    Held[ActionUp] = true;
+    P->Tick();
+    EXPECT_DOUBLE_EQ(P->X, 17.8 - 0.125);
+    EXPECT_DOUBLE_EQ(P->Y, 40.0);
+    for (int i = 0; i < 10; ++i) P->Tick();
+    Held[ActionUp] = false;
+    EXPECT_LT(P->X + 2.4, 20.0);
+    EXPECT_LT(P->Y, 38.0);  // past the corner it walks up again
+    // The other side: only the left end blocked slides right.
+    Place(23.2, 40.0, 0);
+    Held[ActionUp] = true;
+    P->Tick();
+    Held[ActionUp] = false;
+    EXPECT_DOUBLE_EQ(P->X, 23.2 + 0.125);
+    EXPECT_DOUBLE_EQ(P->Y, 40.0);
+}
+
+TEST_F(WalkWorldTest, JumpsDownALedgeAfterPushingAgainstIt) {
+    // Ledge row y = 20, x 40..43, facing down. The feet stop above it.
+    Place(40.5, 16.5, 2);
+    Held[ActionDown] = true;
+    int ticks = 0;
+    while (P->GetStatus() != StatusJumping && ticks < 60) {
+        P->Tick();
+        ++ticks;
+    }
+    ASSERT_EQ(P->GetStatus(), StatusJumping);
+    double startY = P->JumpStartY;
+    EXPECT_EQ(SoundNames().back(), "jump.wav");
+    Held[ActionDown] = false;
+    for (int i = 0; i < 10; ++i) P->Tick();
+    EXPECT_EQ(P->GetStatus(), StatusIdle);
+    EXPECT_DOUBLE_EQ(P->Y, startY + 7);
+    EXPECT_DOUBLE_EQ(P->X, 40.5);
+}
+
+TEST_F(WalkWorldTest, SwimsInWaterAndClimbsOut) {
+    // Pool x 50..55, y 50..55.
+    Place(49, 46, 2);
+    Hold(ActionDown, 6);
+    EXPECT_EQ(P->GetStatus(), StatusSwimming);
+    EXPECT_EQ(P->AniName(), "swim");
+    ASSERT_EQ(Leaps.size(), 3u);  // entering makes three splashes
+    EXPECT_EQ(Leaps[0][0], 5);
+    Hold(ActionUp, 6);
+    EXPECT_EQ(P->GetStatus(), StatusIdle);
+    EXPECT_EQ(Leaps.size(), 4u);  // and leaving one
+}
+
+TEST_F(WalkWorldTest, CrossesIntoTheNeighbourAtEachEdge) {
+    struct Case {
+        int Action;
+        double X, Y;
+        int Column, Row;
+    } cases[] = {{ActionLeft, 2, 30, 0, 1}, {ActionRight, 59, 30, 2, 1}, {ActionUp, 30, 2, 1, 0},
+                 {ActionDown, 30, 59, 1, 2}};
+    for (const Case& c : cases) {
+        P->WarpToLevel(LevelName(1, 1), c.X, c.Y);
+        ASSERT_EQ(P->LevelName, LevelName(1, 1));
+        Held[c.Action] = true;
+        double lastX = P->X, lastY = P->Y;
+        for (int i = 0; i < 20 && P->LevelName == LevelName(1, 1); ++i) {
+            lastX = P->X, lastY = P->Y;
+            P->Tick();
+        }
+        Held[c.Action] = false;
+        EXPECT_EQ(P->LevelName, LevelName(c.Column, c.Row)) << c.Action;
+        // Seamless: the position in the new level is the same place of the world, one step on.
+        double ox = 64 * (c.Column - 1), oy = 64 * (c.Row - 1);
+        EXPECT_LE(std::abs(P->X + ox - lastX) + std::abs(P->Y + oy - lastY), 0.5) << c.Action;
+        EXPECT_EQ(P->NeighbourLevels[4], P->CurrentLevel());
+        // Walking on keeps going into the new level.
+        double before = P->X + P->Y;
+        Hold(c.Action, 4);
+        EXPECT_NE(P->X + P->Y, before);
+        EXPECT_EQ(P->LevelName, LevelName(c.Column, c.Row)) << c.Action;
+    }
+}
+
+TEST_F(WalkWorldTest, TheWorldsOuterEdgeIsAWall) {
+    P->WarpToLevel(LevelName(0, 0), 2, 2);
+    ASSERT_EQ(P->LevelName, LevelName(0, 0));
+    EXPECT_EQ(P->TileAt(-1, 5), 632);
+    Hold(ActionLeft, 20);
+    EXPECT_DOUBLE_EQ(P->X, -0.5);  // the body's left side stops at the level's edge
+    Hold(ActionUp, 20);
+    EXPECT_DOUBLE_EQ(P->Y, -1);
+    EXPECT_EQ(P->LevelName, LevelName(0, 0));
+}
+
+TEST_F(WalkWorldTest, FollowsALinkToItsArrivalPoint) {
+    // Door link at x 30..32, y 10..11 leads to the house at (20, 25.5).
+    Place(29.5, 12, 0);
+    Held[ActionUp] = true;
+    for (int i = 0; i < 10 && P->LevelName != "house.orlum"; ++i) P->Tick();
+    Held[ActionUp] = false;
+    EXPECT_EQ(P->LevelName, "house.orlum");
+    EXPECT_DOUBLE_EQ(P->X, 20);
+    EXPECT_DOUBLE_EQ(P->Y, 25.5);
+    // An off-map level remembers a new respawn point.
+    EXPECT_EQ(P->RespawnLevel, "house.orlum");
+}
+
+TEST_F(WalkWorldTest, RespawnsAtTheRememberedPointAfterDeath) {
+    ASSERT_EQ(P->RespawnLevel, LevelName(1, 1));
+    double rx = P->RespawnX, ry = P->RespawnY;
+    // Walking into a neighbour of the same map and group keeps the respawn point.
+    P->WarpToLevel(LevelName(2, 1), 10, 10);
+    ASSERT_EQ(P->LevelName, LevelName(2, 1));
+    EXPECT_EQ(P->RespawnLevel, LevelName(1, 1));
+    P->SetHearts(0);
+    P->SetMode(ModeDead);
+    P->StatusCounter = 0;
+    // Keys do nothing for the first 30 frames of death.
+    Held[ActionAttack] = true;
+    for (int i = 0; i < 20; ++i) P->Tick();
+    EXPECT_EQ(P->GetMode(), ModeDead);
+    Held[ActionAttack] = false;
+    for (int i = 0; i < 15; ++i) P->Tick();
+    Hold(ActionAttack, 1);
+    EXPECT_EQ(P->GetMode(), ModePlay);
+    EXPECT_EQ(P->LevelName, LevelName(1, 1));
+    EXPECT_DOUBLE_EQ(P->X, rx);
+    EXPECT_DOUBLE_EQ(P->Y, ry);
+    EXPECT_DOUBLE_EQ(P->GetHearts(), 3);
+}
+
+TEST_F(WalkWorldTest, NeighbourhoodAndFlooredTileLookup) {
+    P->WarpToLevel(LevelName(1, 1), 30, 30);
+    EXPECT_EQ(P->NeighbourNames[0], LevelName(0, 0));
+    EXPECT_EQ(P->NeighbourNames[8], LevelName(2, 2));
+    for (TAdventureLevel* l : P->NeighbourLevels) EXPECT_NE(l, nullptr);
+    // Put a marker into the left neighbour's last column and the upper neighbour's last row.
+    P->NeighbourLevels[1]->Board.SetTile(63 + 5 * 64, 77);
+    P->NeighbourLevels[3]->Board.SetTile(7 + 63 * 64, 78);
+    P->NeighbourLevels[0]->Board.SetTile(63 + 63 * 64, 79);
+    EXPECT_EQ(P->TileAt(-1, 5), 77);
+    EXPECT_EQ(P->TileAt(7, -1), 78);
+    EXPECT_EQ(P->TileAt(-1, -1), 79);
+    EXPECT_EQ(P->TileAt(-65, 5), 632);
+    P->DontConnectLevels = true;
+    P->FindNeighbourLevels();
+    EXPECT_EQ(P->NeighbourLevels[1], nullptr);
+    EXPECT_EQ(P->NeighbourLevels[4], P->CurrentLevel());
+    EXPECT_EQ(P->TileAt(-1, 5), 632);
+}
+
+TEST_F(WalkWorldTest, BoardWritesStayOnTheBoardAndChestsReopen) {
+    std::vector<std::vector<int>> block = {{7, 7, 7}, {8, 8, 8}};
+    EXPECT_TRUE(P->ModifyBoard(62, 62, false, block));
+    EXPECT_EQ(P->CurrentLevel()->Board.GetTile(62 + 62 * 64), 7);
+    EXPECT_EQ(P->CurrentLevel()->Board.GetTile(63 + 63 * 64), 8);
+    EXPECT_TRUE(P->ModifyBoard(-1, -1, false, block));
+    EXPECT_EQ(P->CurrentLevel()->Board.GetTile(0), 8);
+    EXPECT_FALSE(P->ModifyBoard(500, -900, false, block));
+    // A flag of an opened board chest opens it again on entry; a stale flag is dropped.
+    P->SetFlag("#co#5#5#" + LevelName(1, 1));
+    P->SetFlag("#co#40#40#" + LevelName(1, 1));
+    P->SetFlag("#co#x#40#" + LevelName(1, 1));
+    P->ReopenChests();
+    TAdventureLevel* l = P->CurrentLevel();
+    EXPECT_EQ(l->Board.GetTile(5 + 5 * 64), OpenTL);
+    EXPECT_EQ(l->Board.GetTile(6 + 5 * 64), OpenTR);
+    EXPECT_EQ(l->Board.GetTile(5 + 6 * 64), OpenBL);
+    EXPECT_EQ(l->Board.GetTile(6 + 6 * 64), OpenBR);
+    EXPECT_TRUE(P->HasFlag("#co#5#5#" + LevelName(1, 1)));
+    EXPECT_FALSE(P->HasFlag("#co#40#40#" + LevelName(1, 1)));
+    // Entering again: the board already shows it open and there is no chest object: the flag goes.
+    P->ReopenChests();
+    EXPECT_FALSE(P->HasFlag("#co#5#5#" + LevelName(1, 1)));
+}
+
+TEST_F(WalkWorldTest, ABadLevelFileShowsFailedAndKeepsTheLevel) {
+    Write("levels/broken.orlum", "NOTALEVELFILE");
+    TAdventureLevel* before = P->CurrentLevel();
+    P->WarpToLevel("broken.orlum", 1, 1);
+    EXPECT_EQ(P->CurrentLevel(), before);
+    EXPECT_EQ(P->LoadFailed, 1);
+    for (int i = 0; i < 41; ++i) P->Tick();
+    EXPECT_EQ(P->LoadFailed, 0);
+    // A warp to a missing file changes nothing but the file name and the entry point.
+    P->WarpToLevel("nowhere.orlum", 3, 4);
+    EXPECT_EQ(P->CurrentLevel(), before);
+    EXPECT_EQ(P->LevelFile, "nowhere.orlum");
+}
+
+}  // namespace

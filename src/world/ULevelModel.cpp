@@ -7,16 +7,22 @@
 #include <algorithm>
 
 std::vector<std::string> SplitWords(std::string_view text) {
+    // Views instead of copies of the rest, so that a long line of many words stays linear.
+    auto trim = [](std::string_view s) {
+        while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
+        while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.remove_suffix(1);
+        return s;
+    };
     std::vector<std::string> words;
-    std::string rest = Trim(text);
+    std::string_view rest = trim(text);
     while (!rest.empty()) {
         size_t blank = rest.find(' ');
-        if (blank == std::string::npos) {
-            words.push_back(rest);
+        if (blank == std::string_view::npos) {
+            words.emplace_back(rest);
             break;
         }
-        words.push_back(rest.substr(0, blank));
-        rest = Trim(std::string_view(rest).substr(blank + 1));
+        words.emplace_back(rest.substr(0, blank));
+        rest = trim(rest.substr(blank + 1));
     }
     return words;
 }
@@ -98,6 +104,12 @@ std::string TEditorChest::FormatLine() const {
     // An item without a name is written as its number, which reads back the same.
     std::string item = Item >= 0 && Item < ItemCount ? std::string(ItemNames[Item]) : IntToText(Item);
     return RealToText(X) + ' ' + RealToText(Y) + ' ' + item + ' ' + IntToText(SignIndex);
+}
+
+std::function<void(TPlayer* viewer, const TEditorChest& chest)> DrawChestHook;
+
+void TEditorChest::Draw(TPlayer* viewer) {
+    if (DrawChestHook) DrawChestHook(viewer, *this);
 }
 
 void TEditorBaddy::Setup(int x, int y, int type, std::string verse1, std::string verse2, std::string verse3) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "USurfaceOwner.h"
+
 inline constexpr int BoardSize = 64;
 inline constexpr int BoardTiles = BoardSize * BoardSize;
 // Level files carry 12-bit tile numbers.
@@ -71,9 +73,9 @@ extern const std::array<const char*, ItemCount> ItemNames;
 // The index of the item with exactly that name (case-sensitive), or -1.
 int ItemIndexOf(std::string_view name);
 
-// A chest; 2 x 2 tiles. Drawing belongs to the play field and the editor view.
-struct TEditorChest {
-    double X = 0, Y = 0;
+// A chest; 2 x 2 tiles, drawn and sorted with the other drawables (position X, Y in tiles).
+class TEditorChest : public TDrawableObject {
+public:
     int Item = 0;       // 0..24
     int SignIndex = 0;  // the sign shown when opened; negative or beyond the signs: none
     bool Opened = false;
@@ -81,9 +83,16 @@ struct TEditorChest {
     // From the words x, y, item (number or exact name), sign index; throws TConversionError with fewer than 4.
     void ParseFields(const std::vector<std::string>& words);
     std::string FormatLine() const;
-    double GetDepth() const { return Y + 2; }
-    bool operator==(const TEditorChest&) const = default;
+    double GetDepth() override { return Y + 2; }
+    // Drawn by the play field or the editor view through DrawChestHook.
+    void Draw(TPlayer* viewer) override;
+    bool operator==(const TEditorChest& o) const {
+        return X == o.X && Y == o.Y && Item == o.Item && SignIndex == o.SignIndex && Opened == o.Opened;
+    }
 };
+
+// Draws a chest for a viewer (the 32 x 32 closed or opened block of the tileset); the renderer installs it.
+extern std::function<void(TPlayer* viewer, const TEditorChest& chest)> DrawChestHook;
 
 struct TEditorBaddy {
     int X = 0, Y = 0;  // 0..255 as stored

@@ -250,7 +250,14 @@ TEST(LevelFiles, BinaryVersionsAndSections) {
         ASSERT_EQ(level.NPCs.size(), c.npcs);
         if (c.npcs) EXPECT_EQ(NPCOf(level, 0), (TNPCRecord{5, 6, "pic.gif", "s1"}));
         ASSERT_EQ(level.Chests.size(), c.chests);
-        if (c.chests) EXPECT_EQ(*level.Chests[0], (TEditorChest{1, 2, 10, -1, false}));
+        if (c.chests) {
+            TEditorChest expected;
+            expected.X = 1;
+            expected.Y = 2;
+            expected.Item = 10;
+            expected.SignIndex = -1;
+            EXPECT_EQ(*level.Chests[0], expected);
+        }
         ASSERT_EQ(level.Signs.size(), 1u);
         EXPECT_EQ(*level.Signs[0], (TEditorSign{2, 3, "Hi"}));
     }

@@ -155,8 +155,9 @@ std::string ReplaceCharCodes(std::string_view text) {
 }
 
 void WriteSignRecord(const TEditorSign& sign, std::string& out) {
-    out += static_cast<char>(sign.X + 32);
-    out += static_cast<char>(sign.Y + 32);
+    // The byte of x + 32 (callers keep positions within what a byte holds).
+    out += static_cast<char>(static_cast<unsigned>(sign.X) + 32u);
+    out += static_cast<char>(static_cast<unsigned>(sign.Y) + 32u);
     out += EncodeSignText(sign.Text);
     out += '\n';
 }

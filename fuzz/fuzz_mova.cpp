@@ -8,6 +8,12 @@
 #include "UServerPlayer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool once = [] {
+        SetPlayerImageFactory([] { return NewNameOnlyImage(); });
+        SetPlayerSoundSink([](const std::string&, int, int, double, double) {});
+        return true;
+    }();
+    (void)once;
     static TOrlumAni ani;
     ParseAniText(ani, std::string_view(reinterpret_cast<const char*>(data), size), TAniSoundLookup::KeepName);
     TServerPlayer player(2, true);

@@ -143,6 +143,12 @@ void TSurface::DrawEffect(const TSurface& texture, const TEffectQuad& q) {
     const double y0 = std::max(firstPixel(top), clipT), y1 = std::min(firstPixel(bottom), clipB);
     if (x0 >= x1 || y0 >= y1) return;
     const int fr = Factor255(q.Red * q.Alpha), fg = Factor255(q.Green * q.Alpha), fb = Factor255(q.Blue * q.Alpha);
+    uint8_t mr[256], mg[256], mb[256];
+    for (int v = 0; v < 256; ++v) {
+        mr[v] = uint8_t(Modulate(v, fr));
+        mg[v] = uint8_t(Modulate(v, fg));
+        mb[v] = uint8_t(Modulate(v, fb));
+    }
     const bool additive = q.Alpha < 1;
     const TPixel key = texture.KeyColor() & 0x00FFFFFFu;
     const int ix0 = int(x0), ix1 = int(x1), iy0 = int(y0), iy1 = int(y1);
@@ -163,7 +169,7 @@ void TSurface::DrawEffect(const TSurface& texture, const TEffectQuad& q) {
             if (c < 0) continue;
             const TPixel t = trow[c];
             if (q.UseKey && (t & 0x00FFFFFFu) == key) continue;
-            int r = Modulate(PixelRed(t), fr), g = Modulate(PixelGreen(t), fg), b = Modulate(PixelBlue(t), fb);
+            int r = mr[PixelRed(t)], g = mg[PixelGreen(t)], b = mb[PixelBlue(t)];
             if (additive) {
                 const TPixel d = drow[px];
                 r = std::min(255, r + PixelRed(d));
@@ -180,13 +186,19 @@ void TSurface::Tint(int width, int height, double red, double green, double blue
     if (w <= 0 || h <= 0) return;
     const int tr = Factor255(red), tg = Factor255(green), tb = Factor255(blue);
     const int keep = 255 - Factor255(alpha);
+    // Each channel's result by its old value.
+    TPixel lr[256], lg[256], lb[256];
+    for (int v = 0; v < 256; ++v) {
+        const int k = Modulate(v, keep);
+        lr[v] = TPixel(std::min(255, tr + k)) << 16;
+        lg[v] = TPixel(std::min(255, tg + k)) << 8;
+        lb[v] = TPixel(std::min(255, tb + k));
+    }
     for (int y = 0; y < h; ++y) {
         TPixel* row = Row(y);
         for (int x = 0; x < w; ++x) {
             const TPixel p = row[x];
-            row[x] = PixelRGB(std::min(255, tr + Modulate(PixelRed(p), keep)),
-                              std::min(255, tg + Modulate(PixelGreen(p), keep)),
-                              std::min(255, tb + Modulate(PixelBlue(p), keep)));
+            row[x] = 0xFF000000u | lr[PixelRed(p)] | lg[PixelGreen(p)] | lb[PixelBlue(p)];
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "UGlobals.h"
 #include "UHelpers.h"
 #include "ULevelFiles.h"
+#include "USounds.h"
 #include "UText.h"
 
 unsigned char PlayersBlock = 0;
@@ -118,6 +119,13 @@ void TServerPlayer::PlayStepSound() {
 
 TPlayer::TPlayer() : TServerPlayer(1) {
     LocalPlayer = this;
+    // Sounds are placed relative to the local player.
+    SoundListenerHook = [](double& x, double& y) {
+        if (!LocalPlayer) return false;
+        x = LocalPlayer->X;
+        y = LocalPlayer->Y;
+        return true;
+    };
     UpdateViewSize();
     SelectedWeapon = 1;
     RespawnLevel.clear();
@@ -125,7 +133,10 @@ TPlayer::TPlayer() : TServerPlayer(1) {
 
 TPlayer::~TPlayer() {
     if (Level) Level->FreeMovingObjects();
-    if (LocalPlayer == this) LocalPlayer = nullptr;
+    if (LocalPlayer == this) {
+        LocalPlayer = nullptr;
+        SoundListenerHook = nullptr;
+    }
 }
 
 void TPlayer::UpdateViewSize() {
@@ -379,7 +390,7 @@ void TPlayer::EnterLevel(const std::string& previousLevelName) {
             if (npc->IsVisible())
                 if (auto* sp = dynamic_cast<TServerPlayer*>(npc.get())) sp->LoadImagesIfNear();
     }
-    LoopedSounds.clear();
+    StopPlayerSounds();
     ScriptCameraX = ScriptCameraY = -1;
     X = EntryX;
     Y = EntryY;

@@ -145,7 +145,7 @@ public:
     std::string WeaponPath;
     std::vector<TServerPlayer*> FollowingNPCs;  // the scripted NPCs that walk with the player
     std::vector<TPos> Trail;
-    std::vector<std::string> LoopedSounds;
+    // (The looped sounds started in the level are kept by the sound module: PlayerLoopedSounds.)
     std::string ReadingText;
     std::array<unsigned char, 11> KeyStates{};
     std::array<TAdventureLevel*, 9> NeighbourLevels{};

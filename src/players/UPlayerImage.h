@@ -19,14 +19,18 @@ public:
     virtual int Height() const = 0;
     // Whether the decoded pixel at (x, y) is the transparent one; true outside the image.
     virtual bool IsTransparentPixel(int x, int y) const = 0;
+    // The shared image behind this holder, for drawing; nullptr for holders without one.
+    virtual class TSurfaceOwner* Owner() { return nullptr; }
     // An owner that may not load keeps only the name (invisible characters).
     bool MayLoad = true;
     // Made for colour or zoom effects (a different display surface).
     bool EffectVariant = false;
 };
 
-// Makes the image holders of every character. The client installs the one backed by the shared
-// images; until then (and in tests without a fake) holders keep names only and never decode.
+// Makes the image holders of every character: by default holders backed by the shared images
+// (TSurfaceOwner); tests and tools may install others.
 using TPlayerImageFactory = std::function<std::unique_ptr<TPlayerImage>()>;
 void SetPlayerImageFactory(TPlayerImageFactory factory);
 std::unique_ptr<TPlayerImage> NewPlayerImage(bool effectVariant = false);
+// A holder that keeps the name only and never decodes (fuzzing, tools without images).
+std::unique_ptr<TPlayerImage> NewNameOnlyImage();

@@ -5,7 +5,9 @@
 
 #include "UGameFiles.h"
 #include "UGlobals.h"
+#include "UAdventureLevel.h"
 #include "UHelpers.h"
+#include "USounds.h"
 #include "UText.h"
 
 bool AniEffectsAvailable = true;
@@ -33,6 +35,29 @@ private:
     std::string FName;
 };
 
+// The shared-image holder: the character's pictures come from TSurfaceOwner.
+class TOwnerImage final : public TPlayerImage {
+public:
+    void SetImage(const std::string& name) override {
+        FOwner.MayLoad = MayLoad;
+        FOwner.EffectVariant = EffectVariant;
+        FOwner.SetImage(name);
+    }
+    void ReleaseImage() override { FOwner.ReleaseImage(); }
+    const std::string& ImageName() const override { return FOwner.ImageName; }
+    bool HasImage() const override { return FOwner.GetAnimation() != nullptr; }
+    int Width() const override { return FOwner.GetAnimation() ? FOwner.GetAnimation()->Width : 0; }
+    int Height() const override { return FOwner.GetAnimation() ? FOwner.GetAnimation()->Height : 0; }
+    bool IsTransparentPixel(int x, int y) const override {
+        const TImageAnimation* a = FOwner.GetAnimation();
+        return !a || a->IsTransparentAt(x, y);
+    }
+    TSurfaceOwner* Owner() override { return &FOwner; }
+
+private:
+    TSurfaceOwner FOwner;
+};
+
 TPlayerImageFactory& ImageFactory() {
     static TPlayerImageFactory factory;
     return factory;
@@ -47,9 +72,11 @@ TPlayerSoundSink& SoundSink() {
 
 void SetPlayerImageFactory(TPlayerImageFactory factory) { ImageFactory() = std::move(factory); }
 
+std::unique_ptr<TPlayerImage> NewNameOnlyImage() { return std::make_unique<TNameOnlyImage>(); }
+
 std::unique_ptr<TPlayerImage> NewPlayerImage(bool effectVariant) {
     std::unique_ptr<TPlayerImage> image = ImageFactory() ? ImageFactory()() : nullptr;
-    if (!image) image = std::make_unique<TNameOnlyImage>();
+    if (!image) image = std::make_unique<TOwnerImage>();
     image->EffectVariant = effectVariant;
     return image;
 }
@@ -59,10 +86,11 @@ void SetPlayerSoundSink(TPlayerSoundSink sink) { SoundSink() = std::move(sink); 
 std::string GameSoundPath(std::string_view name) { return ProgramFolder() + "sounds/" + std::string(name) + ".wav"; }
 
 void PlayPlayerSound(const std::string& path, const TAdventureLevel* level, double x, double y) {
-    if (!SoundSink() || path.empty()) return;
+    if (path.empty()) return;
     int column = 1, row = 1;
     if (level) LevelCellOfLocal(level, column, row);
-    SoundSink()(path, column, row, x, y);
+    if (SoundSink()) SoundSink()(path, column, row, x, y);
+    else PlaySoundAt(path, column, row, x, y);
 }
 
 void TServerPlayer::PlaySoundHere(const std::string& path, double x, double y) const {
@@ -71,7 +99,15 @@ void TServerPlayer::PlaySoundHere(const std::string& path, double x, double y) c
 
 // ---- the player ----
 
+std::function<void(TServerPlayer& player, TPlayer* viewer)> DrawCharacterHook;
+
+void TServerPlayer::Draw(TPlayer* viewer) {
+    if (viewer && DrawCharacterHook) DrawCharacterHook(*this, viewer);
+}
+
 TServerPlayer::TServerPlayer(int playerId, bool isNPC) : PlayerId(playerId), FIsNPC(isNPC) {
+    X = 30.5;
+    Y = 30;
     SwordImage = NewPlayerImage();
     ShieldImage = NewPlayerImage();
     HeadImage = NewPlayerImage();
@@ -92,7 +128,12 @@ TServerPlayer::TServerPlayer(int playerId, bool isNPC) : PlayerId(playerId), FIs
     if (!isNPC) SetAni("idle", "");
 }
 
-TServerPlayer::~TServerPlayer() = default;
+TServerPlayer::~TServerPlayer() {
+    if (Level) {
+        auto& players = Level->Players;
+        players.erase(std::remove(players.begin(), players.end(), this), players.end());
+    }
+}
 
 void TServerPlayer::SetHearts(double v) {
     double h = RoundCoord(2 * v) / 2.0;

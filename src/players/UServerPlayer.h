@@ -11,6 +11,7 @@
 
 #include "UOrlumAni.h"
 #include "UPlayerImage.h"
+#include "USurfaceOwner.h"
 
 class TAdventureLevel;
 class TAdventureHorse;
@@ -51,15 +52,18 @@ struct TResolvedPart {
     double X = 0, Y = 0;
 };
 
-class TServerPlayer {
+class TServerPlayer;
+// Draws a character in the play field; the renderer installs it (nothing is drawn without one).
+extern std::function<void(TServerPlayer& player, TPlayer* viewer)> DrawCharacterHook;
+
+class TServerPlayer : public TDrawableObject {
 public:
     explicit TServerPlayer(int playerId, bool isNPC = false);
-    virtual ~TServerPlayer();
+    ~TServerPlayer() override;
     TServerPlayer(const TServerPlayer&) = delete;
     TServerPlayer& operator=(const TServerPlayer&) = delete;
 
-    // Position of the sprite box's top-left, in tiles; the feet are at (X + 1.5, Y + 2).
-    double X = 30.5, Y = 30;
+    // X, Y (from the drawable) are the sprite box's top-left in tiles; the feet are at (X + 1.5, Y + 2).
 
     int SendSequence = 0;
     int LastSequence = -1;
@@ -135,7 +139,8 @@ public:
     bool Riding() const { return Horse != nullptr; }
 
     std::string EncodePlayerId() const;
-    virtual double GetDepth() const { return Y + 3; }
+    double GetDepth() override { return Y + 3; }
+    void Draw(TPlayer* viewer) override;
 
     // Animation.
     void SetAni(std::string_view name, std::string_view params);

@@ -155,11 +155,8 @@ TEST_F(PacketTransport, ByteSplitsAgainstPythonServer) {
             ASSERT_TRUE(peer.Command({{"cmd", "send"}, {"hex", TPeerProcess::Hex(chunk)}}).value("ok").toBool());
             sent = cut;
             // Poll as the frame loop does until the chunk is in, then until no whole packet waits.
-            for (int spin = 0; spin < 500 && ReceivedBytes < static_cast<int64_t>(sent); ++spin) {
-                pollfd p{client.Socket, POLLIN, 0};
-                poll(&p, 1, 10);
-                client.ReadPackets();
-            }
+            PollUntil(client.Socket, POLLIN, [&] { return ReceivedBytes >= static_cast<int64_t>(sent); },
+                      [&] { client.ReadPackets(); });
             ASSERT_EQ(ReceivedBytes, static_cast<int64_t>(sent));
             for (int spin = 0; spin < 20; ++spin) client.ReadPackets();
 

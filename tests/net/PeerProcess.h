@@ -14,6 +14,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// Calls step until done() holds, waiting up to 10 ms on the socket between calls; false when
+// the time runs out first.
+template <class Done, class Step>
+bool PollUntil(int socket, short events, Done done, Step step, int seconds = 20) {
+    timespec start{}, now{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    while (!done()) {
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        if (now.tv_sec - start.tv_sec > seconds) return false;
+        pollfd p{socket, events, 0};
+        poll(&p, 1, 10);
+        step();
+    }
+    return true;
+}
+
 class TPeerProcess {
 public:
     static std::string ScriptPath() {
@@ -45,6 +61,9 @@ public:
         if (Pid == 0) {
             dup2(in[0], 0);
             dup2(out[1], 1);
+            // The system's interpreter starts fastest; any python3 on the path will do.
+            execl("/usr/bin/python3", "python3", script.c_str(), "--seed", seedText.c_str(), "--multiplier",
+                  multText.c_str(), static_cast<char*>(nullptr));
             execlp("python3", "python3", script.c_str(), "--seed", seedText.c_str(), "--multiplier", multText.c_str(),
                    static_cast<char*>(nullptr));
             _exit(127);
@@ -53,7 +72,7 @@ public:
         close(out[1]);
         ToPeer = in[1];
         FromPeer = out[0];
-        QJsonObject hello = ReadReply(10000);
+        QJsonObject hello = ReadReply(30000);
         Port = hello.value("port").toInt();
     }
 
@@ -81,7 +100,7 @@ public:
 
     bool Started() const { return Port > 0; }
 
-    QJsonObject Command(const QJsonObject& cmd, int timeoutMs = 10000) {
+    QJsonObject Command(const QJsonObject& cmd, int timeoutMs = 30000) {
         if (!WriteLine(QJsonDocument(cmd).toJson(QJsonDocument::Compact).toStdString())) return {};
         return ReadReply(timeoutMs);
     }

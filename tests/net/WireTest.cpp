@@ -1,4 +1,5 @@
 // Wire numbers inside message lines, and the UDP operations of the socket layer.
+#include "UOrlumClient.h"
 #include "USockets.h"
 #include "UWire.h"
 
@@ -66,6 +67,23 @@ TEST(WireNumbers, ReaderTakesFieldsInOrderAndFlagsShortLines) {
     EXPECT_EQ(lowLength.ReadShortText(), "");  // a length byte below 32 counts as 0
     EXPECT_EQ(lowLength.ReadRest(), "xyz");
     EXPECT_TRUE(lowLength.Ok());
+}
+
+TEST(Sockets, HostCacheAnswersByExactName) {
+    HostCache.clear();
+    uint32_t address = 0;
+    ASSERT_TRUE(ResolveHost("localhost", address));
+    EXPECT_EQ(Sockets::AddressToText(address).substr(0, 4), "127.");
+    ASSERT_EQ(HostCache.size(), 1u);
+    HostCache[0].Address = 0x0100000A;  // a cached answer wins over the resolver
+    ASSERT_TRUE(ResolveHost("localhost", address));
+    EXPECT_EQ(address, 0x0100000Au);
+    ASSERT_TRUE(ResolveHost("LOCALHOST", address));  // another name: resolved and cached on its own
+    EXPECT_NE(address, 0x0100000Au);
+    EXPECT_EQ(HostCache.size(), 2u);
+    EXPECT_FALSE(ResolveHost("", address));
+    EXPECT_EQ(HostCache.size(), 2u);
+    HostCache.clear();
 }
 
 TEST(Sockets, UdpDatagramsReachALocalPort) {

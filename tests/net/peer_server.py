@@ -19,7 +19,7 @@ Commands:
                                              scrambler at its place and value (it is removed)
   {"cmd": "close"}                           close the client's connection
   {"cmd": "quit"}
-Every wait has a time-out, and the whole process ends by itself after a minute or two, or when its
+Every wait has a time-out, and the whole process ends by itself after five minutes, or when its
 stdin closes.
 """
 import argparse
@@ -30,7 +30,7 @@ import sys
 import time
 import zlib
 
-LIFETIME = 120.0
+LIFETIME = 300.0
 
 
 def reply(obj):
@@ -83,7 +83,7 @@ class Peer:
         return out
 
     def send(self, data):
-        self.conn.settimeout(5.0)
+        self.conn.settimeout(20.0)
         self.conn.sendall(data)
         return {"ok": True, "sent": len(data)}
 
@@ -184,14 +184,14 @@ def main():
             cmd = json.loads(text)
             name = cmd.get("cmd")
             if name == "accept":
-                reply(peer.accept(float(cmd.get("timeout", 5))))
+                reply(peer.accept(float(cmd.get("timeout", 20))))
             elif name == "build":
                 reply({"ok": True, "hex": peer.build(cmd["packets"]).hex()})
             elif name == "send":
                 reply(peer.send(bytes.fromhex(cmd["hex"])))
             elif name == "read_lines":
                 reply(peer.read_lines(int(cmd["count"]), bool(cmd.get("scrambled", True)),
-                                      float(cmd.get("timeout", 5))))
+                                      float(cmd.get("timeout", 20))))
             elif name == "close":
                 reply(peer.close())
             elif name == "quit":

@@ -5,10 +5,40 @@
 namespace gen {
 
 void CopyFont(Output& out, const std::string& src) {
+  // The game's font: a free font of the system's font package, with its licence beside it.
   out.Write("DejaVuSans-Bold.ttf", ReadFile(ORLUM_FONT_FILE));
   out.Write("DejaVuSans-Bold.LICENSE.txt", ReadFile(ORLUM_FONT_LICENCE));
 }
 
-void WriteTextFiles(Output& out, const std::string& src) {}
+void WriteTextFiles(Output& out, const std::string& src, const TileTable& tiles) {
+  // heads: the file is its own readable source; lines end with CR LF like the game's other lists
+  std::string heads;
+  for (auto& line : ReadLines(src + "/text/headsconfig.txt"))
+    if (!line.empty()) heads += line + "\r\n";
+  out.Write("headsconfig.txt", heads);
+
+  // editor objects: name and line feed, width and height bytes, tiles as 32-bit little-endian numbers
+  auto legend = LoadLegend(src);
+  std::string objects;
+  auto lines = ReadLines(src + "/tables/objects.txt");
+  for (size_t i = 0; i < lines.size(); ++i) {
+    auto w = Words(lines[i]);
+    if (w.empty()) continue;
+    if (w[0] != "object" || w.size() < 2) throw std::runtime_error("objects: bad line: " + lines[i]);
+    std::string name = lines[i].substr(lines[i].find("object") + 7);
+    std::vector<std::string> rows;
+    for (++i; i < lines.size() && lines[i] != "end"; ++i) rows.push_back(lines[i]);
+    if (rows.empty() || rows.size() > 255 || rows[0].size() > 255) throw std::runtime_error("objects: bad size of " + name);
+    for (auto& r : rows)
+      if (r.size() != rows[0].size()) throw std::runtime_error("objects: ragged rows in " + name);
+    auto tiles_ = MapTiles(rows, legend, tiles, name);
+    objects += name + "\n";
+    objects += char(rows[0].size());
+    objects += char(rows.size());
+    for (int t : tiles_)
+      for (int k = 0; k < 4; ++k) objects += char((uint32_t(t) >> (8 * k)) & 255);
+  }
+  out.Write("objects.dat", objects);
+}
 
 }  // namespace gen

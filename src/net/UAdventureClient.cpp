@@ -1,8 +1,12 @@
 #include "UAdventureClient.h"
 
+#include "UAdventureLevel.h"
 #include "UGameFiles.h"
 #include "UGlobals.h"
 #include "UHelpers.h"
+#include "UMediaRequests.h"
+#include "UOrlumAni.h"
+#include "UPlayer.h"
 #include "USockets.h"
 #include "UText.h"
 #include "UWire.h"
@@ -32,12 +36,43 @@ std::string ServerHost, ServerPort;
 std::string LoginAccount;
 std::string LoginPassword;
 std::string ServerAddress = "0.0.0.0";
-TAdventureLevel* ReceivingLevel = nullptr;
 std::vector<TServerPlayer*> OtherPlayers;
 std::vector<TEditorNPC*> ServerNPCs;
-std::vector<TAdventureLevel*> OnlineLevels;
 std::vector<std::unique_ptr<TCachedStream>> ReceivedFiles;
 const std::string AutoReplyText = "\"Your messages are ignored.\"";
+
+TCachedStream* FindReceivedFileEntry(std::string_view bareName) {
+    for (const auto& file : ReceivedFiles)
+        if (file && BareFileName(file->FileName) == bareName) return file.get();
+    return nullptr;
+}
+
+void InstallNetworkHooks() {
+    RequestMissingFileHook = [](const std::string& name) {
+        if (TAdventureClient* client = CurrentClient()) client->RequestMissingFile(name);
+    };
+    RequestFileUpdateHook = [](const std::string& name) {
+        if (TAdventureClient* client = CurrentClient()) client->RequestFileUpdate(name);
+    };
+    FindReceivedFileHook = [](const std::string& bareName) {
+        TReceivedFile found;
+        if (TCachedStream* file = FindReceivedFileEntry(bareName)) {
+            found.Found = true;
+            found.HasData = !file->Stream.empty();
+            found.Name = file->FileName;
+            found.Data = file->Stream;
+        }
+        return found;
+    };
+    SetAniFileRequestHandler([](const std::string& fileName, bool updateOnly) {
+        TAdventureClient* client = CurrentClient();
+        if (!client) return;
+        if (updateOnly)
+            client->RequestFileUpdate(fileName);
+        else
+            client->RequestMissingFile(fileName);
+    });
+}
 
 bool TagContains(std::string_view nickname, std::string_view text) {
     size_t open = nickname.find('(');
@@ -58,12 +93,21 @@ bool SameLevelGroup(std::string_view name1, std::string_view name2) {
 }
 
 TAdventureClient::TAdventureClient(TPlayer* player) {
+    InstallNetworkHooks();
     ClientPlayer = player;
+    if (player) {
+        // The player asks whoever is the current connection, so a later reconnect needs no rewiring.
+        player->Hooks.IsLeader = [] { return CurrentClient() && CurrentClient()->IsLeader; };
+        player->LevelPlayers = [] {
+            return CurrentClient() ? CurrentClient()->LevelPlayers : std::vector<TServerPlayer*>();
+        };
+    }
     if (ServerHost.empty() || ServerPort.empty()) {
         ShowReconnect(NetTexts.ConnectFailed);
         return;
     }
     SetCurrentClient(this);
+    if (player) player->PlayerFlags.clear();
     if (OnlineHooks.LoginStarting) OnlineHooks.LoginStarting(player);
     IsLeader = true;
     LevelPlayers.clear();
@@ -144,7 +188,14 @@ void TAdventureClient::CloseConnection() {
 void TAdventureClient::ResetOnlineState() {
     if (OnlineHooks.ResetOnlineGame) OnlineHooks.ResetOnlineGame();
     OtherPlayers.clear();
-    ReceivingLevel = nullptr;
+    if (ClientPlayer) {
+        // The player lets go of the levels before they are freed.
+        if (ClientPlayer->Level) ClientPlayer->Level->FreeMovingObjects();
+        ClientPlayer->Level = nullptr;
+        ClientPlayer->NeighbourLevels.fill(nullptr);
+        ClientPlayer->ReceivingLevel = nullptr;
+        ClientPlayer->PlayerFlags.clear();
+    }
     RequestedLevels.clear();
     OnlineLevels.clear();
     ServerNPCs.clear();

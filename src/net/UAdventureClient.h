@@ -32,12 +32,13 @@ extern TScramblerSettings ScramblerSettings;
 struct TOnlineHooks {
     // The reconnect window with a reason text (login failed, connection closed).
     std::function<void(std::string_view text)> ShowReconnectWindow;
-    // A new login begins for the player: its flags are cleared and its last sent properties forgotten.
+    // A new login begins for the player (its flags are already cleared): its last sent properties
+    // are forgotten, so that all of them go out again.
     std::function<void(TPlayer* player)> LoginStarting;
     // The game's side of forgetting the online state: hide the player list, take the other players
-    // out of it and free them, clear the player's level and its neighbours, free the online levels,
-    // the server NPCs and the player's weapons, clear its flags and last sent properties. The lists
-    // below are emptied by the connection right after.
+    // out of it and free them, free the server NPCs and the player's weapons (selecting none), forget
+    // the last sent properties. The connection then clears the player's level, neighbours, receiving
+    // level and flags, frees the online levels and empties the lists below.
     std::function<void()> ResetOnlineGame;
     // Server messages other than the raw-length announcement, and raw blocks (RawMode already off).
     std::function<void(TAdventureClient& client, std::string_view line)> ServerLine;
@@ -49,19 +50,24 @@ extern TOnlineHooks OnlineHooks;
 TAdventureClient* CurrentClient();
 void SetCurrentClient(TAdventureClient* client);
 
-// Globals of the online game.
+// Globals of the online game. The levels loaded since the login are OnlineLevels (UAdventureLevel.h),
+// the level the current server messages describe is the local player's ReceivingLevel.
 extern TPlayer* ClientPlayer;               // the local player handed to the connection
 extern std::string ServerHost, ServerPort;  // the chosen game server (name or dotted address, port)
 extern std::string LoginAccount;            // account of the login
 extern std::string LoginPassword;           // its password: sent in the login line, never logged or shown
 extern std::string ServerAddress;           // dotted address of the connected server ("0.0.0.0" at start)
-extern TAdventureLevel* ReceivingLevel;     // the level the current server messages describe
 extern std::vector<TServerPlayer*> OtherPlayers;  // every other online player known since the login
 extern std::vector<TEditorNPC*> ServerNPCs;       // the global server NPCs (ids of 1000 and more)
-extern std::vector<TAdventureLevel*> OnlineLevels;  // levels loaded since the login
 // Files and up-to-date answers received from the server and finished downloads, kept for the run.
 extern std::vector<std::unique_ptr<TCachedStream>> ReceivedFiles;
 extern const std::string AutoReplyText;
+
+// The first received file whose bare name is that name, or nullptr.
+TCachedStream* FindReceivedFileEntry(std::string_view bareName);
+// Routes the file traffic of the layers below (images, sounds, animations) to the current connection
+// and lets them find received files. Every connection installs it; start-up may do so earlier.
+void InstallNetworkHooks();
 
 // The tag of a nickname (from its first "(" to the next ")", at least one character between) occurs
 // in the text: the same-guild test.

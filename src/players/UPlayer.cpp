@@ -949,6 +949,50 @@ void TPlayer::UpdateTrail() {
     if (Trail.empty() || Trail.back().X != X || Trail.back().Y != Y) Trail.push_back({X, Y});
     size_t limit = 4 * FollowingNPCs.size() + 5;
     if (Trail.size() > limit) Trail.erase(Trail.begin());
+    // Each following NPC walks the trail a few steps behind the one before it.
+    for (size_t a = 0; a < FollowingNPCs.size(); ++a) {
+        TServerPlayer* npc = FollowingNPCs[a];
+        if (!npc) continue;
+        long long at = static_cast<long long>(Trail.size()) - 4 * static_cast<long long>(a) - 9;
+        const TPos& e = Trail[static_cast<size_t>(std::max(0LL, at))];
+        int w = 0, h = 0;
+        if (npc->ShownImageSize(w, h)) {
+            npc->X = e.X + 1.5 - w / 32.0;
+            npc->Y = e.Y + 3 - h / 16.0;
+        } else if (npc->ShownAsCharacter()) {
+            double dx = e.X - npc->X, dy = e.Y - npc->Y;
+            npc->X = e.X;
+            npc->Y = e.Y;
+            bool water = IsWaterAt(npc->X + 1.5, npc->Y + 2);
+            if (dx != 0 || dy != 0) {
+                if (std::abs(dx) > std::abs(dy)) npc->SetDir(dx >= 0 ? 3 : 1);
+                else npc->SetDir(dy >= 0 ? 2 : 0);
+                if (npc->AniName() != (water ? "swim" : "walk")) npc->SetAni(water ? "swim" : "walk", npc->AniParams);
+            } else {
+                if (npc->X == X && npc->Y == Y) npc->SetDir(GetDir());
+                if (npc->AniName() != (water ? "swim" : "idle")) npc->SetAni(water ? "swim" : "idle", npc->AniParams);
+            }
+        } else {
+            npc->X = e.X + 1.5;
+            npc->Y = e.Y + 3;
+        }
+    }
+}
+
+void AniFileReceived(const std::string& bareFileName, const std::string& data,
+                     const std::vector<TServerPlayer*>& otherPlayers) {
+    std::string bare = BareFileName(bareFileName);
+    if (bare.size() <= 5) return;
+    std::string name = bare.substr(0, bare.size() - 5);
+    if (!FindCachedAni(name)) return;
+    LoadAni(name, &data);
+    auto refresh = [&](TServerPlayer* p) {
+        if (p && p->AniName() == name) p->SetAni(name, std::string(p->AniParams));
+    };
+    refresh(LocalPlayer);
+    if (LocalPlayer && LocalPlayer->CurrentLevel())
+        for (auto& npc : LocalPlayer->CurrentLevel()->NPCs) refresh(dynamic_cast<TServerPlayer*>(npc.get()));
+    for (TServerPlayer* p : otherPlayers) refresh(p);
 }
 
 void TPlayer::Tick() {
@@ -999,7 +1043,15 @@ void TPlayer::Tick() {
     if (!paused) StatusTick();
     if (LoadFailedTimer > 0) LoadFailedTimer -= 1;
     if (LoadFailedTimer <= 0) LoadFailed = 0;
-    if (!paused && Hooks.LevelObjectsTick) Hooks.LevelObjectsTick(FMode == ModeDead);
+    if (!paused) {
+        if (Hooks.LevelObjectsTick) Hooks.LevelObjectsTick(FMode == ModeDead);
+        // The characters among the NPCs around the player animate.
+        for (TAdventureLevel* l : NeighbourLevels) {
+            if (!l) continue;
+            for (auto& npc : l->NPCs)
+                if (auto* sp = dynamic_cast<TServerPlayer*>(npc.get())) sp->StepAni();
+        }
+    }
     if ((!paused || leader) && TickCount % 2 == 0 && Hooks.EnemiesTick) Hooks.EnemiesTick();
     UpdateTrail();
     if (AniName() == "sleep") {

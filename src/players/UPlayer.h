@@ -286,6 +286,12 @@ private:
 // The one local player while a game runs (nullptr otherwise).
 extern TPlayer* LocalPlayer;
 
+// An animation file arrived from the server: an animation that is already loaded is parsed again from
+// the received bytes, and the local player, the NPCs of its level and the given other players that
+// play it set it again with their parameters. An animation nobody loaded is not loaded here.
+void AniFileReceived(const std::string& bareFileName, const std::string& data,
+                     const std::vector<TServerPlayer*>& otherPlayers);
+
 // The number after the prefix in the image's bare name without extension ("head12.gif", "head" -> 12);
 // -1 when it does not parse.
 int ImageNameNumber(std::string_view imageName, std::string_view prefix);

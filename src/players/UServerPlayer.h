@@ -136,6 +136,10 @@ public:
     void SetNick(std::string v) { Nickname = std::move(v); }
 
     bool IsNPC() const { return FIsNPC; }
+    // How a scripted character appears (the NPC class overrides): drawn as a character, or as an image
+    // of that size in pixels (false without an image).
+    virtual bool ShownAsCharacter() const { return !FIsNPC; }
+    virtual bool ShownImageSize(int& width, int& height) const { return false; }
     bool Riding() const { return Horse != nullptr; }
 
     std::string EncodePlayerId() const;

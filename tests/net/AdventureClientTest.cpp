@@ -2,7 +2,11 @@
 // scramble byte of every later line, the request queues, and what closing does to the online state.
 #include "PeerProcess.h"
 #include "UAdventureClient.h"
+#include "UAdventureLevel.h"
+#include "UGameFiles.h"
+#include "UPlayer.h"
 #include "UGlobals.h"
+#include "UMediaRequests.h"
 #include "UWire.h"
 
 #include <arpa/inet.h>
@@ -29,6 +33,7 @@ protected:
         LoginPassword = std::string("p\xE4ss w0rd!");
         ServerHost.clear();
         ServerPort.clear();
+        ClientPlayer = nullptr;
     }
     void TearDown() override {
         OnlineHooks = {};
@@ -36,11 +41,11 @@ protected:
     }
 
     // Starts the Python server and connects a client to it.
-    std::unique_ptr<TAdventureClient> Connect(TPeerProcess& peer) {
+    std::unique_ptr<TAdventureClient> Connect(TPeerProcess& peer, TPlayer* player = nullptr) {
         EXPECT_TRUE(peer.Started()) << "cannot start " << TPeerProcess::ScriptPath();
         ServerHost = "127.0.0.1";
         ServerPort = std::to_string(peer.Port);
-        auto client = std::make_unique<TAdventureClient>(nullptr);
+        auto client = std::make_unique<TAdventureClient>(player);
         EXPECT_TRUE(peer.Command({{"cmd", "accept"}}).value("ok").toBool());
         return client;
     }
@@ -162,11 +167,20 @@ TEST_F(AdventureClient, ClosingByTheServerLeavesTheOnlineGame) {
         Reconnects.clear();
         GameResets = 0;
         TPeerProcess peer(ScramblerSettings.Seed, ScramblerSettings.Multiplier);
-        auto client = Connect(peer);
+        TPlayer player;
+        player.PlayerFlags = {"old"};
+        auto client = Connect(peer, &player);
+        EXPECT_TRUE(player.PlayerFlags.empty());  // a login starts without flags
+        EXPECT_TRUE(player.Hooks.IsLeader());
         client->DisconnectText = reason;
         client->IsLeader = false;
+        EXPECT_FALSE(player.Hooks.IsLeader());
         LoginStage = 6;
-        ReceivingLevel = reinterpret_cast<TAdventureLevel*>(client.get());  // any non-null mark
+        OnlineLevels.push_back(std::make_shared<TAdventureLevel>("online.orlum"));
+        player.Level = OnlineLevels.back().get();
+        player.ReceivingLevel = player.Level;
+        player.NeighbourLevels[4] = player.Level;
+        player.PlayerFlags = {"gotsword"};
         OtherPlayers.assign(3, nullptr);
         peer.Command({{"cmd", "close"}});
         PollUntil(client->Socket, POLLIN, [&] { return !client->Connected; }, [&] { client->ReadPackets(); });
@@ -176,7 +190,11 @@ TEST_F(AdventureClient, ClosingByTheServerLeavesTheOnlineGame) {
         EXPECT_TRUE(client->IsLeader);
         EXPECT_EQ(client->UdpPort, 0u);
         EXPECT_EQ(LoginStage, 0);
-        EXPECT_EQ(ReceivingLevel, nullptr);
+        EXPECT_EQ(player.Level, nullptr);
+        EXPECT_EQ(player.ReceivingLevel, nullptr);
+        EXPECT_EQ(player.NeighbourLevels[4], nullptr);
+        EXPECT_TRUE(player.PlayerFlags.empty());
+        EXPECT_TRUE(OnlineLevels.empty());
         EXPECT_TRUE(OtherPlayers.empty());
         EXPECT_EQ(GameResets, 1);
         EXPECT_EQ(Reconnects,
@@ -245,6 +263,35 @@ TEST_F(AdventureClient, PeerSocketFollowsTheOptions) {
     client->OpenPeerSocket();
     EXPECT_EQ(client->UdpPort, 0u);
     EXPECT_EQ(client->UdpSocket, -1);
+}
+
+TEST_F(AdventureClient, FileTrafficOfTheLowerLayersReachesTheConnection) {
+    ServerHost = "127.0.0.1";
+    ServerPort = "1";  // nobody listens: the connection is current but unconnected
+    TAdventureClient client(nullptr);
+    ASSERT_EQ(CurrentClient(), &client);
+    RequestMissingFile("sounds/Boom.wav");
+    RequestFileUpdate("head1.png");
+    client.FileArrived("head1.png");
+    RequestFileUpdate("head1.png");  // answered once this login
+    EXPECT_EQ(client.FileRequests, std::vector<std::string>{"boom.wav"});
+    EXPECT_TRUE(client.UpdateRequests.empty());
+
+    auto file = std::make_unique<TCachedStream>();
+    file->FileName = "/game/levels/heads/head2.png";
+    file->Stream = "PNG";
+    ReceivedFiles.push_back(std::move(file));
+    auto answer = std::make_unique<TCachedStream>();
+    answer->FileName = "head3.png";  // an up-to-date answer: no data
+    ReceivedFiles.push_back(std::move(answer));
+    TReceivedFile found = FindReceivedFile("head2.png");
+    EXPECT_TRUE(found.Found);
+    EXPECT_TRUE(found.HasData);
+    EXPECT_EQ(found.Data, "PNG");
+    EXPECT_TRUE(FindReceivedFile("head3.png").Found);
+    EXPECT_FALSE(FindReceivedFile("head3.png").HasData);
+    EXPECT_FALSE(FindReceivedFile("head4.png").Found);
+    ReceivedFiles.clear();
 }
 
 TEST(LevelNames, TagsAndGroups) {

@@ -243,3 +243,46 @@ TEST_F(PlayerTest, TrailKeepsFourEntriesPerFollowerAndFive) {
 }
 
 }  // namespace
+
+namespace {
+
+class TCharacterNPC : public TServerPlayer {
+public:
+    TCharacterNPC() : TServerPlayer(9, true) {}
+    bool ShownAsCharacter() const override { return true; }
+};
+
+TEST_F(PlayerTest, FollowersWalkTheTrailBehindThePlayer) {
+    Write("levels/walk.mova", "SPRITE 0 BODY 0 0 8 8\nLOOP\nANI\n0 0 0\n0 0 0\n0 0 0\n0 0 0\nANIEND\n");
+    TCharacterNPC npc;
+    P->FollowingNPCs = {&npc};
+    P->X = 10, P->Y = 10;
+    P->Trail.clear();
+    for (int i = 0; i < 12; ++i) {
+        P->X += 0.5;
+        P->UpdateTrail();
+    }
+    // The oldest of the nine kept entries: eight steps (four tiles) behind the player.
+    EXPECT_DOUBLE_EQ(npc.X, P->X - 4);
+    EXPECT_DOUBLE_EQ(npc.Y, 10);
+    EXPECT_EQ(npc.GetDir(), 3);
+    EXPECT_EQ(npc.AniName(), "walk");
+    P->FollowingNPCs.clear();
+}
+
+TEST_F(PlayerTest, AReceivedAnimationFileRefreshesItsPlayers) {
+    Write("levels/wave.mova", "SPRITE 0 BODY 0 0 8 8\nANI\n0 0 0\n0 0 0\n0 0 0\n0 0 0\nANIEND\n");
+    P->SetAni("wave", "hat.png");
+    ASSERT_EQ(P->Ani->FrameCount(), 1);
+    TServerPlayer other(3);
+    other.SetAni("wave", "");
+    std::string two = "SPRITE 0 BODY 0 0 8 8\nANI\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\nANIEND\n";
+    AniFileReceived("wave.mova", two, {&other});
+    EXPECT_EQ(P->Ani->FrameCount(), 2);
+    EXPECT_EQ(P->AniParams, "hat.png");
+    EXPECT_EQ(other.AniName(), "wave");
+    AniFileReceived("unknown.mova", two, {});
+    EXPECT_EQ(FindCachedAni("unknown"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// The training world: the grid files, the level files read back with the game's level readers, the
+// links between them, and what the training level shows a new player.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "ContentFiles.h"
+#include "UArrays.h"
+#include "ULevelModel.h"
+
+using namespace content_test;
+
+namespace {
+
+// The level names of a grid file: rows of quoted names separated by commas.
+std::vector<std::vector<std::string>> ReadGrid(const std::string& bare) {
+  std::vector<std::vector<std::string>> rows;
+  std::string text = ReadBytes(GameDir() / bare), line;
+  for (char ch : text + "\n") {
+    if (ch == '\r') continue;
+    if (ch != '\n') {
+      line += ch;
+      continue;
+    }
+    if (line.empty()) break;
+    std::vector<std::string> names;
+    std::string cur;
+    bool quoted = false;
+    for (char c : line) {
+      if (c == '"') quoted = !quoted;
+      else if (c == ',' && !quoted) names.push_back(cur), cur.clear();
+      else cur += c;
+    }
+    names.push_back(cur);
+    rows.push_back(names);
+    line.clear();
+  }
+  return rows;
+}
+
+std::unique_ptr<TEditorLevel> LoadLevel(const std::string& bare) {
+  auto path = FindInGame(bare);
+  if (path.empty()) return nullptr;
+  auto level = std::make_unique<TEditorLevel>(0);
+  std::string data = ReadBytes(path);
+  if (data.compare(0, 8, "OR-V1.03") != 0) return nullptr;
+  if (!level->LoadFromStream(data).Ok) return nullptr;
+  return level;
+}
+
+TArraySets Sets() {
+  TArraySets sets;
+  EXPECT_TRUE(ParseArraysData(ReadBytes(GameDir() / "arrays.dat"), sets));
+  return sets;
+}
+
+bool InBlock(const TArray* block, int tile) {
+  if (!block || block->IsIntegerArray()) return false;
+  for (int c = 0; c < block->Count(); ++c) {
+    TArray* col = block->GetItem(c);
+    for (int r = 0; col && r < col->Count(); ++r)
+      if (col->GetValue(r) == tile) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST(ContentWorld, GridsListAtLeastThreeByThreeLevelsThatAllLoad) {
+  for (const char* grid : {"bigmap.txt", "minimap.txt"}) {
+    SCOPED_TRACE(grid);
+    auto rows = ReadGrid(grid);
+    ASSERT_GE(rows.size(), 3u);
+    for (auto& r : rows) {
+      ASSERT_EQ(r.size(), rows[0].size());
+      ASSERT_GE(r.size(), 3u);
+      for (auto& name : r) EXPECT_TRUE(LoadLevel(name)) << name << " does not load";
+    }
+  }
+}
+
+TEST(ContentWorld, LinksLeadToLevelsThatLeadBack) {
+  auto rows = ReadGrid("bigmap.txt");
+  std::set<std::string> listed;
+  for (auto& r : rows) listed.insert(r.begin(), r.end());
+  for (auto& name : listed) {
+    auto level = LoadLevel(name);
+    ASSERT_TRUE(level) << name;
+    EXPECT_FALSE(level->Links.empty()) << name;
+    for (auto& link : level->Links) {
+      SCOPED_TRACE(name + " -> " + link->LevelName);
+      auto target = LoadLevel(link->LevelName);
+      ASSERT_TRUE(target) << "the link leads to a level that does not load";
+      bool back = false;
+      for (auto& l : target->Links) back |= l->LevelName == name;
+      EXPECT_TRUE(back);
+      // an edge link brings the player to the opposite edge of the next level
+      if (link->X == 63) EXPECT_EQ(link->NewX, "0");
+      if (link->X == 0 && link->Width == 1) EXPECT_EQ(link->NewX, "61");
+      if (link->Y == 63) EXPECT_EQ(link->NewY, "0");
+      if (link->Y == 0 && link->Height == 1) EXPECT_EQ(link->NewY, "61");
+    }
+  }
+}
+
+TEST(ContentWorld, TheTrainingLevelShowsWhatANewPlayerTries) {
+  auto level = LoadLevel("tutorial_b-4.orlum");
+  ASSERT_TRUE(level);
+  TArraySets s = Sets();
+  auto tile = [&](int x, int y) { return int(level->Board.GetTile(x + 64 * y)); };
+  // the start: the player at (32, 60) stands with its feet at (33.5, 62) on walkable ground
+  for (int x = 32; x <= 35; ++x) EXPECT_TRUE(SortedArrayContains(s[0].get(), tile(x, 62))) << x;
+  std::map<std::string, int> found;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      int t = tile(x, y);
+      if (SortedArrayContains(s[0].get(), t)) ++found["walkable"];
+      if (SortedArrayContains(s[1].get(), t)) ++found["water"];
+      if (SortedArrayContains(s[4].get(), t)) ++found["chair"];
+      if (SortedArrayContains(s[5].get(), t)) ++found["bed"];
+      for (int d = 0; d < 4; ++d)
+        for (int k = 0; k < 2; ++k)
+          if (s[8]->GetItem(d)->GetValue(k) == t) ++found["ledge"];
+      if (InBlock(s[9]->GetItem(0), t)) ++found["bush"];
+      if (InBlock(s[11]->GetItem(2), t)) ++found["vase"];
+      if (InBlock(s[16]->GetItem(0), t)) ++found["pushstone"];
+    }
+  for (const char* what : {"walkable", "water", "chair", "bed", "ledge", "bush", "vase", "pushstone"})
+    EXPECT_GT(found[what], 0) << "no " << what << " on the training level";
+  // signs with text, a chest with an item, and the chest's sign
+  ASSERT_GE(level->Signs.size(), 3u);
+  for (auto& sign : level->Signs) EXPECT_FALSE(sign->Text.empty());
+  ASSERT_FALSE(level->Chests.empty());
+  for (auto& chest : level->Chests) {
+    EXPECT_GE(chest->Item, 0);
+    EXPECT_LT(chest->Item, ItemCount);
+    EXPECT_LT(chest->SignIndex, int(level->Signs.size()));
+    // the chest stands on ground the player can reach from below
+    int cx = int(chest->X), cy = int(chest->Y);
+    EXPECT_TRUE(SortedArrayContains(s[0].get(), tile(cx, cy + 2)));
+  }
+}
+
+TEST(ContentWorld, MapPicturesHaveFiftySixPixelsALevel) {
+  auto rows = ReadGrid("bigmap.txt");
+  std::string png = ReadBytes(FindInGame("map.png"));
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(Be32(png, 16), 56 * rows[0].size());
+  EXPECT_EQ(Be32(png, 20), 56 * rows.size());
+  EXPECT_FALSE(FindInGame("map2.png").empty());
+}

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -194,6 +195,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // ORLUM_BENCH_SHOT=<file.png> keeps the last frame, to see what was measured.
+    if (const char* shot = std::getenv("ORLUM_BENCH_SHOT"); shot && Scene) Scene->Target.Image().save(shot);
+    FreeRenderer();
     Scene.reset();
     return 0;
 }

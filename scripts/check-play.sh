@@ -21,9 +21,20 @@ xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
 set -u
 shot() { sleep 0.4; import -window root "$ORLUM_CHECK_OUT/$1.png"; echo "shot $1"; }
 press() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; sleep 0.3; }
+# The main window: the largest window named "Orlum" (the start screen is smaller).
+game_window() {
+  local best="" area=0 id g w h
+  for id in $(xdotool search --name "^Orlum$" 2>/dev/null); do
+    g=$(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n "s/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p")
+    [ -n "$g" ] || continue
+    read -r w h <<< "$g"
+    if [ $((w * h)) -gt "$area" ]; then area=$((w * h)); best=$id; fi
+  done
+  echo "$best"
+}
 focus_game() {
   local id
-  id=$(xdotool search --onlyvisible --name "^Orlum$" | head -1)
+  id=$(game_window)
   [ -n "$id" ] && xdotool windowfocus --sync "$id" 2>/dev/null
   return 0
 }
@@ -49,9 +60,9 @@ press Up 0.1
 sleep 0.3
 shot 05-sign-closed
 press Right 0.65
-press Down 1.2
+press Down 2.0
 shot 06-neighbour-level
-press Up 1.2
+press Up 2.0
 shot 07-back
 xdotool key alt+Return
 sleep 1.5

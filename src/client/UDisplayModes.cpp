@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
 #include <algorithm>
@@ -27,19 +28,19 @@ bool ShowBytesPerSecond = false;
 
 namespace {
 
-QPointer<TAdventure> Window;
+QPointer<QObject> Events;  // the window's display event filter
 QByteArray WindowGeometry;  // the window's place before full screen
 
 TPlayer* Player() { return LocalPlayer; }
 
 void PlaceChatLine() {
-    if (!Window || !Window->Edit1) return;
+    if (!Adventure || !Adventure->Edit1) return;
     QWidget* view = GameView();
     if (!view) return;
     // The chat line lies over the strip under the play field.
-    if (IsFullScreen) Window->Edit1->setGeometry(0, view->height() - 24, view->width(), 24);
-    else Window->Edit1->setGeometry(0, ViewHeight() - 24, ViewWidth(), 24);
-    Window->Edit1->raise();
+    if (IsFullScreen) Adventure->Edit1->setGeometry(0, view->height() - 24, view->width(), 24);
+    else Adventure->Edit1->setGeometry(0, ViewHeight() - 24, ViewWidth(), 24);
+    Adventure->Edit1->raise();
 }
 
 void ClampMapScroll(TPlayer& p) {
@@ -52,7 +53,7 @@ class TDisplayEvents : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!Window) return false;
+        if (!Adventure) return false;
         switch (event->type()) {
             case QEvent::KeyPress: {
                 auto* key = static_cast<QKeyEvent*>(event);
@@ -64,16 +65,20 @@ public:
                 break;
             }
             case QEvent::Resize:
-                if (watched == Window.data() && !IsFullScreen) QTimer::singleShot(0, Window.data(), [] { FormResize(); });
+                if (watched == Adventure->GameViewHost) {
+                    if (QWidget* view = GameView()) view->setGeometry(0, 0, Adventure->GameViewHost->width(),
+                                                                      Adventure->GameViewHost->height());
+                }
+                if (watched == Adventure && !IsFullScreen) QTimer::singleShot(0, Adventure, [] { FormResize(); });
                 break;
             case QEvent::WindowStateChange:
                 // Maximising the play window switches to full screen instead.
-                if (watched == Window.data() && Window->Mode == 0 && !ChangingDisplay && !IsFullScreen &&
-                    (Window->windowState() & Qt::WindowMaximized)) {
-                    QTimer::singleShot(0, Window.data(), [] {
-                        if (!Window) return;
+                if (watched == Adventure && Adventure->Mode == 0 && !ChangingDisplay && !IsFullScreen &&
+                    (Adventure->windowState() & Qt::WindowMaximized)) {
+                    QTimer::singleShot(0, Adventure, [] {
+                        if (!Adventure) return;
                         ChangingDisplay = true;
-                        Window->setWindowState(Window->windowState() & ~Qt::WindowMaximized);
+                        Adventure->setWindowState(Adventure->windowState() & ~Qt::WindowMaximized);
                         ChangingDisplay = false;
                         ToggleFullScreen();
                     });
@@ -85,23 +90,24 @@ public:
     }
 };
 
-// Takes the display's game view into the main window in place of the placeholder view.
+// The game view fills its host in the main window; the chat line lies over the view's bottom strip.
 void AdoptGameView() {
-    if (!Window) return;
+    if (!Adventure) return;
     TGameView* view = GameView();
-    if (!view || view == Window->GameView) return;
-    QWidget* central = Window->centralWidget();
-    if (Window->GameView && central && central->layout()) {
-        central->layout()->replaceWidget(Window->GameView, view);
-        Window->GameView->deleteLater();
+    QWidget* host = Adventure->GameViewHost;
+    if (!view || !host) return;
+    host->setMinimumSize(1, 1);
+    host->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (Events) {
+        host->installEventFilter(Events);
+        view->installEventFilter(Events);
     }
-    Window->GameView = view;
-    view->setMinimumSize(1, 1);
-    view->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    view->installEventFilter(Window->findChild<TDisplayEvents*>());
+    view->setGeometry(0, 0, host->width(), host->height());
     view->setFocusPolicy(Qt::StrongFocus);
     view->show();
-    if (Window->Edit1 && central && central->layout()) central->layout()->removeWidget(Window->Edit1);
+    view->setFocus();
+    QWidget* central = Adventure->centralWidget();
+    if (Adventure->Edit1 && central && central->layout()) central->layout()->removeWidget(Adventure->Edit1);
     PlaceChatLine();
 }
 
@@ -157,17 +163,22 @@ bool FitScreenModes(std::vector<std::string>& box, std::string& chosen) {
 }
 
 void SetWindowBounds() {
-    if (!Window) return;
+    AttachDisplayToWindow();
+    if (!Adventure) return;
     ChangingDisplay = true;
-    if (!IsFullScreen) {
+    if (IsFullScreen) {
+        // The whole screen, also where no window manager honours the full-screen state.
+        if (QScreen* screen = Adventure->screen()) Adventure->setGeometry(screen->geometry());
+    } else {
         // The outer size follows from the client area; the window system adds its frame.
-        Window->resize(ViewWidth(), ViewHeight());
+        Adventure->resize(ViewWidth(), ViewHeight());
     }
-    Window->setStyleSheet(Window->Mode == 0 ? QStringLiteral("QMainWindow { background: black; }") : QString());
+    Adventure->setStyleSheet(Adventure->Mode == 0 ? QStringLiteral("QMainWindow { background: black; }") : QString());
     ChangingDisplay = false;
 }
 
 void SetDisplaySize() {
+    AttachDisplayToWindow();
     if (IsFullScreen) SetDisplayMode(ViewWidth(), ViewHeight());
     else SetDisplayMode(640, 480);
     PlaceChatLine();
@@ -186,27 +197,26 @@ void RecenterView() {
 }
 
 void ToggleFullScreen() {
-    if (!Window) return;
+    if (!Adventure) return;
     ChangingDisplay = true;
     FinalizeDisplay();
     if (IsFullScreen) {
         DisableFullScreen();
-        Window->showNormal();
-        if (!WindowGeometry.isEmpty()) Window->restoreGeometry(WindowGeometry);
+        Adventure->showNormal();
+        if (!WindowGeometry.isEmpty()) Adventure->restoreGeometry(WindowGeometry);
     } else {
-        WindowGeometry = Window->saveGeometry();
+        WindowGeometry = Adventure->saveGeometry();
         EnableFullScreen();
     }
     RecenterView();
     SetDisplaySize();
     InitDisplay();
-    AdoptGameView();
     FitSurfaceToWindow();
     SetWindowBounds();
     if (!IsFullScreen) FormResize();
     PlaceChatLine();
     DrawFrame();
-    Window->ShowArrowCursor();
+    Adventure->ShowArrowCursor();
     FocusDisplay();
     ChangingDisplay = false;
 }
@@ -217,6 +227,9 @@ void DisplayFinalize() {
 }
 
 void RestoreSurfaces() {
+    // Every start of the display: the view in the window, then the images made again.
+    AttachDisplayToWindow();
+    AdoptGameView();
     DisplayFinalize();
     RemakeOwnerSurfaces();
     if (TPlayer* p = Player()) {
@@ -226,8 +239,8 @@ void RestoreSurfaces() {
 }
 
 void FormResize() {
-    if (!Window || IsFullScreen) return;
-    QWidget* central = Window->centralWidget();
+    if (!Adventure || IsFullScreen) return;
+    QWidget* central = Adventure->centralWidget();
     if (!central) return;
     const int w = std::max(64, central->width()), h = std::max(64, central->height());
     if (w == WindowViewWidth && h == WindowViewHeight) return;
@@ -246,8 +259,8 @@ void FormResize() {
 }
 
 void DrawFrame() {
-    if (!DisplayCanDraw() || !Window) return;
-    if (Window->Mode != 0) return;  // the editor draws its own view
+    if (!DisplayCanDraw() || !Adventure) return;
+    if (Adventure->Mode != 0) return;  // the editor draws its own view
     TSurface* back = DisplayBackBuffer();
     std::string status;
     const int cw = ViewWidth(), ch = ViewHeight();
@@ -271,25 +284,25 @@ void DrawFrame() {
     FlipDisplay();
 }
 
-void InstallDisplayModes(TAdventure& window) {
-    Window = &window;
-    if (!window.findChild<TDisplayEvents*>()) {
-        auto* events = new TDisplayEvents(&window);
-        window.installEventFilter(events);
-        if (window.Edit1) window.Edit1->installEventFilter(events);
-    }
-    SetDisplayParent(window.centralWidget());
+void AttachDisplayToWindow() {
+    if (Events || !Adventure) return;
+    Events = new TDisplayEvents(Adventure);
+    Adventure->installEventFilter(Events);
+    if (Adventure->Edit1) Adventure->Edit1->installEventFilter(Events);
+}
+
+void InstallDisplayModes() {
     OnDisplayFinalize = [] { DisplayFinalize(); };
     OnDisplayRestoreSurface = [] { RestoreSurfaces(); };
-    ClientHooks.SetDisplaySize = [] { SetDisplaySize(); };
-    ClientHooks.SetWindowBounds = [] { SetWindowBounds(); };
-    ClientHooks.DisplayInitialised = [] { return DisplayInitialized(); };
-    ClientHooks.InitDisplay = [] {
-        InitDisplay();
-        AdoptGameView();
-        FitSurfaceToWindow();
+    // Hooks that tests or other subsystems have set stay as they are.
+    auto fill = [](auto& hook, auto fn) {
+        if (!hook) hook = fn;
     };
-    ClientHooks.DrawFrame = [] { DrawFrame(); };
-    if (!ClientHooks.AnimateSurfaces) ClientHooks.AnimateSurfaces = [] { AnimateSurfaceOwners(); };
+    fill(ClientHooks.SetDisplaySize, [] { SetDisplaySize(); });
+    fill(ClientHooks.SetWindowBounds, [] { SetWindowBounds(); });
+    fill(ClientHooks.DisplayInitialised, [] { return DisplayInitialized(); });
+    fill(ClientHooks.InitDisplay, [] { InitDisplay(); });
+    fill(ClientHooks.DrawFrame, [] { DrawFrame(); });
+    fill(ClientHooks.AnimateSurfaces, [] { AnimateSurfaceOwners(); });
     ApplyFullScreenModeName(FullScreenModeName);
 }

@@ -31,6 +31,7 @@ void DisplayFinalize();
 void FormResize();
 void DrawFrame();
 
-// Connects the display to the main window: the game view in the window, the chat line over the
-// view's bottom strip, the window's hooks, Alt+Enter and the resize and maximise events.
-void InstallDisplayModes(TAdventure& window);
+// Installs the main window's display hooks (those still empty) and the display's restore hooks.
+void InstallDisplayModes();
+// Connects the display to the main window once it exists: Alt+Enter, resizing and maximising.
+void AttachDisplayToWindow();

@@ -25,15 +25,22 @@
 
 namespace {
 
-QPointer<TAdventure> Window;
-std::unique_ptr<TPlayer> ThePlayer;
 
 // The main window's shared pictures.
 struct TPictures {
     std::unique_ptr<TSurfaceOwner> Sprites, Tileset, StateIcons, EditorPictures, Bomb1, Bomb2, MiniMap;
     std::unique_ptr<TImageAnimation> MapAnimation;
 };
-TPictures Pictures;
+// Held on the heap and freed with the main window: shared pictures must go before the shared-image list.
+TPictures& Pictures = *new TPictures;
+std::unique_ptr<TPlayer>& ThePlayer = *new std::unique_ptr<TPlayer>;
+
+void FreeSession() {
+    FreeRenderer();
+    ThePlayer.reset();
+    RenderImages = TRenderImages();
+    Pictures = TPictures();
+}
 
 // Loads one picture; the file name when it failed.
 std::string LoadPicture(std::unique_ptr<TSurfaceOwner>& owner, const char* name) {
@@ -43,6 +50,7 @@ std::string LoadPicture(std::unique_ptr<TSurfaceOwner>& owner, const char* name)
 }
 
 std::string LoadPictures() {
+    AttachSessionToWindow();
     std::string missing;
     auto load = [&missing](std::unique_ptr<TSurfaceOwner>& owner, const char* name) {
         const std::string failed = LoadPicture(owner, name);
@@ -94,6 +102,7 @@ void ReadSignInFront(TPlayer& p) {
 }
 
 void CreatePlayer(bool keepPlace) {
+    AttachSessionToWindow();
     FreeRenderer();
     ThePlayer.reset();
     if (!GameInput) SetDefaultControls();
@@ -130,19 +139,22 @@ public:
             return false;
         }
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
-        if (!Window || !GameInput || Window->Mode != 0 || !ThePlayer) return false;
+        if (!Adventure || !GameInput || Adventure->Mode != 0 || !ThePlayer) return false;
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget || widget->window() != Window.data()) return false;
+        if (!widget || widget->window() != Adventure) return false;
         // Propagated key events pass here once per parent: take the one for the focus widget.
         QWidget* focus = QApplication::focusWidget();
-        if (focus ? widget != focus : widget != Window.data()) return false;
+        if (focus ? widget != focus : widget != Adventure) return false;
         auto* key = static_cast<QKeyEvent*>(event);
-        if (Window->ChatActive && widget == Window->Edit1) return false;
+        if (Adventure->ChatActive && widget == Adventure->Edit1) return false;
+        // Alt+Enter is the window's (full screen).
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & Qt::AltModifier))
+            return false;
         const bool keypad = key->modifiers() & Qt::KeypadModifier;
         if (type == QEvent::KeyPress) GameInput->KeyDown(key->key(), keypad, key->isAutoRepeat());
         else GameInput->KeyUp(key->key(), keypad, key->isAutoRepeat());
         // The chat line does not take keys while the chat is not active.
-        return widget == Window->Edit1;
+        return widget == Adventure->Edit1;
     }
 };
 
@@ -214,11 +226,17 @@ int ColorIndex(const std::string& name) {
     return -1;
 }
 
-void InstallSessionHooks(TAdventure& window) {
-    Window = &window;
-    InstallDisplayModes(window);
-    if (!window.findChild<TKeyForwarder*>()) qApp->installEventFilter(new TKeyForwarder(&window));
-    if (window.Edit1) window.Edit1->setFocusPolicy(Qt::ClickFocus);
+void AttachSessionToWindow() {
+    static QPointer<QObject> forwarder;
+    if (forwarder || !Adventure) return;
+    forwarder = new TKeyForwarder(Adventure);
+    qApp->installEventFilter(forwarder);
+    QObject::connect(Adventure, &QObject::destroyed, [] { FreeSession(); });
+    if (Adventure->Edit1) Adventure->Edit1->setFocusPolicy(Qt::ClickFocus);
+}
+
+void InstallSessionHooks() {
+    InstallDisplayModes();
     TClientHooks& h = ClientHooks;
     SetIfEmpty(h.LoadPictures, [] { return LoadPictures(); });
     SetIfEmpty(h.LoadMapPictures, [] { LoadMapPictures(); });

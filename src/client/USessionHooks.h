@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-class TAdventure;
-
-void InstallSessionHooks(TAdventure& window);
+// Called once by the program before start-up.
+void InstallSessionHooks();
+// Connects the keys and the session's end to the main window once it exists.
+void AttachSessionToWindow();
 
 // A comma text: entries separated by commas or blanks; an entry in double quotes may hold both
 // (a doubled quote inside stands for one).

@@ -7,7 +7,6 @@
 #include "UDisplay.h"
 #include "UGameFiles.h"
 #include "UGlobals.h"
-#include "USessionHooks.h"
 #include "UText.h"
 
 #include <QMessageBox>
@@ -69,7 +68,6 @@ bool StartGameClient(const std::vector<std::string>& args) {
     // Windows are hidden and shown again; the program ends only through Terminating's end request.
     qApp->setQuitOnLastWindowClosed(false);
     new TAdventure();
-    InstallSessionHooks(*Adventure);
     SetFileReceivedHandler([](TCachedStream* file) {
         if (Adventure) Adventure->FileReceived(file);
     });

@@ -120,15 +120,22 @@ void DrawCharacter(TPlayField& field, TServerPlayer& who, bool local, int blinkT
 // ---- the renderer ----
 
 namespace {
-std::unique_ptr<TPlayerRenderer> Renderer;
-}
+// Freed explicitly (FreeRenderer): its shared images must go before the shared-image list.
+TPlayerRenderer* Renderer = nullptr;
+}  // namespace
 
 TPlayerRenderer& RendererOf(TPlayer& player) {
-    if (!Renderer || &Renderer->Player != &player) Renderer = std::make_unique<TPlayerRenderer>(player);
+    if (!Renderer || &Renderer->Player != &player) {
+        delete Renderer;
+        Renderer = new TPlayerRenderer(player);
+    }
     return *Renderer;
 }
 
-void FreeRenderer() { Renderer.reset(); }
+void FreeRenderer() {
+    delete Renderer;
+    Renderer = nullptr;
+}
 
 void AttachRenderer(TPlayer& player) {
     TPlayerRenderer& r = RendererOf(player);

@@ -1,5 +1,6 @@
 // Entry of the game client.
 #include "UGameFiles.h"
+#include "USessionHooks.h"
 #include "UStartup.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     // The game's files lie beside the program.
     SetProgramFolder(QCoreApplication::applicationDirPath().toStdString());
     InstallQtHandlers();
+    InstallSessionHooks();
     std::vector<std::string> args;
     const QStringList qargs = QCoreApplication::arguments();
     if (qargs.size() > 1) args.push_back(qargs[1].toStdString());

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "ContentFiles.h"
+#include "UAdventureLevel.h"
 #include "UArrays.h"
 #include "ULevelModel.h"
 
@@ -101,6 +102,24 @@ TEST(ContentWorld, LinksLeadToLevelsThatLeadBack) {
       if (link->Y == 0 && link->Height == 1) EXPECT_EQ(link->NewY, "61");
     }
   }
+}
+
+TEST(ContentWorld, TheRunningGameReadsEveryLevelWithItsWaterAnimated) {
+  for (auto& row : ReadGrid("bigmap.txt"))
+    for (auto& name : row) {
+      SCOPED_TRACE(name);
+      auto path = FindInGame(name);
+      ASSERT_FALSE(path.empty());
+      TAdventureLevel level(name);
+      ASSERT_TRUE(level.LoadFromStream(ReadBytes(path)).Ok);
+      EXPECT_GE(level.Links.size(), 2u);
+      auto editor = LoadLevel(name);
+      ASSERT_TRUE(editor);
+      // every water tile 16 of the file starts one of the four phases of the water animation
+      int water = 0;
+      for (int i = 0; i < 4096; ++i) water += editor->Board.GetTile(i) == 16;
+      EXPECT_EQ(int(level.AnimatedTiles.size()), water);
+    }
 }
 
 TEST(ContentWorld, TheTrainingLevelShowsWhatANewPlayerTries) {

@@ -8,6 +8,7 @@
 #include "UAdventureLevel.h"
 #include "UArrays.h"
 #include "ULevelModel.h"
+#include "UStatusLayout.h"
 
 using namespace content_test;
 
@@ -167,4 +168,30 @@ TEST(ContentWorld, MapPicturesHaveFiftySixPixelsALevel) {
   EXPECT_EQ(Be32(png, 16), 56 * rows[0].size());
   EXPECT_EQ(Be32(png, 20), 56 * rows.size());
   EXPECT_FALSE(FindInGame("map2.png").empty());
+}
+
+TEST(ContentWorld, SignTextsUseTheSignFontAndFitTheTextBox) {
+  // the text box is 24 cells wide; its lines start one cell in and must end before the right frame
+  const int room = (24 - 2) * 16;
+  for (auto& row : ReadGrid("bigmap.txt"))
+    for (auto& name : row) {
+      auto level = LoadLevel(name);
+      ASSERT_TRUE(level) << name;
+      for (auto& sign : level->Signs) {
+        std::string line;
+        for (char ch : sign->Text + "\n") {
+          if (ch != '\n') {
+            line += ch;
+            continue;
+          }
+          int width = 0;
+          for (unsigned char c : line) {
+            EXPECT_GE(GlyphOf(c), 0) << name << ": no glyph for '" << c << "'";
+            width += GlyphAdvance(GlyphOf(c));
+          }
+          EXPECT_LE(width, room) << name << ": " << line;
+          line.clear();
+        }
+      }
+    }
 }

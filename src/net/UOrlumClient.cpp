@@ -137,25 +137,31 @@ bool TOrlumClient::Inflate(const unsigned char* data, size_t size, size_t& bodyS
 bool TOrlumClient::ProcessReceived(const void* data, size_t size) {
     if (size > 0) ReceiveBuffer.append(static_cast<const char*>(data), size);
     if (Reading) return true;
-    Reading = true;
+    struct TGuard {
+        bool& Flag;
+        explicit TGuard(bool& flag) : Flag(flag) { Flag = true; }
+        ~TGuard() { Flag = false; }
+    };
     size_t pos = 0;
     bool ok = true;
-    while (ReceiveBuffer.size() - pos >= 2) {
-        const auto* p = reinterpret_cast<const unsigned char*>(ReceiveBuffer.data()) + pos;
-        size_t length = static_cast<size_t>(p[0]) * 256 + p[1];
-        if (ReceiveBuffer.size() - pos < length + 2) break;
-        size_t bodySize = 0;
-        bool good = Inflate(p + 2, length, bodySize);
-        // Only this packet is lost: its length is known, so the next one is read from its own start.
-        pos += length + 2;
-        if (!good) {
-            ok = false;
-            break;
+    {
+        TGuard guard(Reading);
+        while (ReceiveBuffer.size() - pos >= 2) {
+            const auto* p = reinterpret_cast<const unsigned char*>(ReceiveBuffer.data()) + pos;
+            size_t length = static_cast<size_t>(p[0]) * 256 + p[1];
+            if (ReceiveBuffer.size() - pos < length + 2) break;
+            size_t bodySize = 0;
+            bool good = Inflate(p + 2, length, bodySize);
+            // Only this packet is lost: its length is known, so the next one is read from its own start.
+            pos += length + 2;
+            if (!good) {
+                ok = false;
+                break;
+            }
+            HandleBody(std::string_view(reinterpret_cast<const char*>(Inflated.get()), bodySize));
         }
-        HandleBody(std::string_view(reinterpret_cast<const char*>(Inflated.get()), bodySize));
+        ReceiveBuffer.erase(0, pos);
     }
-    ReceiveBuffer.erase(0, pos);
-    Reading = false;
     if (!ok && !NetOptions.NoDecompressionError) ShowMessageBox(NetTexts.WarningCaption, NetTexts.DecompressionError);
     return ok;
 }

@@ -83,7 +83,9 @@ public:
     // False when a corrupt packet stopped the handling for this frame.
     bool ProcessReceived(const void* data, size_t size);
 
-    // One line without its LF, id byte first.
+    // One line without its LF, id byte first. Handlers run inside ReadPackets: they may close the
+    // connection (the rest of the packet is still handed on) but must not free it. An exception
+    // from a handler is dropped and the next unit follows.
     virtual void HandleLine(std::string_view line) = 0;
     // One raw block, id byte first.
     virtual void HandleRawBlock(std::string_view block) = 0;

@@ -18,6 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     back.LoadFromStream(out);
     if (!(back.Board == level.Board)) std::abort();
 
+    // Written as text, what was read reads back and writes the same text again.
+    std::string text;
+    level.SaveNW(text);
+    TEditorLevel textBack(0);
+    textBack.LoadNW(text);
+    std::string textAgain;
+    textBack.SaveNW(textAgain);
+    if (textAgain != text) std::abort();
+
     TAdventureLevel running("fuzz.nw");
     running.LoadNW(input);
     running.InitAnimatedTiles();

@@ -323,8 +323,9 @@ void Ledge(Canvas& c, int x, int y, int dir) {
   for (int j = 0; j < 16; ++j)
     for (int i = 0; i < 16; ++i) {
       int d = dir == 0 ? j : dir == 1 ? i : dir == 2 ? 15 - j : 15 - i;  // distance from the low edge
-      if (d < 6) c.set(x + i, y + j, d < 2 ? CLIFF_D : (d == 5 ? INK : CLIFF));
-      if (d >= 2 && d < 5 && (Hash(72, i, j) % 5 == 0)) c.set(x + i, y + j, CLIFF_D);
+      // a brown drop of nine pixels with a dark rim where the grass ends
+      if (d < 9) c.set(x + i, y + j, d < 2 ? CLIFF_D : (d == 8 ? INK : CLIFF));
+      if (d >= 2 && d < 8 && (Hash(72, i, j) % 4 == 0)) c.set(x + i, y + j, CLIFF_D);
     }
 }
 void LedgeUp(Canvas& c, int x, int y, const ArtCall& a) { Ledge(c, x, y, 0); }

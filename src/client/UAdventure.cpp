@@ -1,7 +1,7 @@
 #include "UAdventure.h"
 
 #include "UArrays.h"
-#include "UGameView.h"
+#include "UDisplay.h"
 #include "UClientWindows.h"
 #include "UGameFiles.h"
 #include "UGlobals.h"
@@ -41,9 +41,13 @@ TAdventure::TAdventure(QWidget* parent) : QMainWindow(parent) {
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    GameView = new TGameView(central);
-    GameView->setObjectName(QStringLiteral("GameView"));
-    layout->addWidget(GameView, 1);
+    GameViewHost = new QWidget(central);
+    GameViewHost->setObjectName(QStringLiteral("GameViewHost"));
+    GameViewHost->setAutoFillBackground(true);
+    QPalette pal = GameViewHost->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    GameViewHost->setPalette(pal);
+    layout->addWidget(GameViewHost, 1);
     Edit1 = new QLineEdit(central);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->hide();
@@ -79,8 +83,8 @@ void TAdventure::FormCreate() {
     const int avg = QFontMetrics(SignFont).averageCharWidth();
     if (avg > 0) SignFont.setStretch(std::clamp(1000 / avg, 1, 4000));
     // Client area 640 x 480: the game view at the window's view size.
-    GameView->BackBuffer().Resize(WindowViewWidth, WindowViewHeight);
-    GameView->setFixedSize(WindowViewWidth, WindowViewHeight);
+    GameViewHost->setFixedSize(WindowViewWidth, WindowViewHeight);
+    SetDisplayParent(GameViewHost);
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });

@@ -10,7 +10,6 @@
 #include <vector>
 
 class QLineEdit;
-class TGameView;
 
 // What the subsystems above and beside the shell plug into the main window. An empty hook is a step
 // that does nothing (its subsystem is not there yet) or, for a question, the answer given beside it.
@@ -78,7 +77,7 @@ public:
     QFont SignFont;
     QTimer* FrameTimer = nullptr;
     QTimer* Timer1 = nullptr;
-    TGameView* GameView = nullptr;  // shows the back buffer every frame is drawn into
+    QWidget* GameViewHost = nullptr;  // the display creates the game view in it
     QLineEdit* Edit1 = nullptr;  // the chat line
 
     void FormCreate();

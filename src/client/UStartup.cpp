@@ -3,6 +3,8 @@
 #include "UAdventure.h"
 #include "UClientWindows.h"
 #include "UConnectFrame.h"
+#include "UAdventureClient.h"
+#include "UDisplay.h"
 #include "UGameFiles.h"
 #include "UGlobals.h"
 #include "UText.h"
@@ -46,7 +48,23 @@ void InstallQtHandlers() {
     SetEndRequestHandler([] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); });
 }
 
+void WireClientHooks() {
+    auto fill = [](auto& hook, auto fn) {
+        if (!hook) hook = fn;
+    };
+    fill(ClientHooks.DisplayInitialised, [] { return DisplayInitialized(); });
+    fill(ClientHooks.InitDisplay, [] { InitDisplay(); });
+    fill(ClientHooks.ReadNetwork, [] {
+        if (TAdventureClient* c = CurrentClient()) c->ReadPackets();
+    });
+    fill(ClientHooks.FlushOutput, [] {
+        if (TAdventureClient* c = CurrentClient()) c->FlushOutput();
+    });
+    fill(ClientHooks.Shutdown, [] { FreeDisplay(); });
+}
+
 bool StartGameClient(const std::vector<std::string>& args) {
+    WireClientHooks();
     // Windows are hidden and shown again; the program ends only through Terminating's end request.
     qApp->setQuitOnLastWindowClosed(false);
     new TAdventure();

@@ -476,6 +476,11 @@ void TPlayer::ReopenChests() {
         if (level != levelName && level != Level->FileName) continue;
         int x = 0, y = 0;
         if (!TextToInt(rest.substr(0, a), x) || !TextToInt(rest.substr(a + 1, b - a - 1), y)) continue;
+        // A place far off the board can hold no chest (and keeps the arithmetic below in range).
+        if (x < -64 || x > 128 || y < -64 || y > 128) {
+            DeleteFlag(flag);
+            continue;
+        }
         bool closedShown = (x >= 0 && x < 64 && y + 1 >= 0 && y + 1 < 64 &&
                             Level->Board.GetTile(x + (y + 1) * 64) == ChestTiles->GetValue(2)) ||
                            (x + 1 >= 0 && x + 1 < 64 && y + 1 >= 0 && y + 1 < 64 &&
@@ -506,11 +511,12 @@ bool TPlayer::ModifyBoard(int x, int y, bool send, const std::vector<std::vector
         for (int j = 0; j < height; ++j) {
             int tile = j < static_cast<int>(columns[i].size()) ? columns[i][j] : 0;
             change.Tiles[i + static_cast<size_t>(width) * j] = tile;
-            int tx = x + i, ty = y + j;
+            long long tx = static_cast<long long>(x) + i, ty = static_cast<long long>(y) + j;
             // The one place tiles are written: never outside the board.
             if (tx < 0 || tx >= 64 || ty < 0 || ty >= 64) continue;
-            if (target->Board.GetTile(tx + ty * 64) != tile) {
-                target->Board.SetTile(tx + ty * 64, tile);
+            int index = static_cast<int>(tx + ty * 64);
+            if (target->Board.GetTile(index) != tile) {
+                target->Board.SetTile(index, tile);
                 changed = true;
             }
         }
@@ -537,7 +543,8 @@ bool TPlayer::ModifyBoard(int x, int y, bool send, const TArray* columns) {
 
 void TPlayer::SendBoardRect(int x, int y, int width, int height) {
     int left = std::max(x, 0), top = std::max(y, 0);
-    int right = std::min(x + width, 64), bottom = std::min(y + height, 64);
+    int right = static_cast<int>(std::min<long long>(static_cast<long long>(x) + width, 64));
+    int bottom = static_cast<int>(std::min<long long>(static_cast<long long>(y) + height, 64));
     if (!Level || right <= left || bottom <= top) return;
     if (Hooks.RedrawRect) Hooks.RedrawRect(left, top, right - left, bottom - top);
     if (!IsOnline() || !Hooks.SendBoardModify) return;

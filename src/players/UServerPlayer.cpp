@@ -129,7 +129,10 @@ TServerPlayer::TServerPlayer(int playerId, bool isNPC) : PlayerId(playerId), FIs
 }
 
 TServerPlayer::~TServerPlayer() {
-    if (Level) {
+    // Only a level that is still loaded is touched: a player may outlive the level it was last seen in.
+    bool loaded = Level && std::any_of(OnlineLevels.begin(), OnlineLevels.end(),
+                                       [this](const std::shared_ptr<TAdventureLevel>& l) { return l.get() == Level; });
+    if (loaded) {
         auto& players = Level->Players;
         players.erase(std::remove(players.begin(), players.end(), this), players.end());
     }
@@ -404,6 +407,87 @@ void TServerPlayer::SetClassicSprite(int n) {
         AniFrame = n;
         AniTick = 0;
     }
+}
+
+// ---- drawing pieces ----
+
+int TServerPlayer::GroundOverlaySprite(int viewerTick) const {
+    if (!Level || Jumping) return -1;
+    int t = Level->GroundTypeAt(X + 1.5, Y + 2);
+    int blink = (viewerTick / 2) % 2;
+    if (t >= 3) return 354 + blink;
+    if (t == 2) return 150 + blink;
+    if (t == 1) return 352 + WalkCounter % 2;
+    if (t == 0) return 22 + WalkCounter % 2;
+    return -1;
+}
+
+bool TServerPlayer::JumpShadowY(double& y) const {
+    int c = StatusCounter;
+    if (!Jumping || c < 2 || c > 8) return false;
+    static const double A[7] = {1.0, 1.5, 2.0, 2.5, 3.0, 3.0, 3.0};
+    double j = JumpStartY + 2.375;
+    switch (GetDir()) {
+        case 0: y = j - (9 - c) * 5.0 / 8; break;
+        case 2: y = j + 7; break;
+        default: y = j + A[8 - c]; break;
+    }
+    return true;
+}
+
+TServerPlayer::THeadText TServerPlayer::NextHeadText(bool ratingKeyHeld, std::string& text) {
+    text.clear();
+    if ((ratingKeyHeld || RatingTimer >= 0) && PlayerId > 0) {
+        if (RatingTimer >= 0) RatingTimer -= 1;
+        text = std::to_string(Rating) + "/" + std::to_string(Deviation);
+        return THeadText::Rating;
+    }
+    if (HeartsTimer > 0 && !Hidden) {
+        HeartsTimer -= 1;
+        text = RealToText(GetHearts());
+        return THeadText::Hearts;
+    }
+    if (!ChatText.empty()) {
+        text = ChatText;
+        return THeadText::Chat;
+    }
+    return THeadText::None;
+}
+
+std::string TServerPlayer::ShownNickname(bool limitNicknames, int nicknameLimit) const {
+    std::string n = Nickname;
+    if (n.empty() && PlayerId > 0 && !IsNPC()) n = "unknown";
+    if (limitNicknames && nicknameLimit >= 0 && static_cast<int>(n.size()) > nicknameLimit) n.resize(nicknameLimit);
+    if (Paused) {
+        if (!n.empty()) n += " ";
+        n += "(paused)";
+    }
+    return n;
+}
+
+bool TServerPlayer::CarriedObjectPlace(double& x, double& y, double& ground) const {
+    int c = GetClassicSprite();
+    if (!CarriedNPC && !(GetCarrySprite() >= 0 && c >= 23 && c <= 32)) return false;
+    x = X + 0.5;
+    y = Y - 1.375;
+    ground = Y + 1;
+    if (c == 23) {
+        static const double L[5] = {0, 0.9, 1.5, 1.8, 2.0};
+        static const double ox[4] = {0, -2, 0, 2}, oy[4] = {-2, 0, 2, 0};
+        int k = std::clamp(4 - AniTick, 0, 4);
+        int d = GetDir();
+        x = X + 0.5 + ox[d];
+        y = Y + 1 + oy[d];
+        ground = y;
+        switch (d) {
+            case 0: ground += L[4 - k]; break;
+            case 1: x += 2 - L[k], y -= L[4 - k]; break;
+            case 2: y += L[k] - 2 - L[4 - k], ground -= L[4 - k]; break;
+            case 3: x += L[k] - 2, y -= L[4 - k]; break;
+        }
+    }
+    if (Hidden) y = Y + 1 - WalkCounter * 0.05;
+    return true;
 }
 
 // ---- images ----

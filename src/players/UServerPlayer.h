@@ -163,6 +163,21 @@ public:
     // The direction list the current frame is drawn with, nullptr without one.
     const std::vector<TOrlumAniPart>* CurrentDirectionParts() const;
 
+    // Pieces of drawing a character, for the renderer.
+    // The overlay sprite under the feet by ground type (grass, shallow water, lava), -1 for none.
+    int GroundOverlaySprite(int viewerTick) const;
+    // The y of the jump shadow (sprite 42, drawn at x + 1); false when none is drawn.
+    bool JumpShadowY(double& y) const;
+    // The one text over another player's head: the rating (while the viewer holds R or its timer
+    // runs), else the hearts while their timer runs, else the chat text. Counts the timers down, so
+    // call it once per drawing.
+    enum class THeadText { None, Rating, Hearts, Chat };
+    THeadText NextHeadText(bool ratingKeyHeld, std::string& text);
+    // The nickname as shown under another player ("unknown", cut to the limit, "(paused)").
+    std::string ShownNickname(bool limitNicknames, int nicknameLimit) const;
+    // Where the carried object is drawn (x, y) and its ground line; false when nothing is drawn.
+    bool CarriedObjectPlace(double& x, double& y, double& ground) const;
+
     // Images.
     void LoadImages();
     void ReleaseImages();

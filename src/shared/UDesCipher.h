@@ -46,6 +46,9 @@ TSealRandom& SealingRandom();
 inline constexpr size_t SealedTextLength = 48;
 inline constexpr size_t MaxSealableTextLength = 23;
 
+// What a caller tells the user when SealText refuses a text.
+inline constexpr const char* SealTextTooLongMessage = "The text is too long to be stored sealed (at most 23 characters).";
+
 // Seals a text under an 8-character key (a shorter key is padded with zero bytes, a longer one cut).
 // A text longer than MaxSealableTextLength is refused: the result is empty (nothing is cut silently).
 std::optional<std::string> SealText(std::string_view text, std::string_view key);

@@ -227,8 +227,8 @@ void TAdventureLevel::ApplyBoardModify(const TBoardModify& change) {
         for (int column = 0; column < change.Width; ++column) {
             const size_t k = static_cast<size_t>(column) + static_cast<size_t>(change.Width) * row;
             if (k >= change.Tiles.size()) return;
-            const int x = change.X + column, y = change.Y + row;
-            if (x >= 0 && x < BoardSize && y >= 0 && y < BoardSize) Board.SetTile(x + y * BoardSize, change.Tiles[k]);
+            const long long x = static_cast<long long>(change.X) + column, y = static_cast<long long>(change.Y) + row;
+            if (x >= 0 && x < BoardSize && y >= 0 && y < BoardSize) Board.SetTile(static_cast<int>(x + y * BoardSize), change.Tiles[k]);
         }
 }
 

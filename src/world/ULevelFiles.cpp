@@ -124,7 +124,7 @@ TLevelReadResult ReadTextLevel(std::string_view data, TLevelFileContents& into) 
             if (!TextToInt(words[2], y)) return {false, NotAnInteger(words[2])};
             if (!TextToInt(words[3], width)) return {false, NotAnInteger(words[3])};
             const std::string& tiles = words[5];
-            if (x < 0 || x >= BoardSize || y < 0 || y >= BoardSize || width <= 0 || x + width > BoardSize ||
+            if (x < 0 || x >= BoardSize || y < 0 || y >= BoardSize || width <= 0 || width > BoardSize - x ||
                 tiles.size() < static_cast<size_t>(2 * width))
                 continue;
             for (int i = 0; i < width; ++i) {
@@ -547,7 +547,12 @@ void WriteTextLevel(const TLevelFileContents& level, std::string& out, TLevelWri
         script = TrimLineEnd(StoredScriptToLines(script));
         if (DefuseBlockEnd(script, "NPCEND"))
             report.Changes.push_back(what + "a script line \"NPCEND\" was written in lower case.");
-        out += "NPC " + (image.empty() ? std::string("-") : image) + ' ' + RealToText(npc.X) + ' ' + RealToText(npc.Y) +
+        // Positions are written with 7 significant digits; say so when that is not the exact value.
+        const std::string x = RealToText(npc.X), y = RealToText(npc.Y);
+        if (TextToRealDef(x, 0) != npc.X || TextToRealDef(y, 0) != npc.Y)
+            report.Changes.push_back(what + "position (" + RealToFullText(npc.X) + ", " + RealToFullText(npc.Y) +
+                                     ") written as (" + x + ", " + y + ").");
+        out += "NPC " + (image.empty() ? std::string("-") : image) + ' ' + x + ' ' + y +
                '\n' + script + "\nNPCEND\n";
     }
 }

@@ -91,6 +91,10 @@ std::string EncodeSignText(std::string_view text) {
         for (char k : "K(" + IntToText(static_cast<unsigned char>(c)) + ")") PutGlyph(out, index.Glyph[static_cast<unsigned char>(k)]);
         ++i;
     }
+    // A final "#" stands for nothing; the blanks and line breaks before it go the way of every
+    // trailing blank, so that the code always decodes to a text without them.
+    while (!out.empty() && (out.back() == static_cast<char>(89 + 32) || out.back() == static_cast<char>(96 + 32)))
+        out.pop_back();
     return out;
 }
 
@@ -155,8 +159,9 @@ std::string ReplaceCharCodes(std::string_view text) {
 }
 
 void WriteSignRecord(const TEditorSign& sign, std::string& out) {
-    out += static_cast<char>(sign.X + 32);
-    out += static_cast<char>(sign.Y + 32);
+    // The byte of x + 32 (callers keep positions within what a byte holds).
+    out += static_cast<char>(static_cast<unsigned>(sign.X) + 32u);
+    out += static_cast<char>(static_cast<unsigned>(sign.Y) + 32u);
     out += EncodeSignText(sign.Text);
     out += '\n';
 }

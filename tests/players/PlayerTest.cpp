@@ -286,3 +286,67 @@ TEST_F(PlayerTest, AReceivedAnimationFileRefreshesItsPlayers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayerTest, DrawingPiecesOfACharacter) {
+    // Ground types: 64 tiles in the ground-type set, the last one is type 3 (lava-like overlay).
+    TArraySets sets;
+    for (auto& set : sets) set = std::make_shared<TArray>(0, true);
+    sets[7] = std::make_shared<TArray>(64, true);
+    for (int i = 0; i < 64; ++i) sets[7]->SetValue(i, 100 + i);
+    SetArraySets(sets);
+    TServerPlayer other(3);
+    other.Level = P->CurrentLevel();
+    other.X = 10, other.Y = 10;
+    P->CurrentLevel()->Board.SetTile(11 + 12 * 64, 163);
+    std::vector<int> overlay;
+    for (int tick = 0; tick < 6; ++tick) overlay.push_back(other.GroundOverlaySprite(tick));
+    EXPECT_EQ(overlay, (std::vector<int>{354, 354, 355, 355, 354, 354}));
+    P->CurrentLevel()->Board.SetTile(11 + 12 * 64, 112);
+    other.WalkCounter = 1;
+    EXPECT_EQ(other.GroundOverlaySprite(0), 353);
+    other.Level = nullptr;
+    EXPECT_EQ(other.GroundOverlaySprite(0), -1);
+
+    std::string text;
+    other.ChatText = "hi";
+    other.HeartsTimer = 2;
+    other.SetHearts(2.5);
+    EXPECT_EQ(other.NextHeadText(true, text), TServerPlayer::THeadText::Rating);
+    EXPECT_EQ(text, "1500/350");
+    EXPECT_EQ(other.NextHeadText(false, text), TServerPlayer::THeadText::Hearts);
+    EXPECT_EQ(text, "2.5");
+    other.NextHeadText(false, text);
+    EXPECT_EQ(other.NextHeadText(false, text), TServerPlayer::THeadText::Chat);
+
+    other.Nickname = "";
+    other.Paused = true;
+    EXPECT_EQ(other.ShownNickname(false, 0), "unknown (paused)");
+    other.Nickname = "Wanderer";
+    other.Paused = false;
+    EXPECT_EQ(other.ShownNickname(true, 4), "Wand");
+
+    double x, y, g;
+    EXPECT_FALSE(other.CarriedObjectPlace(x, y, g));
+    other.SetCarrySprite(261);
+    EXPECT_FALSE(other.CarriedObjectPlace(x, y, g));  // carrying only counts in the lift and carry animations
+    Write("levels/carry.mova", "SPRITE 0 BODY 0 0 8 8\nANI\n0 0 0\n0 0 0\n0 0 0\n0 0 0\nANIEND\n");
+    other.SetAni("carry", "");
+    ASSERT_TRUE(other.CarriedObjectPlace(x, y, g));
+    EXPECT_DOUBLE_EQ(x, 10.5);
+    EXPECT_DOUBLE_EQ(y, 8.625);
+    EXPECT_DOUBLE_EQ(g, 11);
+
+    other.Jumping = true;
+    other.JumpStartY = 10;
+    other.StatusCounter = 8;
+    other.SetDir(1);
+    ASSERT_TRUE(other.JumpShadowY(y));
+    EXPECT_DOUBLE_EQ(y, 13.375);
+    other.StatusCounter = 1;
+    EXPECT_FALSE(other.JumpShadowY(y));
+    SetArraySets(TArraySets{});
+}
+
+}  // namespace

@@ -73,7 +73,7 @@ TEditorLevel RandomLevel(uint32_t seed, bool wholeNPCs) {
     }
     for (int i = 0, n = pick(0, 5); i < n; ++i) {
         TNPCRecord npc;
-        npc.X = wholeNPCs ? pick(0, 63) : pick(-100, 100) / 7.0;
+        npc.X = wholeNPCs ? pick(0, 63) : pick(-1000, 1000) / 16.0;
         npc.Y = wholeNPCs ? pick(0, 63) : pick(0, 640) / 10.0;
         npc.Image = gen() % 3 ? word(6) + ".gif" : "";
         npc.Script = "// " + word(4) + "\xA7if (playerenters) {\xA7  message #A hi;\xA7}\xA7";
@@ -125,7 +125,7 @@ TEST(LevelFiles, RoundTripsThroughBothFormats) {
         EXPECT_EQ(nw.substr(0, 9), "QLEVNW01\n");
         TEditorLevel readText(5);
         EXPECT_TRUE(readText.LoadFromStream(nw).Ok);
-        ExpectSameLevel(text, readText, false, 1e-5);
+        ExpectSameLevel(text, readText, false, 0);
     }
 }
 
@@ -162,7 +162,7 @@ TEST(LevelFiles, TextReaderCases) {
     {
         std::string tiles = B64(0) + B64(1) + B64(2) + B64(3);
         auto [level, r] = load("BOARD 10 5 4 0 " + tiles + "\nBOARD 62 6 4 0 " + tiles + "\nBOARD 0 7 3 0 " +
-                               tiles.substr(0, 4) + "\nBOARD 0 8 4 0 AAA*AAAA\n");
+                               tiles.substr(0, 4) + "\nBOARD 0 8 4 0 AAA*AAAA\nBOARD 1 9 2147483647 0 AAAA\n");
         EXPECT_EQ(level->Board.GetTile(10 + 5 * 64), 0);
         EXPECT_EQ(level->Board.GetTile(13 + 5 * 64), 3);
         EXPECT_EQ(level->Board.GetTile(14 + 5 * 64), 9);
@@ -170,6 +170,7 @@ TEST(LevelFiles, TextReaderCases) {
         EXPECT_EQ(level->Board.GetTile(0 + 7 * 64), 9);   // too few characters
         EXPECT_EQ(level->Board.GetTile(0 + 8 * 64), 0);   // before the foreign character
         EXPECT_EQ(level->Board.GetTile(1 + 8 * 64), 9);
+        EXPECT_EQ(level->Board.GetTile(1 + 9 * 64), 9);  // a width beyond every board
     }
     {
         auto [level, r] = load("SIGN 1 2\nfirst\n\nlast\n\n\n  SIGNEND \nSIGN 3 4\nsignend\nSIGNEND\nSIGN 5\nx\nSIGNEND\n");
@@ -327,6 +328,7 @@ TEST(LevelFiles, UnwritableValuesAreClampedAndReported) {
         {"baddy x", [](TEditorLevel& l) { auto b = std::make_unique<TEditorBaddy>(); b->Setup(200, 1, 1, "", "", ""); l.Baddies.push_back(std::move(b)); }, true, true},
         {"baddy verse", [](TEditorLevel& l) { auto b = std::make_unique<TEditorBaddy>(); b->Setup(1, 1, 1, "a\\b", "c\nd", ""); l.Baddies.push_back(std::move(b)); }, true, true},
         {"NPC between tiles", [](TEditorLevel& l) { l.NPCs.push_back(std::make_unique<TPlainNPC>(TNPCRecord{1.5, 2, "", ""})); }, true, false},
+        {"NPC position beyond 7 digits", [](TEditorLevel& l) { l.NPCs.push_back(std::make_unique<TPlainNPC>(TNPCRecord{12.345678, 2, "", ""})); }, true, true},
         {"NPC image with #", [](TEditorLevel& l) { l.NPCs.push_back(std::make_unique<TPlainNPC>(TNPCRecord{1, 2, "a#b.gif", ""})); }, true, false},
         {"NPC image with blank", [](TEditorLevel& l) { l.NPCs.push_back(std::make_unique<TPlainNPC>(TNPCRecord{1, 2, "a b.gif", ""})); }, false, true},
         {"NPC image -", [](TEditorLevel& l) { l.NPCs.push_back(std::make_unique<TPlainNPC>(TNPCRecord{1, 2, "-", ""})); }, false, true},

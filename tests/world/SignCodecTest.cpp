@@ -26,7 +26,7 @@ TEST(SignCodec, RoundTrips) {
         {"Hello, World! (1-2.3) \"x\" 'y': a/b~c&d <e> f;g?", nullptr},
         {"#A#B#X#Y#u#d#l#r#h#x#y#z#4#.", nullptr},
         {"##", nullptr},
-        {"#Q and #", "#Q and "},  // a final "#" stands for nothing
+        {"#Q and #", "#Q and"},  // a final "#" stands for nothing
         {"trailing  \r\n\n", "trailing"},
         {"two\nlines", nullptr},
         {"#h#4end", nullptr},

@@ -129,7 +129,10 @@ TServerPlayer::TServerPlayer(int playerId, bool isNPC) : PlayerId(playerId), FIs
 }
 
 TServerPlayer::~TServerPlayer() {
-    if (Level) {
+    // Only a level that is still loaded is touched: a player may outlive the level it was last seen in.
+    bool loaded = Level && std::any_of(OnlineLevels.begin(), OnlineLevels.end(),
+                                       [this](const std::shared_ptr<TAdventureLevel>& l) { return l.get() == Level; });
+    if (loaded) {
         auto& players = Level->Players;
         players.erase(std::remove(players.begin(), players.end(), this), players.end());
     }

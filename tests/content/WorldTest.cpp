@@ -5,8 +5,10 @@
 #include <set>
 
 #include "ContentFiles.h"
+#include "UAdventureLevel.h"
 #include "UArrays.h"
 #include "ULevelModel.h"
+#include "UStatusLayout.h"
 
 using namespace content_test;
 
@@ -103,6 +105,24 @@ TEST(ContentWorld, LinksLeadToLevelsThatLeadBack) {
   }
 }
 
+TEST(ContentWorld, TheRunningGameReadsEveryLevelWithItsWaterAnimated) {
+  for (auto& row : ReadGrid("bigmap.txt"))
+    for (auto& name : row) {
+      SCOPED_TRACE(name);
+      auto path = FindInGame(name);
+      ASSERT_FALSE(path.empty());
+      TAdventureLevel level(name);
+      ASSERT_TRUE(level.LoadFromStream(ReadBytes(path)).Ok);
+      EXPECT_GE(level.Links.size(), 2u);
+      auto editor = LoadLevel(name);
+      ASSERT_TRUE(editor);
+      // every water tile 16 of the file starts one of the four phases of the water animation
+      int water = 0;
+      for (int i = 0; i < 4096; ++i) water += editor->Board.GetTile(i) == 16;
+      EXPECT_EQ(int(level.AnimatedTiles.size()), water);
+    }
+}
+
 TEST(ContentWorld, TheTrainingLevelShowsWhatANewPlayerTries) {
   auto level = LoadLevel("tutorial_b-4.orlum");
   ASSERT_TRUE(level);
@@ -148,4 +168,30 @@ TEST(ContentWorld, MapPicturesHaveFiftySixPixelsALevel) {
   EXPECT_EQ(Be32(png, 16), 56 * rows[0].size());
   EXPECT_EQ(Be32(png, 20), 56 * rows.size());
   EXPECT_FALSE(FindInGame("map2.png").empty());
+}
+
+TEST(ContentWorld, SignTextsUseTheSignFontAndFitTheTextBox) {
+  // the text box is 24 cells wide; its lines start one cell in and must end before the right frame
+  const int room = (24 - 2) * 16;
+  for (auto& row : ReadGrid("bigmap.txt"))
+    for (auto& name : row) {
+      auto level = LoadLevel(name);
+      ASSERT_TRUE(level) << name;
+      for (auto& sign : level->Signs) {
+        std::string line;
+        for (char ch : sign->Text + "\n") {
+          if (ch != '\n') {
+            line += ch;
+            continue;
+          }
+          int width = 0;
+          for (unsigned char c : line) {
+            EXPECT_GE(GlyphOf(c), 0) << name << ": no glyph for '" << c << "'";
+            width += GlyphAdvance(GlyphOf(c));
+          }
+          EXPECT_LE(width, room) << name << ": " << line;
+          line.clear();
+        }
+      }
+    }
 }

@@ -1,13 +1,20 @@
-// One main for every test program: a QGuiApplication exists for the whole run (offscreen),
+// One main for every test program: a QApplication exists for the whole run (offscreen),
 // so tests of surfaces, fonts and windows need no set-up of their own.
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <cstdlib>
 
+// Sanitizer defaults live in the program, so a test run by hand behaves like one run by ctest.
+// Leak checks are off: Qt, fontconfig and SDL keep process-lifetime allocations.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("ORLUM_TEST_DATA", ORLUM_TEST_DATA_DIR, 0);
+    setenv("ORLUM_GAME_DIR", ORLUM_GAME_DIR_DEFAULT, 0);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -2,7 +2,6 @@
 // line, the requests for missing and outdated files, and the state of the online game that the
 // message handlers and builders share. The packet layer comes from TOrlumClient.
 #pragma once
-#include "UAdventureLevel.h"  // OnlineLevels: the levels loaded since the login
 #include "UOrlumClient.h"
 
 #include <cstdint>

@@ -81,7 +81,16 @@ bool ColorizeBody(const TImageAnimation& body, const std::array<int, 6>& colors,
 
 void DrawCharacter(TPlayField& field, TServerPlayer& who, bool local, int blinkTick) {
     const bool hidden = who.Hidden;
+    const int overlay = who.GroundOverlaySprite(blinkTick);
+    double cx = 0, cy = 0, ground = 0;
+    const bool carries = who.GetCarrySprite() >= 0 && who.CarriedObjectPlace(cx, cy, ground);
+    // The carried object is behind the body while lifting it up.
+    const bool carriedFirst = carries && who.GetClassicSprite() == 23 && who.GetDir() == 0;
     if (!hidden) {
+        if (carriedFirst) field.DrawSprite(who.GetCarrySprite(), cx, cy);
+        double shadowY = 0;
+        if (who.JumpShadowY(shadowY)) field.DrawSprite(42, who.X + 1, shadowY);
+        if (!local) who.HurtFlash = who.GetClassicSprite() == 39;
         for (const TResolvedPart& part : who.FrameParts(blinkTick)) {
             TPlayerImage* image = part.Image;
             if (!image || part.Width <= 0 || part.Height <= 0) continue;
@@ -101,20 +110,34 @@ void DrawCharacter(TPlayField& field, TServerPlayer& who, bool local, int blinkT
                                   part.Y, IsKeyed(image));
         }
     }
-    const double o = who.Riding() ? -1 : 0;
+    if (overlay >= 0) {
+        if (who.Riding() && (who.GetDir() == 0 || who.GetDir() == 2)) {
+            field.DrawSprite(overlay, who.X + 0.5, who.Y + 3);
+        } else if (who.Riding()) {
+            field.DrawSprite(overlay, who.X, who.Y + 2);
+            field.DrawSprite(overlay, who.X + 1, who.Y + 2);
+        } else {
+            field.DrawSprite(overlay, who.X + 0.5, who.Y + 2);
+        }
+    }
+    if (carries && !carriedFirst) field.DrawSprite(who.GetCarrySprite(), cx, cy);
     const TRgbColor ap = APColor(who.GetAP());
     const TRgb apColor{uint8_t(std::clamp(ap.R, 0, 255)), uint8_t(std::clamp(ap.G, 0, 255)),
                        uint8_t(std::clamp(ap.B, 0, 255))};
     if (local) {
+        // The local player's own texts: the name while it is shown, else the chat text.
+        const double o = who.Riding() ? -1 : 0;
         const auto& p = static_cast<TPlayer&>(who);
         if (p.NameTimer >= 0) field.DrawShadowText(who.GetNick(), apColor, who.X + 1.5, who.Y + 2.5);
         if (!who.ChatText.empty()) field.DrawShadowText(who.ChatText, White, who.X + 1.5, who.Y - 1 + o);
         return;
     }
-    if (!who.ChatText.empty()) field.DrawShadowText(who.ChatText, White, who.X + 1.5, who.Y - 1 + o);
-    if (!hidden && !who.GetNick().empty())
-        field.DrawShadowText(who.Paused ? who.GetNick() + " (paused)" : who.GetNick(), apColor, who.X + 1.5,
-                             who.Y + 2.5);
+    const double h = who.Riding() ? who.Y - 2 : who.Y - 1;
+    std::string text;
+    if (who.NextHeadText(false, text) != TServerPlayer::THeadText::None && !text.empty())
+        field.DrawShadowText(text, White, who.X + 1.5, h);
+    const std::string name = who.ShownNickname(false, 0);
+    if (!hidden && !name.empty()) field.DrawShadowText(name, apColor, who.X + 1.5, who.Y + 2.5);
 }
 
 // ---- the renderer ----

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays the training level under a virtual display and takes a screenshot after each step:
 # the start screen, "&Training" on "tutorial_b-4.orlum", walking, the sign's text box, a walk into
-# the neighbouring level below, Alt+Enter to full screen and back. The pictures go to the folder
+# the neighbouring level below, Alt+Enter to full screen and back, the world map, the pause box and
+# a resized window. The pictures go to the folder
 # given (default /tmp/orlum-check); look at them, they are not checked automatically.
 #
 #   bash scripts/check-play.sh [output folder]     (after the release build of scripts/play.sh)
@@ -62,17 +63,32 @@ shot 05-sign-closed
 press Right 0.65
 press Down 2.0
 shot 06-neighbour-level
-press Up 2.0
+press Up 1.0
 shot 07-back
 xdotool key alt+Return
 sleep 1.5
 shot 08-full-screen
-press Left 0.5
+press Right 0.5
 shot 09-full-screen-walked
 focus_game
 xdotool key alt+Return
 sleep 1.5
 shot 10-window-again
+sleep 1
+focus_game
+press m 0.1
+sleep 0.5
+shot 11-world-map
+press m 0.1
+press p 0.1
+sleep 0.5
+shot 12-pause-box
+press p 0.1
+xdotool windowsize "$(game_window)" 800 600
+sleep 1
+focus_game
+press Right 0.3
+shot 13-resized-window
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
 exit 0

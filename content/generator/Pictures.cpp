@@ -95,13 +95,26 @@ Canvas BuildLetters(const std::string& fontPath) {
     QImage img(16, 32, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     {
-      QPainter p(&img);
-      p.setFont(font);
-      p.setPen(Qt::white);
+      // The text code draws each cell whole and moves on by the glyph's advance, so a letter
+      // with its rim must fit inside the advance: wide letters are condensed, not cut.
       int adv = kWidths[g] * 2;
       QString s = QString(QChar(ch));
-      int w = p.fontMetrics().horizontalAdvance(s);
-      p.drawText(std::max(0, (adv - w) / 2), 24, s);
+      QFont glyphFont = font;
+      QRect box = QFontMetrics(glyphFont).boundingRect(s);
+      int room = std::max(1, adv - 2);
+      if (box.width() > room) {
+        glyphFont.setStretch(std::max(1, 100 * room / box.width()));
+        box = QFontMetrics(glyphFont).boundingRect(s);
+        while (box.width() > room && glyphFont.stretch() > 1) {
+          glyphFont.setStretch(glyphFont.stretch() - 1);
+          box = QFontMetrics(glyphFont).boundingRect(s);
+        }
+      }
+      QPainter p(&img);
+      p.setFont(glyphFont);
+      p.setPen(Qt::white);
+      int left = 1 + std::max(0, (room - box.width()) / 2);
+      p.drawText(left - box.left(), 24, s);
     }
     for (int j = 0; j < 32; ++j)
       for (int i = 0; i < 16; ++i)

@@ -219,14 +219,6 @@ void Request(const std::string& fileName, bool updateOnly) {
     if (RequestHandler()) RequestHandler()(fileName, updateOnly);
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
 
 }  // namespace
 

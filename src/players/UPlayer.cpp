@@ -59,14 +59,6 @@ bool SameLevelGroup(std::string_view a, std::string_view b) {
     return group(a) == group(b);
 }
 
-bool ReadFileBytes(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
 
 int CountLines(const std::string& text) {
     if (text.empty()) return 0;
@@ -282,7 +274,7 @@ void TPlayer::WarpToLevel(std::string_view levelFile, double x, double y) {
         return;
     }
     std::string data;
-    if (!ReadFileBytes(path, data)) return;
+    if (!ReadWholeFile(path, data)) return;
     LoadLevel(&data, nullptr);
 }
 
@@ -334,7 +326,7 @@ void TPlayer::LoadLevel(const std::string* data, TAdventureLevel* loaded) {
 std::shared_ptr<TAdventureLevel> TPlayer::LoadLevelFileOffline(const std::string& bareName) {
     std::string path = FindGameFile(bareName);
     std::string data;
-    if (path.empty() || !ReadFileBytes(path, data)) return nullptr;
+    if (path.empty() || !ReadWholeFile(path, data)) return nullptr;
     if (data.size() < 8 || !IsLevelMagic(std::string_view(data).substr(0, 8))) return nullptr;
     auto level = std::make_shared<TAdventureLevel>(bareName);
     level->LoadFromStream(data, this);

@@ -144,16 +144,7 @@ const TArraySets& ArraySets() { return gSets; }
 bool LoadArraysFile() {
     const std::string path = ProgramFolder() + "arrays.dat";
     std::string data;
-    bool ok = false;
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (in) {
-            std::ostringstream ss;
-            ss << in.rdbuf();
-            data = ss.str();
-            ok = !in.bad();
-        }
-    }
+    bool ok = ReadWholeFile(path, data);
     TArraySets sets;
     // A damaged file is as useless as a missing one: same box, same end.
     if (ok) ok = ParseArraysData(data, sets);

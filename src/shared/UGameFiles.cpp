@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <list>
+#include <sstream>
 #include <system_error>
 #include <unistd.h>
 #include <unordered_map>
@@ -202,6 +203,16 @@ std::string FindGameFile(std::string_view name) {
 }
 
 bool GameFileExists(std::string_view name) { return !FindGameFile(BareFileName(name)).empty(); }
+
+bool ReadWholeFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return false;
+    out = ss.str();
+    return true;
+}
 
 std::string ReadStreamLine(std::istream& stream) {
     std::string line;

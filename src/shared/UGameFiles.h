@@ -48,6 +48,8 @@ bool GameFileExists(std::string_view name);
 
 // The bytes up to the next line feed (consumed, not returned; a carriage return stays in the text);
 // at the end whatever was read, possibly nothing.
+// The whole file as bytes; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::string& out);
 std::string ReadStreamLine(std::istream& stream);
 std::string ReadStreamLine(std::string_view data, size_t& pos);
 

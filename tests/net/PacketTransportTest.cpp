@@ -77,7 +77,7 @@ protected:
 };
 
 struct TSentPacket {
-    QJsonObject Spec;                   // what the Python server is asked to build
+    QJsonObject Recipe;                   // what the Python server is asked to build
     std::vector<std::string> Expected;  // the units the client must hand on
     bool Corrupt = false;
 };
@@ -101,9 +101,9 @@ TEST_F(PacketTransport, ByteSplitsAgainstPythonServer) {
         {body(RawLengthLine(50) + "short"), {"L" + RawLengthLine(50).substr(0, 4)}},  // block cut short
         {body(",fine\n"), {"L,fine"}},                                              // lines again after it
     };
-    QJsonArray specs;
-    for (const TSentPacket& p : packets) specs.append(p.Spec);
-    QJsonObject built = peer.Command({{"cmd", "build"}, {"packets", specs}});
+    QJsonArray recipes;
+    for (const TSentPacket& p : packets) recipes.append(p.Recipe);
+    QJsonObject built = peer.Command({{"cmd", "build"}, {"packets", recipes}});
     ASSERT_TRUE(built.value("ok").toBool()) << built.value("error").toString().toStdString();
     std::string stream = TPeerProcess::Bytes(built.value("hex"));
 

@@ -39,15 +39,15 @@ public:
     void ReleaseImage() override { FLoaded = false; }
     const std::string& ImageName() const override { return FName; }
     bool HasImage() const override { return FLoaded; }
-    int Width() const override { return FLoaded ? Spec().Width : 0; }
-    int Height() const override { return FLoaded ? Spec().Height : 0; }
+    int Width() const override { return FLoaded ? Shape().Width : 0; }
+    int Height() const override { return FLoaded ? Shape().Height : 0; }
     bool IsTransparentPixel(int x, int y) const override {
-        if (!FLoaded || x < 0 || y < 0 || x >= Spec().Width || y >= Spec().Height) return true;
-        return !Spec().Opaque(x, y);
+        if (!FLoaded || x < 0 || y < 0 || x >= Shape().Width || y >= Shape().Height) return true;
+        return !Shape().Opaque(x, y);
     }
 
 private:
-    const TFakeImageSpec& Spec() const { return FSpecs->at(BareFileName(FName)); }
+    const TFakeImageSpec& Shape() const { return FSpecs->at(BareFileName(FName)); }
     const std::map<std::string, TFakeImageSpec>* FSpecs;
     std::string FName;
     bool FLoaded = false;

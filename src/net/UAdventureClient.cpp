@@ -157,12 +157,9 @@ void TAdventureClient::ScrambleStep(uint32_t& state, uint32_t key, size_t lineLe
 }
 
 void TAdventureClient::SendLine(int id, std::string_view text) {
-    if (text.find('\n') != std::string_view::npos || !LineFitsPacket(text.size() + 3)) return;
-    std::string line;
-    line.reserve(text.size() + 3);
-    line += static_cast<char>((id + 32) & 255);
-    line += text;
-    line += '\n';
+    std::optional<std::string> made = MakeLine(id, text, 1);
+    if (!made) return;
+    std::string& line = *made;
     if (!LoginSent) {
         LoginSent = true;
     } else {

@@ -55,14 +55,18 @@ bool TOrlumClient::LineFitsPacket(size_t length) {
     return compressBound(static_cast<uLong>(length)) <= 65535;
 }
 
-void TOrlumClient::SendLine(int id, std::string_view text) {
-    if (text.find('\n') != std::string_view::npos || !LineFitsPacket(text.size() + 2)) return;
+std::optional<std::string> TOrlumClient::MakeLine(int id, std::string_view text, size_t extra) {
+    if (text.find('\n') != std::string_view::npos || !LineFitsPacket(text.size() + 2 + extra)) return std::nullopt;
     std::string line;
-    line.reserve(text.size() + 2);
+    line.reserve(text.size() + 2 + extra);
     line += static_cast<char>((id + 32) & 255);
     line += text;
     line += '\n';
-    QueueLine(line);
+    return line;
+}
+
+void TOrlumClient::SendLine(int id, std::string_view text) {
+    if (auto line = MakeLine(id, text)) QueueLine(*line);
 }
 
 void TOrlumClient::QueueLine(std::string_view line) {

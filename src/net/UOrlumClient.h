@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -107,6 +108,9 @@ protected:
     void QueueLine(std::string_view line);
     // Whether a line of that length (LF included) always fits in one packet.
     static bool LineFitsPacket(size_t length);
+    // The id byte, the text and the line feed; nothing for a text holding a line feed or one too
+    // long for a packet once `extra` more bytes (such as a scramble byte) are added.
+    static std::optional<std::string> MakeLine(int id, std::string_view text, size_t extra = 0);
 
 private:
     // Walks one inflated body, handing its lines and raw blocks to the handlers.

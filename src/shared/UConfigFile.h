@@ -33,8 +33,8 @@ private:
     std::unordered_map<std::string, size_t> FFirst;  // lower-cased name -> its first entry
 };
 
-// Writes the lines, each followed by LF, to a new file beside `path` and renames it over `path`, so a
-// reader never sees half a file. False when anything fails; the old file then stays as it was.
+// Writes the lines, each followed by LF, replacing the file whole (WriteFileReplacing). False when
+// anything fails; the old file then stays as it was.
 bool WriteConfigFile(const std::string& path, const std::vector<std::string>& lines);
 
 // Booleans of the settings files: written "true" or "false"; true only for "true" in any letter case.

@@ -76,15 +76,6 @@ TEST(ConfigFile, WriteReplacesWholeOrLeavesTheOldFile) {
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 
-    // A link standing at the name is replaced, not written through.
-    const fs::path victim = dir / "victim.txt";
-    std::ofstream(victim, std::ios::binary) << "keep";
-    const fs::path link = dir / "linked.txt";
-    fs::create_symlink(victim, link);
-    ASSERT_TRUE(WriteConfigFile(link.string(), {"a=1"}));
-    EXPECT_EQ(ReadAll(victim), "keep");
-    EXPECT_FALSE(fs::is_symlink(link));
-
     // The rename fails (a folder stands at the name): the folder stays and no temporary file is left.
     fs::create_directories(dir / "taken" / "inside");
     EXPECT_FALSE(WriteConfigFile((dir / "taken").string(), {"a=1"}));

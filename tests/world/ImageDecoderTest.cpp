@@ -204,8 +204,8 @@ TEST(MngDecoder, FramesShareOnePictureBudget) {
     Put32(ihdr, side);
     Put32(ihdr, side);
     ihdr += std::string("\x08\x03\0\0\0", 5);
-    const std::string frame = Chunk("IHDR", ihdr) + Chunk("PLTE", std::string(6, '\x40')) +
-                              Chunk("IDAT", Deflate(std::string(size_t(side + 1) * side, '\0'))) + Chunk("IEND", "");
+    // The budget goes by the declared sizes, so the frames need no pixel data (they show nothing).
+    const std::string frame = Chunk("IHDR", ihdr) + Chunk("PLTE", std::string(6, '\x40')) + Chunk("IEND", "");
     std::string mhdr;
     Put32(mhdr, 64);
     Put32(mhdr, 64);

@@ -1,7 +1,8 @@
 #include "USounds.h"
 
 #include "UGameFiles.h"
-#include "UMediaRequests.h"
+#include "UGlobals.h"
+#include "UServerFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -172,7 +173,7 @@ void PlaySoundAt(const std::string& fileName, int column, int row, double x, dou
         if (bare.empty()) return;
         path = FindGameFile(bare);
         if (path.empty()) {
-            RequestMissingFile(bare);
+            if (IsOnline()) ServerFiles().RequestMissingFile(bare);
             return;
         }
         const std::string ext = Extension(bare);

@@ -5,6 +5,7 @@
 #include "UGlobals.h"
 #include "UHelpers.h"
 #include "UImageAnimation.h"
+#include "UOnlineGame.h"
 #include "USockets.h"
 #include "UText.h"
 
@@ -313,7 +314,7 @@ void DeliverDownload(const std::string& url, std::string body) {
         file->Stream = std::move(body);
         TCachedStream* raw = file.get();
         ReceivedFiles.push_back(std::move(file));
-        FileReceived(raw);
+        OnlineGame().FileReceived(raw);
     } catch (...) {
         // A file that cannot be kept is simply not there.
     }

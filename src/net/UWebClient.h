@@ -130,5 +130,5 @@ private:
 // The game's downloads, polled by the frame loop.
 TWebDownloads& WebDownloads();
 // A finished download: replaces any received file of its name, then goes the way of a file the
-// server sent (FileReceived).
+// server sent (the online game's FileReceived).
 void DeliverDownload(const std::string& url, std::string body);

@@ -1,5 +1,6 @@
 #include "ImageFixtures.h"
 #include "PeerProcess.h"
+#include "RecordingFakes.h"
 #include "UAdventureClient.h"
 #include "UGameFiles.h"
 #include "UGlobals.h"
@@ -115,7 +116,6 @@ protected:
     void TearDown() override {
         server.reset();
         ReceivedFiles.clear();
-        SetFileReceivedHandler(nullptr);
         fs::remove_all(root);
     }
     std::string Http(const std::string& path) { return "http://127.0.0.1:" + std::to_string(server->Port) + path; }
@@ -137,10 +137,6 @@ protected:
 }  // namespace
 
 TEST_F(WebDownload, PictureArrivesByteForByteAndIsKept) {
-    SaveImages = true;
-    SetFileReceivedHandler([](TCachedStream* f) {
-        if (f && SaveImages) f->SaveToCache();
-    });
     downloads.Deliver = DeliverDownload;
     ReceivedFiles.push_back(std::make_unique<TCachedStream>());
     ReceivedFiles.back()->FileName = "http://elsewhere/img.png";  // an older entry of that name goes
@@ -150,6 +146,11 @@ TEST_F(WebDownload, PictureArrivesByteForByteAndIsKept) {
     ASSERT_TRUE(Settle());
     ASSERT_EQ(ReceivedFiles.size(), 1u);
     EXPECT_EQ(ReceivedFiles[0]->Stream, png);
+    // It goes the way of a file the server sent; kept on disk, it lands among the web pictures.
+    ASSERT_EQ(Fakes().OnlineGame.Files.size(), 1u);
+    EXPECT_EQ(Fakes().OnlineGame.Files[0], ReceivedFiles[0].get());
+    EXPECT_EQ(ReceivedFiles[0]->FileName, Http("/img.png"));
+    ASSERT_TRUE(ReceivedFiles[0]->SaveToCache());
     std::ifstream kept(root / "game" / "levels" / "webgifs" / "img.png", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), png);
 }

@@ -12,5 +12,7 @@ Canvas BuildTileset(const TileTable& tiles);
 void WritePictures(Output& out, const TileTable& tiles, const std::vector<SpriteDef>& sprites);
 // The pictures built into the client (JPEG), into their own folder.
 void WriteBuiltInPictures(Output& out, const Canvas& tileset);
+// Varnok's icons (PNG), into the folder "varnok/".
+void WriteAdminIcons(Output& out);
 
 }  // namespace gen

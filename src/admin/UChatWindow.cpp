@@ -24,6 +24,9 @@ TChatWindow::TChatWindow(TAdminWindows& windows) : QWidget(nullptr), W(windows) 
     connect(FLine, &QLineEdit::returnPressed, this, &TChatWindow::SendLine);
     layout->addWidget(FView, 1);
     layout->addWidget(FLine);
+    // The line box is where the administrator types; the view only shows.
+    FView->setFocusPolicy(Qt::ClickFocus);
+    setFocusProxy(FLine);
     HideOnEscape(this);
     resize(480, 320);
 }

@@ -37,10 +37,11 @@ TPlayerStats::TPlayerStats(TAdminWindows& windows) : QWidget(nullptr), W(windows
     FList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     FList->setContextMenuPolicy(Qt::CustomContextMenu);
     FList->header()->setSectionsClickable(true);
-    FList->setColumnWidth(0, 28);
-    FList->setColumnWidth(1, 160);
-    FList->setColumnWidth(2, 110);
-    FList->setColumnWidth(3, 160);
+    FList->setColumnWidth(ColumnIcon, 28);
+    FList->setColumnWidth(ColumnNickname, 150);
+    FList->setColumnWidth(ColumnAccount, 100);
+    FList->setColumnWidth(ColumnLevel, 150);
+    FList->setColumnWidth(ColumnId, 50);
     FList->installEventFilter(this);
     connect(FList->header(), &QHeaderView::sectionClicked, this, [this](int column) {
         FSortColumn = column;
@@ -72,7 +73,7 @@ TPlayerStats::TPlayerStats(TAdminWindows& windows) : QWidget(nullptr), W(windows
     buttons->addWidget(FAdminToAll);
     buttons->addWidget(FMessageToAll);
     layout->addLayout(buttons);
-    resize(500, 380);
+    resize(540, 380);
     FBlinkTimer = new QTimer(this);
     FBlinkTimer->setInterval(500);
     connect(FBlinkTimer, &QTimer::timeout, this, &TPlayerStats::Blink);

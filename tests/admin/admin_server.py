@@ -434,8 +434,10 @@ class Server:
                 self.send(56, int2(p["id"]))
 
     def send_world(self):
+        # One packet each, a little apart, so the client sees them arrive one after the other.
         for p in self.world["players"]:
             self.player_added(p)
+            time.sleep(0.05)
         for m in self.world["messages"]:
             self.send(37, int2(m["id"]) + m["text"].encode("cp1252"))
         for line in self.world["log"]:

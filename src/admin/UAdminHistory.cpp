@@ -32,7 +32,10 @@ std::vector<std::string_view> Lines(std::string_view bytes) {
     return lines;
 }
 
+// The folder and any missing parents, each made private; false when it is not a folder in the end.
 bool MakePrivateFolder(const std::string& folder) {
+    for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
+        ::mkdir(folder.substr(0, slash).c_str(), 0700);
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
     struct stat st {};
     return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

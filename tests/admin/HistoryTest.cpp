@@ -54,9 +54,9 @@ TEST(AdminHtml, FilterTable) {
 
 TEST(AdminHistory, FileNamesAndRoundTrip) {
     TFolder folder;
-    TAdminHistory history(folder.Path);
-    EXPECT_EQ(history.FileOf("big boss"), folder.Path + "pms/messages_big_boss.txt");
-    EXPECT_EQ(history.FileOf("caf\xE9"), folder.Path + "pms/messages_caf\xC3\xA9.txt");
+    TAdminHistory history(folder.Path + "Varnok/");  // made with its parents
+    EXPECT_EQ(history.FileOf("big boss"), folder.Path + "Varnok/pms/messages_big_boss.txt");
+    EXPECT_EQ(history.FileOf("caf\xE9"), folder.Path + "Varnok/pms/messages_caf\xC3\xA9.txt");
     for (const std::string bad : {std::string("a/b"), std::string("a\\b"), std::string("x\ty"), std::string(),
                                    std::string(201, 'a')})
         EXPECT_EQ(history.FileOf(bad), "") << bad;
@@ -68,7 +68,7 @@ TEST(AdminHistory, FileNamesAndRoundTrip) {
     EXPECT_EQ(bytes, "Opposite (" + HistoryTime(FixedClockMs()) + "):\r\n\r\nhello\r\n----\r\n\r\n---\r\n"
                      "You (" + HistoryTime(FixedClockMs() + 1000) + "):\r\n\r\none line, with a comma\r\n\r\n---\r\n");
     struct stat st {};
-    ASSERT_EQ(::stat((folder.Path + "pms").c_str(), &st), 0);
+    ASSERT_EQ(::stat((folder.Path + "Varnok/pms").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 
     const std::vector<THistoryEntry> entries = history.Read("big boss");

@@ -3,6 +3,7 @@
 // with it (the stored player's editor, the chests, the message page, the history block). Nothing may
 // crash, hang, leave the online list inconsistent, or let a script element into a message page.
 // The first byte of the input chooses how the rest is cut into reads.
+#include "FuzzPackets.h"
 #include "UAdminAccounts.h"
 #include "UAdminClient.h"
 #include "UAdminHistory.h"
@@ -96,19 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     view.Session = &session;
     view.Counted = 0;
     client.ReceiveBuffer.clear();
-    uint32_t state = pattern;
-    size_t pos = 0;
-    while (pos < size) {
-        state = state * 1103515245u + 12345u;
-        size_t piece = pattern < 64 ? size : 1 + (state >> 16) % (pattern < 128 ? 4 : 1024);
-        piece = std::min(piece, size - pos);
-        if (!client.ProcessReceived(data + pos, piece))
-            while (!client.ProcessReceived(nullptr, 0)) {
-            }
-        pos += piece;
-    }
-    while (!client.ProcessReceived(nullptr, 0)) {
-    }
+    FeedPackets(client, data, size, pattern);
     session.Disconnect();
     Check(session.Players().empty());
     return 0;

@@ -15,9 +15,25 @@
 #include "UAdminClient.h"
 #include "UAdminSession.h"
 #include "UAdminView.h"
+#include "UGameFiles.h"
 #include "UGlobals.h"
 
 namespace admin {
+
+// Wire bytes of a test: the bytes of the values, a text with its length byte, a two-byte player id.
+inline std::string B(std::initializer_list<int> bytes) {
+    std::string s;
+    for (int b : bytes) s += static_cast<char>(b);
+    return s;
+}
+inline std::string Text(std::string_view t) { return static_cast<char>(t.size() + 32) + std::string(t); }
+inline std::string Id2(int id) { return B({32 + id / 128, 32 + id % 128}); }
+// A whole file ("" when it cannot be read).
+inline std::string ReadAll(const std::string& path) {
+    std::string bytes;
+    ReadWholeFile(path, bytes);
+    return bytes;
+}
 
 class TRecordingView : public TAdminView {
 public:

@@ -6,14 +6,6 @@
 using namespace admin;
 
 namespace {
-std::string B(std::initializer_list<int> bytes) {
-    std::string s;
-    for (int b : bytes) s += static_cast<char>(b);
-    return s;
-}
-std::string Text(std::string_view t) { return static_cast<char>(t.size() + 32) + std::string(t); }
-std::string Id2(int id) { return B({32 + id / 128, 32 + id % 128}); }
-
 
 // A fixture with two players online: 5 ("Ann", account "ann") and 300 ("Bob", account "bob").
 struct TOnline : TSessionFixture {

@@ -12,13 +12,6 @@
 using namespace admin;
 
 namespace {
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 struct TFolder {
     std::string Path = (std::filesystem::temp_directory_path() / ("varnok_history_" + std::to_string(getpid()))).string() + "/";
     TFolder() { std::filesystem::remove_all(Path); }

@@ -1,3 +1,4 @@
+#include "AdminTestSupport.h"
 #include "UAdminAccounts.h"
 #include "UAdminPlayer.h"
 #include "UPlayerProps.h"
@@ -7,14 +8,6 @@
 #include <algorithm>
 
 using namespace admin;
-
-namespace {
-std::string B(std::initializer_list<int> bytes) {
-    std::string s;
-    for (int b : bytes) s += static_cast<char>(b);
-    return s;
-}
-}  // namespace
 
 TEST(AdminPlayer, SetPropsRules) {
     struct Case {

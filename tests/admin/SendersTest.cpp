@@ -8,15 +8,6 @@
 
 using namespace admin;
 
-namespace {
-std::string B(std::initializer_list<int> bytes) {
-    std::string s;
-    for (int b : bytes) s += static_cast<char>(b);
-    return s;
-}
-std::string Text(std::string_view t) { return static_cast<char>(t.size() + 32) + std::string(t); }
-}  // namespace
-
 TEST(AdminSenders, ExactLines) {
     TSessionFixture f;
     ASSERT_TRUE(f.Connect());

@@ -14,15 +14,6 @@
 
 using namespace admin;
 
-namespace {
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-}  // namespace
-
 TEST(AdminSettings, ConfigRules) {
     const TAdminSettings defaults;
     EXPECT_TRUE(defaults.Account.empty());

@@ -42,19 +42,6 @@ using namespace admin;
 
 namespace {
 
-std::string B(std::initializer_list<int> bytes) {
-    std::string s;
-    for (int b : bytes) s += static_cast<char>(b);
-    return s;
-}
-
-std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 QJsonObject Obj(std::initializer_list<std::pair<QString, QJsonValue>> fields) {
     QJsonObject o;
     for (const auto& [k, v] : fields) o.insert(k, v);
@@ -394,8 +381,8 @@ TEST_F(Varnok, PasswordStaysHiddenAndTheWindowIsTheWayOut) {
     const std::string password = "Pa55-word!";
     EXPECT_EQ(out.find(password), std::string::npos);
     EXPECT_EQ(LogText().indexOf(QString::fromStdString(password)), -1);
-    EXPECT_EQ(ReadAll(Folder / "controlconfig.txt").find(password), std::string::npos);
-    EXPECT_NE(ReadAll(Folder / "controlconfig.txt").find("nickname=Chief"), std::string::npos);
+    EXPECT_EQ(ReadAll((Folder / "controlconfig.txt").string()).find(password), std::string::npos);
+    EXPECT_NE(ReadAll((Folder / "controlconfig.txt").string()).find("nickname=Chief"), std::string::npos);
     EXPECT_EQ(Home.SettingsText().find(password), std::string::npos);
     EXPECT_NE(Home.SettingsText().find("accountname=chief"), std::string::npos);
 

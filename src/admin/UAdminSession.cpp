@@ -251,12 +251,12 @@ bool TAdminSession::SendPrivateMessage(const std::vector<int>& recipients, std::
     payload.Int2(static_cast<int>(recipients.size()));
     for (int id : recipients) payload.Int2(id);
     payload.Rest(text);
-    if (!FClient || !FClient->Connected || !payload.Ok()) return Send(ClPrivateMessage, payload);
+    if (!Send(ClPrivateMessage, payload)) return false;
     if (text != AutoReplyText && recipients.size() <= static_cast<size_t>(MaxLoggedRecipients)) {
         for (int id : recipients)
             if (TServerPlayer* p = FindPlayer(id)) FHistory.Append(p->Account, "You", text, Now());
     }
-    return Send(ClPrivateMessage, payload);
+    return true;
 }
 
 bool TAdminSession::SendDisconnect(int playerId) { return Send(AdmDisconnectPlayer, TPayload().Int2(playerId)); }

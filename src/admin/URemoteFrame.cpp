@@ -29,6 +29,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace admin {
 

@@ -1,6 +1,6 @@
 // The packet layer's cost for a typical packet of 20 lines: queueing, compressing, sending over
 // loopback, receiving, inflating and splitting, against plain zlib compress and uncompress of the
-// same bytes. The "ratio_to_zlib" counter is the packet layer's time over the plain zlib time.
+// same bytes. Goal: the packet layer takes at most 1.5 times what plain zlib takes ("ratio").
 #include "UOrlumClient.h"
 #include "UWire.h"
 
@@ -49,6 +49,7 @@ std::string Joined(const std::vector<std::pair<int, std::string>>& lines) {
     return all;
 }
 
+// Plain zlib on the packet's bytes: compress at level 9 and uncompress again.
 void PlainZlib(const std::string& body, std::string& packed, std::string& unpacked) {
     uLongf size = compressBound(body.size());
     packed.resize(size);
@@ -58,14 +59,11 @@ void PlainZlib(const std::string& body, std::string& packed, std::string& unpack
     benchmark::DoNotOptimize(unpacked.data());
 }
 
-void BM_PlainZlib(benchmark::State& state) {
-    std::string body = Joined(TypicalLines()), packed, unpacked(body.size() + 16, '\0');
-    for (auto _ : state) PlainZlib(body, packed, unpacked);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
-}
-BENCHMARK(BM_PlainZlib);
-
-void BM_PacketOverLoopback(benchmark::State& state) {
+// Each iteration times one packet through the packet layer (20 lines queued, compressed, sent over
+// loopback, received, inflated and split into lines) and then plain zlib on the same bytes, with the
+// same clock, so that whatever the machine does meanwhile weighs on both alike. "ratio" is the packet
+// time over the zlib time; "packet_us" and "zlib_us" are the times of one round each.
+void BM_PacketAgainstZlib(benchmark::State& state) {
     int listener = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
@@ -84,10 +82,13 @@ void BM_PacketOverLoopback(benchmark::State& state) {
     receiver.Socket = fd;
     receiver.Connected = true;
 
-    auto lines = TypicalLines();
-    auto start = std::chrono::steady_clock::now();
+    const auto lines = TypicalLines();
+    std::string body = Joined(lines), packed, unpacked(body.size() + 16, '\0');
+    using Clock = std::chrono::steady_clock;
+    Clock::duration packetTime{}, zlibTime{};
     for (auto _ : state) {
-        size_t target = receiver.Lines + lines.size();
+        const auto start = Clock::now();
+        const size_t target = receiver.Lines + lines.size();
         for (const auto& [id, text] : lines) sender.SendLine(id, text);
         sender.FlushOutput();
         while (receiver.Lines < target && receiver.Connected) {
@@ -95,17 +96,20 @@ void BM_PacketOverLoopback(benchmark::State& state) {
             poll(&p, 1, 1000);
             receiver.ReadPackets();
         }
+        const auto between = Clock::now();
+        PlainZlib(body, packed, unpacked);
+        packetTime += between - start;
+        zlibTime += Clock::now() - between;
     }
-    double packetSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-
-    std::string body = Joined(lines), packed, unpacked(body.size() + 16, '\0');
-    auto zlibStart = std::chrono::steady_clock::now();
-    for (int64_t i = 0; i < state.iterations(); ++i) PlainZlib(body, packed, unpacked);
-    double zlibSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - zlibStart).count();
-    state.counters["ratio_to_zlib"] = zlibSeconds > 0 ? packetSeconds / zlibSeconds : 0;
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
+    if (!receiver.Connected) state.SkipWithError("connection lost");
+    const double packet = std::chrono::duration<double>(packetTime).count();
+    const double zlib = std::chrono::duration<double>(zlibTime).count();
+    const double rounds = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["packet_us"] = packet * 1e6 / rounds;
+    state.counters["zlib_us"] = zlib * 1e6 / rounds;
+    state.counters["ratio"] = zlib > 0 ? packet / zlib : 0;
 }
-BENCHMARK(BM_PacketOverLoopback);
+BENCHMARK(BM_PacketAgainstZlib);
 
 }  // namespace
 

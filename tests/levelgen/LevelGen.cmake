@@ -5,3 +5,8 @@ if(TARGET orlum_tests_levelgen)
   target_include_directories(orlum_tests_levelgen PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/world)
   add_dependencies(orlum_tests_levelgen game_content)
 endif()
+
+# Test support: draws a generated world into one picture (scripts/check-levelgen.sh uses it).
+add_executable(levelgen_draw_world ${CMAKE_CURRENT_SOURCE_DIR}/levelgen/drawworld/DrawWorld.cpp)
+target_link_libraries(levelgen_draw_world PRIVATE orlum_world)
+set_target_properties(levelgen_draw_world PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

@@ -21,9 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     back.SaveBinary(again);
     if (again != out) std::abort();
 
+    // The running level makes its enemies from the file's baddies.
     TAdventureLevel running("fuzz.orlum");
     running.LoadFromStream(input);
     running.FindSignAt(1, 1);
     running.FindChestAt(1, 1);
+    for (const auto& baddy : running.Baddies) baddy->GetAllBaddyProps();
     return 0;
 }

@@ -812,3 +812,10 @@ std::unique_ptr<TComputer> MakeLevelBaddy(const TEditorBaddy& record, int id, co
     baddy->Level = &level;
     return baddy;
 }
+
+void EnemiesTick(TObjectHost& host, TAdventureLevel& level) {
+    // Baddies only die during the step (they are marked), so no one is skipped.
+    for (size_t i = 0; i < level.Baddies.size(); ++i) level.Baddies[i]->Tick(host);
+    std::erase_if(level.Baddies, [](const std::unique_ptr<TComputer>& b) { return b->IsDead(); });
+    for (const auto& b : level.Baddies) b->SendChangedBaddyProps(host);
+}

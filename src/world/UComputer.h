@@ -137,3 +137,7 @@ private:
 // Makes the enemy of a level-file entry (nullptr for a type outside 0..9).
 std::unique_ptr<TComputer> MakeLevelBaddy(const TEditorBaddy& record, int id, const TObjectHost* host,
                                           TAdventureLevel& level);
+
+// The frame's enemy step for the player's level: every living baddy steps in list order; then the
+// dead ones are freed and the others send what changed.
+void EnemiesTick(TObjectHost& host, TAdventureLevel& level);

@@ -159,6 +159,8 @@ bool TOrlumClient::ProcessReceived(const void* data, size_t size) {
             // Only this packet is lost: its length is known, so the next one is read from its own start.
             pos += length + 2;
             if (!good) {
+                // A raw block announced for the start of this packet went with it.
+                RawMode = false;
                 ok = false;
                 break;
             }

@@ -3,6 +3,8 @@
 // themselves.
 #include "UComputer.h"
 #include "UGameFiles.h"
+#include "UServerFiles.h"
+#include "UWiring.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,14 +33,16 @@ void CheckText(const std::string& entry, size_t at) {
 
 }  // namespace
 
+// No game folder and no server: image names find nothing, on disk or elsewhere.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    static TNoServerFiles files;
+    InstallInterface<TServerFiles>(&files);
+    SetProgramFolder("/nonexistent-orlum-game/");
+    SetLevelFolder("/nonexistent-orlum-game/");
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Image names find no files: nothing to search on disk.
-    static const bool noGameFolder = [] {
-        SetProgramFolder("/nonexistent-orlum-game/");
-        SetLevelFolder("/nonexistent-orlum-game/");
-        return true;
-    }();
-    (void)noGameFolder;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     TComputer baddy(nullptr, 10, 10, 0, 3, "Halt!", "Ouch", "Ha!");
     baddy.SetBaddyProps(input);

@@ -9,6 +9,7 @@
 #include "UGameFiles.h"
 #include "UGlobals.h"
 #include "UText.h"
+#include "UWebClient.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -58,6 +59,7 @@ void WireClientHooks() {
     fill(ClientHooks.ReadNetwork, [] {
         if (TAdventureClient* c = CurrentClient()) c->ReadPackets();
     });
+    fill(ClientHooks.PollDownloads, [] { WebDownloads().Poll(); });
     fill(ClientHooks.FlushOutput, [] {
         if (TAdventureClient* c = CurrentClient()) c->FlushOutput();
     });

@@ -1231,18 +1231,6 @@ void TPlayer::KeyPressed(int k) {
 
 // ---- image names ----
 
-int ImageNameNumber(std::string_view imageName, std::string_view prefix) {
-    std::string bare = BareFileName(imageName);
-    size_t dot = bare.rfind('.');
-    if (dot != std::string::npos) bare = bare.substr(0, dot);
-    std::string p = LowerCase(prefix);
-    if (!StartsWith(bare, p) || bare.size() <= p.size()) return -1;
-    std::string rest = bare.substr(p.size());
-    if (!std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; })) return -1;
-    int n = 0;
-    return TextToInt(rest, n) ? n : -1;
-}
-
 void SetSwordImage(TServerPlayer& player, std::string_view imageName) {
     if (player.SwordImage) player.SwordImage->SetImage(std::string(imageName));
     static const char* names[4] = {"sword1.gif", "sword2.gif", "sword3.gif", "sword4.gif"};

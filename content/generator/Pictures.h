@@ -12,6 +12,8 @@ Canvas BuildTileset(const TileTable& tiles);
 void WritePictures(Output& out, const TileTable& tiles, const std::vector<SpriteDef>& sprites);
 // The pictures built into the client (JPEG), into their own folder.
 void WriteBuiltInPictures(Output& out, const Canvas& tileset);
+// The painted buttons' pictures (start screen, Help window, server list), normal and pressed side by side.
+void WriteButtonGlyphs(Output& out);
 // Varnok's icons (PNG), into the folder "varnok/".
 void WriteAdminIcons(Output& out);
 

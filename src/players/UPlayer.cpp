@@ -304,7 +304,7 @@ void TPlayer::LoadLevel(const std::string* data, TAdventureLevel* loaded) {
         auto level = std::make_shared<TAdventureLevel>(LevelName);
         OnlineLevels.push_back(level);
         Level = level.get();
-        Level->LoadFromStream(*data, this);
+        Level->LoadFromStream(*data, nullptr);
     }
     CurrentLevelName = LevelName;
     FNoPlayerKilling = false;
@@ -322,7 +322,7 @@ std::shared_ptr<TAdventureLevel> TPlayer::LoadLevelFileOffline(const std::string
     if (path.empty() || !ReadWholeFile(path, data)) return nullptr;
     if (data.size() < 8 || !IsLevelMagic(std::string_view(data).substr(0, 8))) return nullptr;
     auto level = std::make_shared<TAdventureLevel>(bareName);
-    level->LoadFromStream(data, this);
+    level->LoadFromStream(data, nullptr);
     OnlineLevels.push_back(level);
     return level;
 }

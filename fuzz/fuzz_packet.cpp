@@ -42,13 +42,6 @@ public:
     }
 } Game;
 
-bool Quiet = [] {
-    SetMessageBoxHandler([](std::string_view, std::string_view, TMsgButtons, TMsgIcon) { return TMsgResult::Ok; });
-    InstallInterface<TOnlineGame>(&Game);
-    InstallInterface<TGameWindows>(&Fakes().Windows);
-    return true;
-}();
-
 template <class Client>
 void Feed(Client& client, const uint8_t* data, size_t size, uint8_t pattern) {
     uint32_t state = pattern;
@@ -76,6 +69,9 @@ void Feed(Client& client, const uint8_t* data, size_t size, uint8_t pattern) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
+    static const bool checking = (InstallInterface<TOnlineGame>(&Game), true);
+    (void)checking;
+    Fakes().Shell.Boxes.clear();  // the boxes of corrupt packets are not kept across runs
     uint8_t pattern = data[0];
     ++data;
     --size;

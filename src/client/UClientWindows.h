@@ -3,6 +3,8 @@
 #pragma once
 #include <QDialog>
 
+#include <string>
+
 class QCloseEvent;
 
 #define ORLUM_SHELL_WINDOW(Class)                        \
@@ -57,3 +59,9 @@ void CreateClientWindows();
 void FreeClientWindows();
 // Whether a window exists and is shown; safe to call before it is created.
 bool WindowVisible(const QWidget* window);
+
+// What the frame and start-up ask of these windows. Nothing yet: each comes with its window.
+inline void UpdateDebuggerViews() {}                     // the debugger's views, while it is shown
+inline void BlinkPlayerList() {}                         // every tenth frame
+inline void SetLanguage(const std::string& language) {}  // every window takes the language's texts
+inline void ApplicationActivated() {}                    // the program became the active one again

@@ -22,7 +22,6 @@ std::vector<TAdventureHead> HeadList;
 int HeadIndex = 0;
 QImage StartScreenPicture;
 TConnectFrame* ConnectFrame = nullptr;
-std::function<bool(const std::string& path, TAdventureHead& head)> MakeHeadIcon = MakeHeadIconFromImage;
 
 namespace {
 // The class library's comma text: items split at "," (and blanks), double quotes group an item.
@@ -160,7 +159,7 @@ TConnectFrame::~TConnectFrame() {
 void TConnectFrame::FormCreate(const std::vector<std::string>& args) {
     Leaving = false;
     languagebox->addItem(QStringLiteral("English"));
-    if (ClientHooks.SetLanguage) ClientHooks.SetLanguage("English");
+    SetLanguage("English");
     LoadHeads();
     for (const auto& h : HeadList) characterbox->addItem(FromGameText(h.Name));
     if (!HeadList.empty()) characterbox->setCurrentIndex(0);
@@ -193,7 +192,7 @@ void TConnectFrame::LoadHeads() {
         if (!ParseHeadLine(line, head)) continue;
         const std::string image = FindGameFile(head.ImageFile);
         if (image.empty()) continue;
-        if (MakeHeadIcon && !MakeHeadIcon(image, head)) continue;
+        if (!MakeHeadIconFromImage(image, head)) continue;
         HeadList.push_back(std::move(head));
     }
     if (HeadList.empty()) {
@@ -207,7 +206,7 @@ void TConnectFrame::LoadHeads() {
 void TConnectFrame::StartGame() {
     Leaving = true;
     hide();
-    if (ClientHooks.SetLanguage) ClientHooks.SetLanguage("English");
+    SetLanguage("English");
     if (Adventure) {
         Adventure->LoadResources();
         if (!Terminating && !OnlineSession) {

@@ -4,7 +4,6 @@
 #include <QImage>
 
 #include <array>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,8 +32,6 @@ bool ParseHeadLine(std::string_view line, TAdventureHead& head);
 // 16 x 16 without blending, the transparent colour turned into RGB(192, 192, 192). False when the
 // image cannot be decoded.
 bool MakeHeadIconFromImage(const std::string& path, TAdventureHead& head);
-// The icon maker LoadHeads uses (MakeHeadIconFromImage; tests may replace it).
-extern std::function<bool(const std::string& path, TAdventureHead& head)> MakeHeadIcon;
 
 class TConnectFrame : public QDialog {
     Q_OBJECT

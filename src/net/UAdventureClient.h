@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "UBoardModify.h"
 #include "UServerFiles.h"
 
 class TCachedStream;
@@ -51,6 +52,10 @@ public:
     void StartImageDownload(const std::string& url) override;
 };
 
+// Every running HTTP download takes one step (once per frame). Nothing yet: downloads come with the
+// web client.
+inline void PollDownloads() {}
+
 // The tag of a nickname (from its first "(" to the next ")", at least one character between) occurs
 // in the text: the same-guild test.
 bool TagContains(std::string_view nickname, std::string_view text);
@@ -84,6 +89,10 @@ public:
     void FileArrived(std::string_view name);
     void SendRequestFile(std::string_view name);        // ClRequestFile
     void SendRequestFileUpdate(std::string_view name);  // ClRequestFileUpdate: local file time + name
+
+    // Client messages of play. Nothing is sent yet: the builders come with online play.
+    void EnterLevel(const std::string& level, double x, double y) {}  // ClEnterLevel, ClEnterCachedLevel
+    void SendBoardModify(const TBoardModify& change) {}               // ClBoardModify
 
     void HandleLine(std::string_view line) override;
     void HandleRawBlock(std::string_view block) override;

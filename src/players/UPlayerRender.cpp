@@ -9,6 +9,7 @@
 #include "UGameFiles.h"
 #include "UGameInput.h"
 #include "UGlobals.h"
+#include "UHelpers.h"
 #include "UImageAnimation.h"
 #include "UOrlumImage.h"
 #include "UPlayer.h"
@@ -79,7 +80,10 @@ bool ColorizeBody(const TImageAnimation& body, const std::array<int, 6>& colors,
 
 // ---- characters ----
 
-void DrawCharacter(TPlayField& field, TServerPlayer& who, bool local, int blinkTick) {
+void TPlayerRenderer::DrawCharacter(TServerPlayer& who) {
+    TPlayField& field = Field;
+    const bool local = &who == &Player;
+    const int blinkTick = Player.TickCount;
     const bool hidden = who.Hidden;
     const int overlay = who.GroundOverlaySprite(blinkTick);
     double cx = 0, cy = 0, ground = 0;
@@ -96,11 +100,8 @@ void DrawCharacter(TPlayField& field, TServerPlayer& who, bool local, int blinkT
             if (!image || part.Width <= 0 || part.Height <= 0) continue;
             const TImageAnimation* animation = AnimationOf(image);
             if (part.Body && who.BodyColouring && animation) {
-                TPlayerRenderer* r = LocalPlayer ? &RendererOf(*LocalPlayer) : nullptr;
-                static TSurface fallback(48, 48);
-                TSurface& work = r ? r->WorkImage : fallback;
-                if (ColorizeBody(*animation, who.Colors, part.SrcX, part.SrcY, part.Width, part.Height, work))
-                    field.BlitImagePart(work, 0, 0, part.Width, part.Height, field.ToFieldX(part.X),
+                if (ColorizeBody(*animation, who.Colors, part.SrcX, part.SrcY, part.Width, part.Height, WorkImage))
+                    field.BlitImagePart(WorkImage, 0, 0, part.Width, part.Height, field.ToFieldX(part.X),
                                         field.ToFieldY(part.Y));
                 continue;
             }
@@ -142,49 +143,18 @@ void DrawCharacter(TPlayField& field, TServerPlayer& who, bool local, int blinkT
 
 // ---- the renderer ----
 
-namespace {
-// Freed explicitly (FreeRenderer): its shared images must go before the shared-image list.
-TPlayerRenderer* Renderer = nullptr;
-}  // namespace
-
-TPlayerRenderer& RendererOf(TPlayer& player) {
-    if (!Renderer || &Renderer->Player != &player) {
-        delete Renderer;
-        Renderer = new TPlayerRenderer(player);
-    }
-    return *Renderer;
-}
-
-void FreeRenderer() {
-    delete Renderer;
-    Renderer = nullptr;
-}
-
-void AttachRenderer(TPlayer& player) {
-    TPlayerRenderer& r = RendererOf(player);
-    player.Hooks.UpdateCamera = [&r] { r.UpdateCamera(); };
-    player.Hooks.ScrollViewBuffer = [&r] { r.ScrollViewBuffer(); };
-    player.Hooks.RebuildViewBuffer = [&r] { r.RebuildViewBuffer(); };
-    player.Hooks.RedrawRect = [&r](int x, int y, int w, int h) { r.RedrawRect(x, y, w, h); };
-    DrawCharacterHook = [](TServerPlayer& who, TPlayer* viewer) {
-        if (viewer) DrawCharacter(RendererOf(*viewer).Field, who, &who == viewer, viewer->TickCount);
-    };
-    DrawSurfaceImageHook = [](TPlayer* viewer, const TDrawableObject& d, TOrlumImage* image) {
-        const TSurface* s = SurfaceOf(image);
-        if (!viewer || !s) return;
-        RendererOf(*viewer).Field.DrawImagePart(s, s->Height(), s->Width(), 0, 0, d.X, d.Y);
-    };
+void TPlayerRenderer::DrawImage(const TOrlumImage* image, double x, double y) {
+    const TSurface* s = SurfaceOf(image);
+    if (s) Field.DrawImagePart(s, s->Height(), s->Width(), 0, 0, x, y);
 }
 
 void RenderPlayerFrame(TPlayer& player) {
     TSurface* target = DrawTarget ? DrawTarget : DisplayBackBuffer();
     if (!target) return;
-    RendererOf(player).RenderFrame(*target);
+    player.Renderer->RenderFrame(*target);
 }
 
 TPlayerRenderer::TPlayerRenderer(TPlayer& player) : Player(player), FontImage(std::make_unique<TSurfaceOwner>()) {
-    Field.TileAt = [this](int x, int y) { return Player.TileAt(x, y); };
-    Field.HasLevel = [this](int c, int r) { return Player.NeighbourLevels[size_t(c * 3 + r)] != nullptr; };
     try {
         FontImage->SetImage("letters.png");
     } catch (...) {
@@ -194,16 +164,10 @@ TPlayerRenderer::TPlayerRenderer(TPlayer& player) : Player(player), FontImage(st
 
 TPlayerRenderer::~TPlayerRenderer() = default;
 
-void TPlayerRenderer::SyncViewSize() {
-    Field.ViewLeft = Player.ViewLeft;
-    Field.ViewTop = Player.ViewTop;
-    Field.ViewWidth = std::max(16, Player.ViewWidth);
-    Field.ViewHeight = std::max(16, Player.ViewHeight);
-    Field.BufferColumns = std::max(1, Player.BufferColumns);
-    Field.BufferRows = std::max(1, Player.BufferRows);
-}
+void TPlayerRenderer::SyncViewSize() { Field.SetViewSize(ViewWidth(), ViewHeight()); }
 
 void TPlayerRenderer::UpdateImages() {
+    Field.Boards = Player.NeighbourBoards();
     Field.Tileset = SurfaceOf(RenderImages.Tileset);
     Field.Sprites = SurfaceOf(RenderImages.Sprites);
     Field.SpriteTable = SpriteTable;
@@ -211,6 +175,7 @@ void TPlayerRenderer::UpdateImages() {
 
 void TPlayerRenderer::UpdateCamera() {
     SyncViewSize();
+    Field.Boards = Player.NeighbourBoards();
     Field.UpdateCamera(Player.X, Player.Y, Player.ScriptCameraX, Player.ScriptCameraY);
     Player.CameraX = Field.CameraX;
     Player.CameraY = Field.CameraY;
@@ -227,8 +192,6 @@ void TPlayerRenderer::ScrollViewBuffer() {
     } else {
         Field.ScrollViewBuffer();
     }
-    Player.BufferOriginX = Field.BufferOriginX;
-    Player.BufferOriginY = Field.BufferOriginY;
 }
 
 void TPlayerRenderer::RebuildViewBuffer() {
@@ -236,8 +199,6 @@ void TPlayerRenderer::RebuildViewBuffer() {
     SyncViewSize();
     if (!Field.HasViewBuffer() && (DisplayInitialized() || DrawTarget)) Field.CreateViewBuffer();
     else Field.RebuildViewBuffer();
-    Player.BufferOriginX = Field.BufferOriginX;
-    Player.BufferOriginY = Field.BufferOriginY;
 }
 
 void TPlayerRenderer::RedrawRect(int x, int y, int width, int height) {
@@ -295,8 +256,8 @@ std::vector<TDrawEntry> TPlayerRenderer::CollectDrawables() {
 
 void TPlayerRenderer::DrawEntry(const TDrawEntry& e) {
     switch (e.Kind) {
-        case KindDrawable: static_cast<TDrawableObject*>(e.Object)->Draw(&Player); break;
-        case KindCharacter: DrawCharacter(Field, *static_cast<TServerPlayer*>(e.Object), false, Player.TickCount); break;
+        case KindDrawable: static_cast<TDrawableObject*>(e.Object)->Draw(*this); break;
+        case KindCharacter: DrawCharacter(*static_cast<TServerPlayer*>(e.Object)); break;
         case KindLocal: {
             // The local player's state as the character drawing knows it.
             const int mode = Player.GetMode(), status = Player.GetStatus();
@@ -307,7 +268,7 @@ void TPlayerRenderer::DrawEntry(const TDrawEntry& e) {
             Player.HurtFlash = status == StatusHurt;
             Player.BeingHurt = status == StatusHurt && Player.StatusCounter > 30;
             static_cast<TServerPlayer&>(Player).Paused = mode == ModeOverlay;
-            DrawCharacter(Field, Player, true, Player.TickCount);
+            DrawCharacter(Player);
             break;
         }
     }

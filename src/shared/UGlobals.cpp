@@ -1,6 +1,5 @@
 #include "UGlobals.h"
 
-#include <cstdio>
 
 bool Terminating = false;
 int ExitCode = 0;
@@ -25,16 +24,11 @@ TMapScale BigMapScale{1688, 1024}, MiniMapScale{664, 896};
 namespace {
 bool gOnline = false;
 bool gEndRequested = false;
-TEndRequestHandler gEndHandler;
-TMessageBoxHandler gBoxHandler;
-TLanguageLookup gLanguage;
 }  // namespace
-
-void SetEndRequestHandler(TEndRequestHandler handler) { gEndHandler = std::move(handler); }
 
 void RequestApplicationEnd() {
     gEndRequested = true;
-    if (gEndHandler) gEndHandler();
+    Shell().EndApplication();
 }
 
 bool ApplicationEndRequested() { return gEndRequested; }
@@ -48,27 +42,11 @@ void FatalStartupEnd() {
 bool IsOnline() { return gOnline; }
 void SetOnline(bool online) { gOnline = online; }
 
-void SetMessageBoxHandler(TMessageBoxHandler handler) { gBoxHandler = std::move(handler); }
-
 TMsgResult ShowMessageBox(std::string_view caption, std::string_view text, TMsgButtons buttons, TMsgIcon icon) {
-    if (gBoxHandler) return gBoxHandler(caption, text, buttons, icon);
-    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
-                 static_cast<int>(text.size()), text.data());
-    switch (buttons) {
-        case TMsgButtons::YesNo:
-        case TMsgButtons::YesNoCancel:
-            return TMsgResult::Yes;
-        default:
-            return TMsgResult::Ok;
-    }
+    return Shell().ShowMessageBox(caption, text, buttons, icon);
 }
 
-void SetLanguageLookup(TLanguageLookup lookup) { gLanguage = std::move(lookup); }
-
-std::string LanguageText(std::string_view key, std::string_view fallback) {
-    if (gLanguage) return gLanguage(key, fallback);
-    return std::string(fallback);
-}
+std::string LanguageText(std::string_view key, std::string_view fallback) { return Shell().LanguageText(key, fallback); }
 
 void ShowFileNotFound(std::string_view fileName) {
     const std::string text = LanguageText("MainWindow-FileNotFound1", "The file ") + std::string(fileName) +

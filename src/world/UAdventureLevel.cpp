@@ -4,6 +4,7 @@
 #include "UGameFiles.h"
 #include "UHelpers.h"
 #include "ULevelFiles.h"
+#include "UNPCScripts.h"
 #include "USignCodec.h"
 
 #include <cmath>
@@ -13,16 +14,6 @@ std::vector<std::shared_ptr<TAdventureLevel>> OnlineLevels;
 
 namespace {
 
-TBaddyFactory& BaddyFactory() {
-    static TBaddyFactory factory;
-    return factory;
-}
-
-std::unique_ptr<TLevelBaddy> MakeBaddy(const TEditorBaddy& record, int id, TPlayer* player, TAdventureLevel& level) {
-    if (BaddyFactory()) return BaddyFactory()(record, id, player, level);
-    return std::make_unique<TPlainBaddy>(record, id);
-}
-
 // The board cell of a point, or -1 off the board.
 int CellAt(double x, double y) {
     if (!(x >= 0 && x < BoardSize && y >= 0 && y < BoardSize)) return -1;
@@ -31,7 +22,11 @@ int CellAt(double x, double y) {
 
 }  // namespace
 
-void SetBaddyFactory(TBaddyFactory factory) { BaddyFactory() = std::move(factory); }
+std::unique_ptr<TLevelBaddy> MakeLevelBaddy(const TEditorBaddy& record, int id, TPlayer* player,
+                                            TAdventureLevel& level) {
+    // The record itself until enemies are built.
+    return std::make_unique<TPlainBaddy>(record, id);
+}
 
 bool SameLevelGroup(std::string_view name1, std::string_view name2) {
     auto group = [](std::string_view name) {
@@ -84,7 +79,7 @@ TLevelReadResult TAdventureLevel::LoadNW(std::string_view data) {
     for (auto& l : c.Links) Links.push_back(std::make_unique<TEditorLink>(std::move(l)));
     for (auto& s : c.Signs) Signs.push_back(std::make_unique<TEditorSign>(std::move(s)));
     for (auto& ch : c.Chests) Chests.push_back(std::make_unique<TEditorChest>(ch));
-    for (auto& n : c.NPCs) NPCs.push_back(MakeLevelNPC(n, this));
+    for (auto& n : c.NPCs) NPCs.push_back(NPCScripts().MakeLevelNPC(n, this));
     return result;
 }
 
@@ -104,9 +99,9 @@ TLevelReadResult TAdventureLevel::LoadFromStream(std::string_view data, TPlayer*
     NextBaddyId = 0;
     for (const auto& b : c.Baddies) {
         int id = NextBaddyId++;
-        if (auto baddy = MakeBaddy(b, id, player, *this)) Baddies.push_back(std::move(baddy));
+        if (auto baddy = MakeLevelBaddy(b, id, player, *this)) Baddies.push_back(std::move(baddy));
     }
-    for (auto& n : c.NPCs) NPCs.push_back(MakeLevelNPC(n, this));
+    for (auto& n : c.NPCs) NPCs.push_back(NPCScripts().MakeLevelNPC(n, this));
     for (auto& ch : c.Chests) Chests.push_back(std::make_unique<TEditorChest>(ch));
     for (auto& s : c.Signs) {
         s.Text = ReplaceCharCodes(s.Text);

@@ -2,6 +2,7 @@
 // standing in it; the hit tests by which players, objects and scripts ask what lies at a point; the
 // board-change record; and the web-level cache of a server's levels.
 #pragma once
+#include "UBoardModify.h"
 #include "ULevelModel.h"
 
 #include <memory>
@@ -36,7 +37,7 @@ public:
     virtual ~TLevelBaddy() = default;
 };
 
-// A baddy from the level file, until enemies are made from it.
+// A baddy from the level file, until enemies are made from it (MakeLevelBaddy).
 class TPlainBaddy : public TLevelBaddy {
 public:
     TPlainBaddy(TEditorBaddy record, int id) : Record(std::move(record)), Id(id) {}
@@ -46,10 +47,9 @@ public:
 
 class TAdventureLevel;
 // Makes the baddy of a level file entry with the player, x, y, type, id (its place among the level's
-// baddies from 0) and the verses. The enemy code installs its factory; by default TPlainBaddy.
-using TBaddyFactory = std::function<std::unique_ptr<TLevelBaddy>(const TEditorBaddy& record, int id, TPlayer* player,
-                                                                 TAdventureLevel& level)>;
-void SetBaddyFactory(TBaddyFactory factory);
+// baddies from 0) and the verses.
+std::unique_ptr<TLevelBaddy> MakeLevelBaddy(const TEditorBaddy& record, int id, TPlayer* player,
+                                            TAdventureLevel& level);
 
 // A level variable of the scripts; the script engine's variable class derives from it.
 class TLevelVariable {
@@ -63,11 +63,6 @@ struct TWebLevelServer {
     int Port = 0;
 };
 
-// A change of a board rectangle sent to the server.
-struct TBoardModify {
-    int X = 0, Y = 0, Width = 0, Height = 0;
-    std::vector<int> Tiles;  // index column + width * row
-};
 
 inline constexpr int NewLevelTile = 632;
 inline constexpr int MaxExplosions = 1024;
@@ -144,6 +139,11 @@ public:
     // skipped.
     void ApplyBoardModify(const TBoardModify& change);
 };
+
+// One step of the objects play put on the level (laid items, bombs, explosions, balls, leaps, shots)
+// and of the enemies. Nothing yet: they come with the level objects and enemies.
+inline void StepLevelObjects(TAdventureLevel& level, bool playerDead) {}
+inline void StepEnemies(TAdventureLevel& level) {}
 
 // Two level names belong to one group: their lower-case bare names agree up to and including their
 // last "§" or "$" (names without either sign form one group).

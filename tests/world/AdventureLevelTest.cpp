@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "RecordingFakes.h"
 #include "UAdventureLevel.h"
 #include "UArrays.h"
 #include "UBoardCodec.h"
@@ -172,7 +173,7 @@ TEST(AdventureLevel, GroundAndWater) {
     EXPECT_FALSE(level.IsWaterAt(64, 0));
 }
 
-TEST(AdventureLevel, LoadsBinaryWithFactories) {
+TEST(AdventureLevel, LoadsBinaryWithItsBaddiesAndNPCs) {
     TEditorLevel source(16);
     source.Board.SetTile(0, 7);
     for (int i = 0; i < 3; ++i) {
@@ -189,28 +190,16 @@ TEST(AdventureLevel, LoadsBinaryWithFactories) {
     // A sign left of the board, as a server or old file may store it.
     bytes += std::string("\x1E\x20", 2) + EncodeSignText("edge") + "\n";
 
-    std::vector<int> ids;
-    int animatedWhenBaddiesCame = -1;
-    TAdventureLevel* npcLevel = nullptr;
     TAdventureLevel level("x.orlum");
     level.NextBaddyId = 40;
-    SetBaddyFactory([&](const TEditorBaddy& r, int id, TPlayer*, TAdventureLevel& l) -> std::unique_ptr<TLevelBaddy> {
-        ids.push_back(id);
-        animatedWhenBaddiesCame = static_cast<int>(l.AnimatedTiles.size());
-        return std::make_unique<TPlainBaddy>(r, id);
-    });
-    SetNPCFactory([&](const TNPCRecord& r, TAdventureLevel* l) {
-        npcLevel = l;
-        return std::make_unique<TPlainNPC>(r);
-    });
     level.LoadFromStream(bytes);
-    SetBaddyFactory(nullptr);
-    SetNPCFactory(nullptr);
 
+    std::vector<int> ids;
+    for (const auto& b : level.Baddies) ids.push_back(static_cast<TPlainBaddy&>(*b).Id);
     EXPECT_EQ(ids, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(level.NextBaddyId, 3);
-    EXPECT_EQ(animatedWhenBaddiesCame, 4095);
-    EXPECT_EQ(npcLevel, &level);
+    // The script engine made the NPC for this running level.
+    EXPECT_EQ(Fakes().Scripts.MadeFor, std::vector<TAdventureLevel*>{&level});
     EXPECT_EQ(level.Board.GetTile(0), 7);
     EXPECT_EQ(level.Board.GetTile(1), 16);
     EXPECT_EQ(level.Board.GetTile(2), 2101);

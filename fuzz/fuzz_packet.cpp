@@ -69,9 +69,11 @@ void Feed(Client& client, const uint8_t* data, size_t size, uint8_t pattern) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
+    // The recording fakes are installed (FuzzWiring.cpp); the game's side is this one, which checks
+    // every line. Boxes of corrupt packets show nothing and are not kept across runs.
     static const bool checking = (InstallInterface<TOnlineGame>(&Game), true);
     (void)checking;
-    Fakes().Shell.Boxes.clear();  // the boxes of corrupt packets are not kept across runs
+    Fakes().Shell.Boxes.clear();
     uint8_t pattern = data[0];
     ++data;
     --size;

@@ -16,6 +16,7 @@
 #include "USession.h"
 #include "USounds.h"
 #include "USurfaceOwner.h"
+#include "UWebClient.h"
 #include "UWorldGrid.h"
 
 #include <QApplication>
@@ -195,7 +196,7 @@ void TAdventure::DXTimer1Timer() {
     try {
         ClearSoundFlags();
         if (!NPCScripts().DebuggerPaused()) {
-            PollDownloads();
+            WebDownloads().Poll();
             AnimateSurfaceOwners();
             if (IsOnline()) ReadNetwork();
         }

@@ -63,6 +63,8 @@ std::string LoadPictures() {
     RenderImages.Tileset = Pictures.Tileset.get();
     RenderImages.StateIcons = Pictures.StateIcons.get();
     RenderImages.MiniMap = Pictures.MiniMap.get();
+    RenderImages.Bomb1 = Pictures.Bomb1.get();
+    RenderImages.Bomb2 = Pictures.Bomb2.get();
     return missing;
 }
 

@@ -52,10 +52,6 @@ public:
     void StartImageDownload(const std::string& url) override;
 };
 
-// Every running HTTP download takes one step (once per frame). Nothing yet: downloads come with the
-// web client.
-inline void PollDownloads() {}
-
 // The tag of a nickname (from its first "(" to the next ")", at least one character between) occurs
 // in the text: the same-guild test.
 bool TagContains(std::string_view nickname, std::string_view text);

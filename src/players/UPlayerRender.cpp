@@ -53,13 +53,14 @@ bool IsKeyed(TPlayerImage* image) {
 
 // ---- body colouring ----
 
-bool ColorizeBody(const TImageAnimation& body, const std::array<int, 6>& colors, int srcX, int srcY, int width,
-                  int height, TSurface& work) {
+std::optional<TColouredPart> ColorizeBody(const TImageAnimation& body, const std::array<int, 6>& colors, int srcX,
+                                          int srcY, int width, int height, TSurface& work) {
     // The part held inside the picture.
     const int left = std::max(0, srcX), top = std::max(0, srcY);
     const int right = int(std::min<int64_t>(int64_t(srcX) + width, body.Width));
     const int bottom = int(std::min<int64_t>(int64_t(srcY) + height, body.Height));
-    if (left >= right || top >= bottom || body.Bits.size() < size_t(body.Width) * size_t(body.Height)) return false;
+    if (left >= right || top >= bottom || body.Bits.size() < size_t(body.Width) * size_t(body.Height))
+        return std::nullopt;
     const int w = right - left, h = bottom - top;
     if (work.Width() < w || work.Height() < h) work.Resize(std::max(work.Width(), w), std::max(work.Height(), h));
     work.SetKeyColor(WorkKey);
@@ -75,7 +76,7 @@ bool ColorizeBody(const TImageAnimation& body, const std::array<int, 6>& colors,
         TPixel* d = work.Row(y);
         for (int x = 0; x < w; ++x) d[x] = lut[s[x]];
     }
-    return true;
+    return TColouredPart{left - srcX, top - srcY, w, h};
 }
 
 // ---- characters ----
@@ -100,9 +101,12 @@ void TPlayerRenderer::DrawCharacter(TServerPlayer& who) {
             if (!image || part.Width <= 0 || part.Height <= 0) continue;
             const TImageAnimation* animation = AnimationOf(image);
             if (part.Body && who.BodyColouring && animation) {
-                if (ColorizeBody(*animation, who.Colors, part.SrcX, part.SrcY, part.Width, part.Height, WorkImage))
-                    field.BlitImagePart(WorkImage, 0, 0, part.Width, part.Height, field.ToFieldX(part.X),
-                                        field.ToFieldY(part.Y));
+                // Only what lies inside the picture is drawn, where it lies in the part; the rest of the
+                // scratch image still holds an earlier part.
+                if (auto drawn = ColorizeBody(*animation, who.Colors, part.SrcX, part.SrcY, part.Width, part.Height,
+                                              WorkImage))
+                    field.BlitImagePart(WorkImage, 0, 0, drawn->Width, drawn->Height, field.ToFieldX(part.X) + drawn->DX,
+                                        field.ToFieldY(part.Y) + drawn->DY);
                 continue;
             }
             const TOrlumAniSprite* s = part.Sprite;
@@ -146,6 +150,44 @@ void TPlayerRenderer::DrawCharacter(TServerPlayer& who) {
 void TPlayerRenderer::DrawImage(const TOrlumImage* image, double x, double y) {
     const TSurface* s = SurfaceOf(image);
     if (s) Field.DrawImagePart(s, s->Height(), s->Width(), 0, 0, x, y);
+}
+
+void TPlayerRenderer::DrawSprite(TSheet sheet, int sprite, double x, double y, bool centred) {
+    // The bomb sheets share the sprites' layout; without them the sprites image stands in.
+    if (sheet != TSheet::Sprites) Field.SpriteSource = SurfaceOf(sheet == TSheet::Bomb1 ? RenderImages.Bomb1 : RenderImages.Bomb2);
+    if (centred) Field.DrawSpriteCentered(sprite, x, y);
+    else Field.DrawSprite(sprite, x, y);
+}
+
+void TPlayerRenderer::DrawOwnSprite(const TSurfaceOwner& image, int sprite, double x, double y, bool centred) {
+    const TSurface* source = SurfaceOf(&image);
+    if (!source) return;
+    Field.SpriteSource = source;
+    if (centred) Field.DrawSpriteCentered(sprite, x, y);
+    else Field.DrawSprite(sprite, x, y);
+}
+
+void TPlayerRenderer::DrawSpriteShifted(int sprite, int shiftPixels, double x, double y) {
+    // The sprite table counts its source edges in units of 2 pixels.
+    Field.DrawSpriteEx(sprite, shiftPixels / 2, 0, x, y);
+}
+
+void TPlayerRenderer::DrawShadowText(const std::string& text, double x, double y) {
+    Field.DrawShadowText(text, White, x, y);
+}
+
+void TPlayerRenderer::DrawNPC(TLevelNPC& npc) {
+    if (auto* drawable = dynamic_cast<TDrawableObject*>(&npc)) drawable->Draw(*this);
+}
+
+void TPlayerRenderer::DrawCarriedCharacter(TLevelNPC& npc) {
+    if (auto* character = dynamic_cast<TServerPlayer*>(&npc)) DrawCharacter(*character);
+}
+
+int TPlayerRenderer::ViewerTick() const { return Player.TickCount; }
+
+const TAdventureLevel* TPlayerRenderer::CellLevel() const {
+    return Player.NeighbourLevels[size_t(Field.DrawCellColumn * 3 + Field.DrawCellRow)];
 }
 
 void RenderPlayerFrame(TPlayer& player) {

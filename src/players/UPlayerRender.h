@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct TRenderImages {
     TSurfaceOwner* Sprites = nullptr;     // "sprites.png"
     TSurfaceOwner* StateIcons = nullptr;  // "state.png"
     TSurfaceOwner* MiniMap = nullptr;     // the minimap picture
+    TSurfaceOwner* Bomb1 = nullptr;       // "bomb1.png" and "bomb2.png", laid out as the sprites
+    TSurfaceOwner* Bomb2 = nullptr;
     const TImageAnimation* MapAnimation = nullptr;  // the world-map picture
 };
 extern TRenderImages RenderImages;
@@ -70,6 +73,14 @@ public:
     void DrawImage(const TOrlumImage* image, double x, double y) override;
     // A character with its head texts; the player's own texts when it is this renderer's player.
     void DrawCharacter(TServerPlayer& who) override;
+    void DrawSprite(TSheet sheet, int sprite, double x, double y, bool centred = false) override;
+    void DrawOwnSprite(const TSurfaceOwner& image, int sprite, double x, double y, bool centred = false) override;
+    void DrawSpriteShifted(int sprite, int shiftPixels, double x, double y) override;
+    void DrawShadowText(const std::string& text, double x, double y) override;
+    void DrawNPC(TLevelNPC& npc) override;
+    void DrawCarriedCharacter(TLevelNPC& npc) override;
+    int ViewerTick() const override;
+    const TAdventureLevel* CellLevel() const override;
 
     // Body colouring scratch image.
     TSurface WorkImage{48, 48};
@@ -87,7 +98,12 @@ void RenderPlayerFrame(TPlayer& player);
 // The colours of the colour slots and where they go in a body image's palette.
 extern const TRgb ColorTable[20];
 extern const int ColorSlots[6];
-// Writes the part of a body image, recoloured with the six colour slots, into `work` at (0, 0)
-// with the work image's key colour for transparent pixels. False when nothing can be drawn.
-bool ColorizeBody(const TImageAnimation& body, const std::array<int, 6>& colors, int srcX, int srcY, int width,
-                  int height, TSurface& work);
+// Where the coloured pixels of a body part lie: offset from the part's top left corner and size.
+struct TColouredPart {
+    int DX = 0, DY = 0, Width = 0, Height = 0;
+};
+// Writes what lies inside the body image of the part, recoloured with the six colour slots, into
+// `work` at (0, 0) with the work image's key colour for transparent pixels. Only that rectangle of
+// `work` is meaningful; it is returned, or nullopt when nothing of the part lies in the image.
+std::optional<TColouredPart> ColorizeBody(const TImageAnimation& body, const std::array<int, 6>& colors, int srcX,
+                                          int srcY, int width, int height, TSurface& work);

@@ -3,9 +3,12 @@
 #include "UAdventure.h"
 #include "UClientWindows.h"
 #include "UDisplayModes.h"
+#include "ULanguage.h"
+#include "UMoreOptions.h"
 #include "UText.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QMessageBox>
 
 TMsgResult TClientShell::ShowMessageBox(std::string_view caption, std::string_view text, TMsgButtons buttons,
@@ -37,8 +40,7 @@ TMsgResult TClientShell::ShowMessageBox(std::string_view caption, std::string_vi
 }
 
 std::string TClientShell::LanguageText(std::string_view key, std::string_view fallback) {
-    // The built-in English texts until language files are read.
-    return std::string(fallback);
+    return LanguageString(key, fallback);
 }
 
 void TClientShell::EndApplication() {
@@ -48,8 +50,7 @@ void TClientShell::EndApplication() {
 }
 
 void TClientGameWindows::ShowReconnectWindow(std::string_view text) {
-    // The window's text and buttons come with the reconnect window; shown, it already holds the frames.
-    if (TReconnectFrameInstance) TReconnectFrameInstance->show();
+    if (TReconnectFrameInstance) TReconnectFrameInstance->ShowError(text);
 }
 
 bool TClientGameWindows::ChatLineActive() { return Adventure && Adventure->ChatActive; }
@@ -77,5 +78,15 @@ void TClientGameWindows::DisplayFinalizing() { DisplayFinalize(); }
 void TClientGameWindows::DisplaySurfacesRestored() { RestoreSurfaces(); }
 
 void TClientGameWindows::DisplayModesProbed() {
-    // Nothing yet: the options window's mode list comes with the options window.
+    // The options' mode list offers the supported modes; a chosen mode the screen lacks falls back.
+    if (!TMoreOptionsInstance) return;
+    QComboBox* box = TMoreOptionsInstance->ComboBox1;
+    std::vector<std::string> modes;
+    for (int i = 0; i < box->count(); ++i) modes.push_back(box->itemText(i).toStdString());
+    std::string& chosen = GameOptions.fullscreenmode;
+    const bool changed = FitScreenModes(modes, chosen);
+    const QSignalBlocker block(box);
+    box->clear();
+    for (const std::string& m : modes) box->addItem(QString::fromStdString(m));
+    if (changed) SaveOptions();
 }

@@ -145,6 +145,11 @@ public:
 
 }  // namespace
 
+void FreeWorldMapPicture() {
+    Pictures.MapAnimation.reset();
+    RenderImages.MapAnimation = nullptr;
+}
+
 void AttachSessionToWindow() {
     static QPointer<QObject> forwarder;
     if (forwarder || !Adventure) return;

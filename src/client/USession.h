@@ -14,3 +14,5 @@ void CreatePlayer(bool keepPlace);
 void FreeSession();
 // Connects the keys and the session's end to the main window once it exists.
 void AttachSessionToWindow();
+// Frees the world-map picture, so that the next game loads its server's.
+void FreeWorldMapPicture();

@@ -2,14 +2,19 @@
 
 #include "UAdventure.h"
 #include "UClientWindows.h"
+#include "UAdventureClient.h"
 #include "UCompositionRoot.h"
 #include "UConnectFrame.h"
 #include "UDisplay.h"
 #include "UDisplayModes.h"
 #include "UGameFiles.h"
 #include "UGlobals.h"
+#include "ULanguage.h"
+#include "UMoreOptions.h"
+#include "USettingsStore.h"
 #include "UText.h"
 
+#include <filesystem>
 #include <QPointer>
 
 bool StartGameClient(const std::vector<std::string>& args) {
@@ -22,7 +27,8 @@ bool StartGameClient(const std::vector<std::string>& args) {
     new TConnectFrame(args);
     if (Terminating) return false;
     CreateClientWindows();
-    if (Adventure->Mode == 1) SetLanguage("English");
+    // The editor opened from the command line: the windows made since then take the language too.
+    if (Adventure->Mode == 1) SetLanguage(GameOptions.language);
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, Adventure, [](Qt::ApplicationState s) {
         if (s == Qt::ApplicationActive) ApplicationActivated();
     });
@@ -41,9 +47,23 @@ void ShutdownGameClient() {
     FreeClientWindows();
     delete Adventure;
     HeadList.clear();
+    ClearLanguage();
+    ResetOptionsStores();
     StartScreenPicture = QImage();
     LoadingPicture = QImage();
     ClearFileIndex();
+}
+
+void ResetClientSettings() {
+    GameOptions = TGameOptions();
+    Nickname.clear();
+    RecentAccounts.clear();
+    LoginAccount.clear();
+    LoginPassword.clear();
+    ClearLanguage();
+    ResetOptionsStores();
+    std::error_code ec;
+    std::filesystem::remove(TSettingsStore::FilePath(), ec);
 }
 
 int RunGameClient(QApplication& app, const std::vector<std::string>& args) {

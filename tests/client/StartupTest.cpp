@@ -4,6 +4,9 @@
 #include "UConnectFrame.h"
 #include "UDisplay.h"
 #include "UPlayer.h"
+#include "UPaintButton.h"
+#include "USettingsStore.h"
+#include "USockets.h"
 #include "UStartup.h"
 
 #include <QApplication>
@@ -162,6 +165,8 @@ TEST_F(ClientTest, MissingPictureNamesTheFile) {
 TEST_F(ClientTest, LevelArgumentOpensTheEditorFirst) {
     PutGameFolder();
     Put("mylevels/first.orlum", "level");
+    // The windows made after the editor opened take the chosen language too.
+    Put("languageenglish.txt", "LoadLevel-LoadButton=&Load it\n");
     const auto cwd = std::filesystem::current_path();
     ASSERT_TRUE(StartGameClient({(root / "mylevels/first.orlum").string()}));
     // The level's folder is searched for its files; the process's working folder stays.
@@ -170,6 +175,7 @@ TEST_F(ClientTest, LevelArgumentOpensTheEditorFirst) {
     EXPECT_EQ(Adventure->Mode, 1);
     EXPECT_TRUE(Adventure->isVisible());
     EXPECT_EQ(ConnectFrame, nullptr);
+    EXPECT_EQ(TLoadLevelInstance->LoadButton->text(), QStringLiteral("&Load it"));
     EXPECT_FALSE(Terminating);
     ShutdownGameClient();
 }
@@ -191,6 +197,13 @@ TEST_F(ClientTest, SaveGameArgumentIsRefused) {
 
 TEST_F(ClientTest, ClosingTheServerListAtStartEndsTheProgram) {
     PutGameFolder();
+    // A list server that takes the connection and never answers.
+    const int listener = ListeningSocket();
+    ASSERT_GE(listener, 0);
+    {
+        TSettingsStore service(QStringLiteral("Service"));
+        service.Write(QStringLiteral("listserverport"), QString::number(Sockets::LocalPort(listener)));
+    }
     ASSERT_TRUE(StartGameClient({}));
     ConnectFrame->Button1->click();  // "&Start Online"
     EXPECT_TRUE(OnlineSession);
@@ -201,6 +214,7 @@ TEST_F(ClientTest, ClosingTheServerListAtStartEndsTheProgram) {
     EXPECT_TRUE(ApplicationEndRequested());
     EXPECT_EQ(ExitCode, 0);
     ShutdownGameClient();
+    Sockets::CloseSocket(listener);
 }
 
 TEST_F(ClientTest, TheCompositionRootInstallsEveryInterfaceAndStartUpChecksThem) {

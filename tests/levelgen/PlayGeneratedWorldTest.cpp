@@ -2,12 +2,14 @@
 // game's readers, and the player walks it with the game folder's "arrays.dat".
 #include <array>
 #include <cstdlib>
+#include <set>
 
 #include "PlayersTestSupport.h"
 #include "UAdventureLevel.h"
 #include "UArrays.h"
 #include "UGameInput.h"
 #include "UGenerateWorld.h"
+#include "UImageAnimation.h"
 #include "UPlayer.h"
 #include "WorldChecker.h"
 
@@ -74,6 +76,20 @@ protected:
     }
     int TileAtFeet() const { return P->TileAt(P->X + 1.5, P->Y + 2); }
 };
+
+TEST_F(PlayGeneratedWorldTest, TheSampleMapShowsEveryClass) {
+    std::unique_ptr<TImageAnimation> map = LoadImageFile((GameDir() / "levelgen.png").string());
+    map->NextFrame();
+    EXPECT_EQ(map->Width, 192);
+    EXPECT_EQ(map->Height, 256);
+    std::set<uint32_t> used;
+    for (int y = 0; y < map->Height; ++y)
+        for (int x = 0; x < map->Width; ++x) used.insert(map->PixelColor(x, y));
+    for (const TRGB& c : TerrainClassColors) EXPECT_EQ(used.count(uint32_t(c.R) << 16 | uint32_t(c.G) << 8 | c.B), 1u);
+    // The start spot (32, 60) of level b-4 and the player's body there are open ground.
+    for (int y = 252; y < 256; ++y)
+        for (int x = 96; x < 99; ++x) EXPECT_EQ(map->PixelColor(x, y), 0x188C18u) << x << "," << y;
+}
 
 TEST_F(PlayGeneratedWorldTest, EveryLevelLoadsIntoTheEditorAndTheGame) {
     ASSERT_EQ(World.Files.size(), 13u);

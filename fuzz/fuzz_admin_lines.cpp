@@ -13,6 +13,7 @@
 #include "UGlobals.h"
 #include "UPlayerProps.h"
 #include "UText.h"
+#include "UWiring.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -77,8 +78,17 @@ public:
 
 }  // namespace
 
+// Boxes (the decompression warning) are answered without showing anything: printing them for every
+// corrupt input would slow the fuzzer to a crawl.
+class TSilentShell : public TShell {
+public:
+    TMsgResult ShowMessageBox(std::string_view, std::string_view, TMsgButtons, TMsgIcon) override { return TMsgResult::Ok; }
+    std::string LanguageText(std::string_view, std::string_view fallback) override { return std::string(fallback); }
+    void EndApplication() override {}
+} SilentShell;
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    SetMessageBoxHandler([](std::string_view, std::string_view, TMsgButtons, TMsgIcon) { return TMsgResult::Ok; });
+    InstallInterface<TShell>(&SilentShell);
     return 0;
 }
 

@@ -1,7 +1,7 @@
 #include "UAdminAccounts.h"
 
 #include "UHelpers.h"
-#include "UMessageText.h"
+#include "UCommaList.h"
 #include "UPlayerProps.h"
 #include "UText.h"
 #include "UWire.h"

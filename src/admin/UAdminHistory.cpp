@@ -1,7 +1,6 @@
 #include "UAdminHistory.h"
 
 #include "UCommaList.h"
-#include "UMessageText.h"
 #include "USettingsStore.h"
 #include "UText.h"
 

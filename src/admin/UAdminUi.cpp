@@ -4,6 +4,7 @@
 #include "UText.h"
 #include "UWebAddress.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -56,9 +57,8 @@ void SetEditLines(QPlainTextEdit* box, const std::vector<std::string>& lines) {
     box->setPlainText(list.join(QChar('\n')));
 }
 
-namespace {
-
-TMsgResult QtBox(std::string_view caption, std::string_view text, TMsgButtons buttons, TMsgIcon icon) {
+TMsgResult TAdminShell::ShowMessageBox(std::string_view caption, std::string_view text, TMsgButtons buttons,
+                                       TMsgIcon icon) {
     QMessageBox box;
     box.setWindowTitle(Q(caption));
     box.setTextFormat(Qt::PlainText);
@@ -81,6 +81,16 @@ TMsgResult QtBox(std::string_view caption, std::string_view text, TMsgButtons bu
     }
 }
 
+std::string TAdminShell::LanguageText(std::string_view, std::string_view fallback) { return std::string(fallback); }
+
+void TAdminShell::EndApplication() {
+    // Posted: before the message loop runs it ends the loop as soon as it starts; inside it, after
+    // the current event.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+namespace {
+
 class TEscapeHider : public QObject {
 public:
     using QObject::QObject;
@@ -94,8 +104,6 @@ public:
 };
 
 }  // namespace
-
-void InstallAdminMessageBoxes() { SetMessageBoxHandler(QtBox); }
 
 void OpenWebAddress(std::string_view address) {
     const std::optional<std::string> checked = CheckWebAddress(address);

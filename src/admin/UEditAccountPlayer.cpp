@@ -3,7 +3,6 @@
 #include "UAdminSession.h"
 #include "UAdminUi.h"
 #include "UCommaList.h"
-#include "UMessageText.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,7 +5,6 @@
 #include "UAdminUi.h"
 #include "UCommaList.h"
 #include "UMessageBrowser.h"
-#include "UMessageText.h"
 #include "UPlayerStats.h"
 #include "URTFMessage.h"
 

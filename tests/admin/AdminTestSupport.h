@@ -16,6 +16,7 @@
 #include "UAdminSession.h"
 #include "UAdminView.h"
 #include "UGameFiles.h"
+#include "RecordingFakes.h"
 #include "UGlobals.h"
 
 namespace admin {
@@ -69,18 +70,12 @@ public:
     void ShowAccountPlayer(const TServerAccountPlayer& p) override { AccountPlayers.push_back(p); }
 };
 
-// Records every message box and answers with its first button (or `Answer`).
-struct TRecordedBoxes {
-    std::vector<std::string> Texts;
-    TMsgResult Answer = TMsgResult::Ok;
-    TRecordedBoxes() {
-        SetMessageBoxHandler([this](std::string_view, std::string_view text, TMsgButtons, TMsgIcon) {
-            Texts.emplace_back(text);
-            return Answer;
-        });
-    }
-    ~TRecordedBoxes() { SetMessageBoxHandler(nullptr); }
-};
+// The message boxes shown so far (the test main installs a fresh recording shell before each test).
+inline std::vector<std::string> BoxTexts() {
+    std::vector<std::string> texts;
+    for (const TRecordingShell::TBox& box : Fakes().Shell.Boxes) texts.push_back(box.Text);
+    return texts;
+}
 
 inline int64_t FixedClockMs() { return 1700000000000; }
 

@@ -1,6 +1,6 @@
 #include "AdminTestSupport.h"
 #include "UAdventureClient.h"
-#include "UMessageText.h"
+#include "UCommaList.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +81,6 @@ TEST(AdminSenders, SentMessagesInTheHistory) {
 }
 
 TEST(AdminSenders, NothingIsCutOrSentBroken) {
-    TRecordedBoxes boxes;
     TSessionFixture f;
     ASSERT_TRUE(f.Connect());
     TServerAccount account;
@@ -93,8 +92,9 @@ TEST(AdminSenders, NothingIsCutOrSentBroken) {
     EXPECT_FALSE(f.Session.SendToAll("   "));
     EXPECT_FALSE(f.Session.SendPrivateMessage({5}, ""));
     EXPECT_TRUE(TakeQueued(f.Session).empty());
-    ASSERT_EQ(boxes.Texts.size(), 3u);
-    EXPECT_NE(boxes.Texts[0].find("account name"), std::string::npos);
-    EXPECT_NE(boxes.Texts[1].find("server flag"), std::string::npos);
-    EXPECT_NE(boxes.Texts[2].find("message"), std::string::npos);
+    const std::vector<std::string> boxes = BoxTexts();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_NE(boxes[0].find("account name"), std::string::npos);
+    EXPECT_NE(boxes[1].find("server flag"), std::string::npos);
+    EXPECT_NE(boxes[2].find("message"), std::string::npos);
 }

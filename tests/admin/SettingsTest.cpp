@@ -87,7 +87,6 @@ TEST(AdminSettings, FileIsWrittenWholeInItsOrder) {
 // keyring that is gone; the password never lands in the file in clear.
 TEST(AdminSettings, StoredPasswordCases) {
     TTempHome home("admin_passwords");
-    TRecordedBoxes boxes;
     const std::string password = "s3cret-Pw";
     {
         TFakeKeyring keyring(TFakeKeyring::Answering);
@@ -131,7 +130,7 @@ TEST(AdminSettings, StoredPasswordCases) {
         login.Save(s);
         login.Save(s);
         EXPECT_FALSE(store.Read("password"));
-        EXPECT_EQ(boxes.Texts, std::vector<std::string>{SealTextTooLongMessage});
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{SealTextTooLongMessage});
     }
     EXPECT_EQ(home.SettingsText().find(password), std::string::npos);
 }

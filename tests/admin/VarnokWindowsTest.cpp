@@ -58,7 +58,6 @@ protected:
     std::unique_ptr<TAdminLogin> Login;
     std::unique_ptr<TAdminHistory> History;
     TAdminWindows W;
-    TRecordedBoxes Boxes;
     std::unique_ptr<TPeerProcess> Server;
 
     void SetUp() override {
@@ -361,7 +360,7 @@ TEST_F(Varnok, ServerClosingEndsTheSession) {
     Flush();
     Command(Obj({{"cmd", "close"}}));
     ASSERT_TRUE(RunUntil([&] { return !W.Remote->Session().HasConnection(); }));
-    EXPECT_EQ(Boxes.Texts, std::vector<std::string>{"<b>Server going down</b>"});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"<b>Server going down</b>"});
     EXPECT_TRUE(W.Start->isVisible());
     EXPECT_FALSE(W.Remote->isVisible());
     EXPECT_FALSE(W.PlayerStats->isVisible());
@@ -389,12 +388,11 @@ TEST_F(Varnok, PasswordStaysHiddenAndTheWindowIsTheWayOut) {
     ASSERT_FALSE(W.Remote->HasTray());
     EXPECT_TRUE(W.Remote->isVisible());
     EXPECT_NE(Find<QLabel>(W.Remote, "HintLabel")->text().indexOf("Close this window"), -1);
-    Boxes.Answer = TMsgResult::No;
+    Fakes().Shell.Answers = {TMsgResult::No, TMsgResult::Yes};
     W.Remote->close();
-    EXPECT_EQ(Boxes.Texts, std::vector<std::string>{"Log out and end Varnok?"});
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Log out and end Varnok?"});
     EXPECT_TRUE(W.Remote->isVisible());
     EXPECT_FALSE(ApplicationEndRequested());
-    Boxes.Answer = TMsgResult::Yes;
     W.Remote->close();
     EXPECT_TRUE(ApplicationEndRequested());
     ResetGlobals();

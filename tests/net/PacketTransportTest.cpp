@@ -231,7 +231,7 @@ TEST_F(PacketTransport, AdminPolicy) {
     EXPECT_EQ(client.Units[1], "L\"b");
     EXPECT_EQ(client.Units[3], "L\x85xy");
     EXPECT_EQ(client.Units[4].size(), largest.size());
-    EXPECT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(BoxTexts().size(), 1u);
     EXPECT_TRUE(client.ProcessReceived(nullptr, 0));
     EXPECT_EQ(client.Units.back(), "L#c");
     const std::string tooLarge = Packet(largest + "!");

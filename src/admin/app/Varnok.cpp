@@ -9,6 +9,7 @@
 #include "UKeyring.h"
 #include "USettingsStore.h"
 #include "UStartFrame.h"
+#include "UWiring.h"
 
 #include <QApplication>
 
@@ -19,8 +20,9 @@ int main(int argc, char** argv) {
     // The windows are hidden and shown again; only the login dialog's Cancel or "Log out" end Varnok.
     app.setQuitOnLastWindowClosed(false);
     SetProgramFolder(QCoreApplication::applicationDirPath().toStdString());
-    admin::InstallAdminMessageBoxes();
-    SetEndRequestHandler([] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); });
+    // Varnok's answer to what the lower layers ask of a program's windows; nothing else is asked.
+    admin::TAdminShell shell;
+    InstallInterface<TShell>(&shell);
 
     admin::TAdminSettings settings;
     const std::string configPath = admin::AdminConfigPath();

@@ -1,12 +1,39 @@
-// Entry of OrlumShop. The window is filled in as the program grows.
+// Entry of OrlumShop, the animation editor.
+#include "UAudio.h"
+#include "UEditFrame.h"
+#include "UGlobals.h"
+#include "UQtMessageBox.h"
+#include "UShopFiles.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QFile>
+#include <filesystem>
+#include <system_error>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle("OrlumShop");
-    w.resize(640, 480);
-    w.show();
-    return app.exec();
+    SetMessageBoxHandler(QtMessageBox);
+    shop::SetupGameFolder(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+
+    // One optional animation file, taken as the path given.
+    std::string argument;
+    if (argc > 1 && argv[1][0]) {
+        std::error_code ec;
+        const std::filesystem::path given(argv[1]);
+        const std::filesystem::path full = std::filesystem::absolute(given, ec);
+        argument = (ec ? given : full.lexically_normal()).string();
+    }
+
+    // Without an audio device the preview is silent; everything else works.
+    std::unique_ptr<TAudioMixer> mixer = CreateSdlMixer();
+    mixer->Open(8);
+
+    int rc = 0;
+    {
+        shop::TEditFrame window(mixer.get(), argument);
+        window.show();
+        rc = app.exec();
+    }
+    mixer->Close();
+    return rc;
 }

@@ -1,5 +1,6 @@
 #include "UShopAni.h"
 
+#include "UFileWrite.h"
 #include "UGameFiles.h"
 #include "UOrlumAni.h"
 #include "UShopFiles.h"
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace shop {
@@ -264,15 +264,6 @@ std::string WriteWithFrameLines(const TOrlumAni& ani, std::vector<int64_t>* fram
     return out;
 }
 
-// Temporary plain writer until the shared replacing writer is on main.
-std::string WriteAniBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return "cannot open the file";
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    out.close();
-    return out ? "" : "cannot write the file";
-}
-
 // The text of a line (1-based) of `text`, without its line end.
 std::string LineOf(std::string_view text, int64_t lineNo) {
     size_t pos = 0;
@@ -457,8 +448,9 @@ TAniSaveResult SaveAniFile(TOrlumAni& ani) {
     }
     std::vector<int64_t> frameLines;
     const std::string bytes = WriteWithFrameLines(ani, &frameLines);
-    if (std::string failure = WriteAniBytes(ani.FilePath, bytes); !failure.empty()) {
-        result.Error = "Could not save " + ani.FilePath + ": " + failure;
+    // A temporary file beside the target, renamed over it: a failed save leaves the old file whole.
+    if (const std::error_code ec = WriteFileReplacing(ani.FilePath, bytes)) {
+        result.Error = "Could not save " + ani.FilePath + ": " + ec.message() + ".";
         return result;
     }
     result.Saved = true;

@@ -1,6 +1,7 @@
 // The packet reader on arbitrary server bytes: split reads, several packets in one read, raw blocks,
 // zero bytes, corrupt bodies and oversized lengths must never crash, hang or leave it out of step.
 // The first byte of the input chooses how the rest is cut into reads.
+#include "RecordingFakes.h"
 #include "UAdventureClient.h"
 #include "UGlobals.h"
 #include "UOrlumClient.h"
@@ -33,11 +34,18 @@ public:
     }
 };
 
+// The game's side sees every line the connection hands on; it is never empty.
+class TCheckingGame : public TRecordingOnlineGame {
+public:
+    void ServerLine(TAdventureClient&, std::string_view line) override {
+        if (line.empty()) std::abort();
+    }
+} Game;
+
 bool Quiet = [] {
     SetMessageBoxHandler([](std::string_view, std::string_view, TMsgButtons, TMsgIcon) { return TMsgResult::Ok; });
-    OnlineHooks.ServerLine = [](TAdventureClient&, std::string_view line) {
-        if (line.empty()) std::abort();
-    };
+    InstallInterface<TOnlineGame>(&Game);
+    InstallInterface<TGameWindows>(&Fakes().Windows);
     return true;
 }();
 
@@ -74,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The clients live across runs (their inflate buffers are large); each run starts them afresh.
     static TFuzzClient client;
     // The game-server connection, unconnected (no server chosen), on the same bytes.
-    static TAdventureClient game(nullptr);
+    static TAdventureClient game;
     for (TOrlumClient* c : {static_cast<TOrlumClient*>(&client), static_cast<TOrlumClient*>(&game)}) {
         c->ReceiveBuffer.clear();
         c->RawMode = false;

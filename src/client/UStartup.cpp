@@ -2,6 +2,7 @@
 
 #include "UAdventure.h"
 #include "UClientWindows.h"
+#include "UCompositionRoot.h"
 #include "UConnectFrame.h"
 #include "UAdventureClient.h"
 #include "UDisplay.h"
@@ -35,6 +36,7 @@ void WireClientHooks() {
 }
 
 bool StartGameClient(const std::vector<std::string>& args) {
+    RequireGameInterfaces();
     WireClientHooks();
     // Windows are hidden and shown again; the program ends only through Terminating's end request.
     qApp->setQuitOnLastWindowClosed(false);

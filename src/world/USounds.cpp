@@ -1,7 +1,8 @@
 #include "USounds.h"
 
 #include "UGameFiles.h"
-#include "UMediaRequests.h"
+#include "UGlobals.h"
+#include "UServerFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,7 +176,7 @@ void PlaySoundAt(const std::string& fileName, int column, int row, double x, dou
         if (!std::filesystem::is_regular_file(path, ec)) {
             const std::string found = FindGameFile(bare);
             if (found.empty()) {
-                RequestMissingFile(bare);
+                if (IsOnline()) ServerFiles().RequestMissingFile(bare);
                 return;
             }
             path = found;

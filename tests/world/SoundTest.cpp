@@ -1,6 +1,6 @@
 #include "UGameFiles.h"
 #include "UGlobals.h"
-#include "UMediaRequests.h"
+#include "RecordingFakes.h"
 #include "USounds.h"
 #include "FakeMixer.h"
 
@@ -20,7 +20,7 @@ protected:
     TFakeMixer* Fake = nullptr;
     double PlayerX = 30, PlayerY = 30;
     bool HasPlayer = true;
-    std::vector<std::string> Requested;
+    std::vector<std::string>& Requested = Fakes().ServerFiles.Missing;
 
     void SetUp() override {
         Folder = fs::temp_directory_path() / ("orlum_sound_" + std::to_string(::getpid()));
@@ -42,7 +42,6 @@ protected:
             y = PlayerY;
             return HasPlayer;
         };
-        RequestMissingFileHook = [this](const std::string& n) { Requested.push_back(n); };
         InitSound();
         InitMusic();
         ClearSoundFlags();
@@ -51,7 +50,6 @@ protected:
     void TearDown() override {
         FreeSound();
         SoundListenerHook = nullptr;
-        RequestMissingFileHook = nullptr;
         SetOnline(false);
         ClearFileIndex();
         SetProgramFolder(SavedFolder);

@@ -14,6 +14,14 @@
 namespace shop {
 
 namespace {
+// Which text each of Edit1 to Edit13 holds.
+std::string TAddSpriteFields::* const kEditTexts[14] = {
+    nullptr,                      &TAddSpriteFields::Image,      &TAddSpriteFields::Description,
+    &TAddSpriteFields::X,         &TAddSpriteFields::Y,          &TAddSpriteFields::Width,
+    &TAddSpriteFields::Height,    &TAddSpriteFields::StartX,     &TAddSpriteFields::StartY,
+    &TAddSpriteFields::TileWidth, &TAddSpriteFields::TileHeight, &TAddSpriteFields::CountX,
+    &TAddSpriteFields::CountY,    &TAddSpriteFields::Index};
+
 // A group of labelled edits, two to a row.
 QGroupBox* Group(const char* title, const std::vector<std::pair<const char*, QLineEdit*>>& rows, QWidget* parent) {
     auto* box = new QGroupBox(title, parent);
@@ -30,13 +38,8 @@ QGroupBox* Group(const char* title, const std::vector<std::pair<const char*, QLi
 TAddSprite::TAddSprite(TEditController& controller, QWidget* parent) : QDialog(parent), FController(controller) {
     setWindowTitle("Add Sprites");
     const TAddSpriteFields defaults;
-    const std::string* texts[14] = {nullptr,           &defaults.Image,      &defaults.Description,
-                                    &defaults.X,       &defaults.Y,          &defaults.Width,
-                                    &defaults.Height,  &defaults.StartX,     &defaults.StartY,
-                                    &defaults.TileWidth, &defaults.TileHeight, &defaults.CountX,
-                                    &defaults.CountY,  &defaults.Index};
     for (int i = 1; i <= 13; ++i) {
-        FEdits[i] = new QLineEdit(FromGameText(*texts[i]), this);
+        FEdits[i] = new QLineEdit(FromGameText(defaults.*kEditTexts[i]), this);
         FEdits[i]->setObjectName(QString("Edit%1").arg(i));
     }
     auto* layout = new QVBoxLayout(this);
@@ -79,20 +82,7 @@ QLineEdit* TAddSprite::Edit(int number) const { return number >= 1 && number <= 
 
 TAddSpriteFields TAddSprite::Fields() const {
     TAddSpriteFields f;
-    auto text = [this](int i) { return ToGameText(FEdits[i]->text()); };
-    f.Image = text(1);
-    f.Description = text(2);
-    f.X = text(3);
-    f.Y = text(4);
-    f.Width = text(5);
-    f.Height = text(6);
-    f.StartX = text(7);
-    f.StartY = text(8);
-    f.TileWidth = text(9);
-    f.TileHeight = text(10);
-    f.CountX = text(11);
-    f.CountY = text(12);
-    f.Index = text(13);
+    for (int i = 1; i <= 13; ++i) f.*kEditTexts[i] = ToGameText(FEdits[i]->text());
     return f;
 }
 

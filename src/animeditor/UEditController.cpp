@@ -2,6 +2,7 @@
 
 #include "UGameFiles.h"
 #include "UGlobals.h"
+#include "UOrlumAni.h"
 #include "UShopFiles.h"
 #include "UText.h"
 
@@ -65,12 +66,6 @@ std::string CommandsFromBox(std::string_view box) {
 std::string BoxFromCommands(std::string_view commands) {
     if (!commands.empty() && commands.back() == '\n') commands.remove_suffix(1);
     return std::string(commands);
-}
-
-int32_t ParamWord(std::string_view word) {
-    int n = 0;
-    if (!StartsWith(word, "PARAM") || !TextToInt(word.substr(5), n) || n < 1) return -1;
-    return n;
 }
 
 // Each field of the sprites dialog in the order the dialog shows them.
@@ -289,7 +284,7 @@ const TSurfaceOwner* TEditController::ImageOf(const TOrlumAniSprite& sprite) con
     for (size_t i = 0; i < FFixed.size(); ++i)
         if (sprite.Image == FixedWords[i]) return &FFixed[i];
     if (StartsWith(sprite.Image, "PARAM")) {
-        const int32_t n = ParamWord(sprite.Image);
+        const int32_t n = ParamNumberOf(sprite.Image);
         return n >= 1 && n <= 8 ? &FParamHolders[size_t(n - 1)] : nullptr;
     }
     const std::string bare = BareFileName(sprite.Image);
@@ -651,7 +646,7 @@ void TEditController::GridApply(int row, const std::string& text) {
         if (!p) return;
         TOrlumAniPart wanted = *p;
         int index = 0;
-        if (const int32_t n = ParamWord(value); n > 0) {
+        if (const int32_t n = ParamNumberOf(value); n > 0) {
             wanted.Sprite.reset();
             wanted.Param = n;
         } else if (TextToInt(value, index) && FAni->FindSprite(index)) {

@@ -14,33 +14,13 @@ namespace shop {
 
 namespace {
 
-// Words are separated by blanks and control bytes, as the game reads them.
-std::vector<std::string_view> Words(std::string_view text) {
-    std::vector<std::string_view> out;
-    size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && static_cast<unsigned char>(text[i]) <= 32) ++i;
-        const size_t start = i;
-        while (i < text.size() && static_cast<unsigned char>(text[i]) > 32) ++i;
-        if (i > start) out.push_back(text.substr(start, i - start));
-    }
-    return out;
-}
-
-std::string JoinFrom(const std::vector<std::string_view>& w, size_t first) {
+std::string JoinFrom(const std::vector<std::string>& w, size_t first) {
     std::string out;
     for (size_t i = first; i < w.size(); ++i) {
         if (i > first) out += ' ';
         out += w[i];
     }
     return out;
-}
-
-// n of "PARAM" + n when n converts and is at least 1, else -1.
-int32_t ParamOf(std::string_view word) {
-    int n = 0;
-    if (!StartsWith(word, "PARAM") || !TextToInt(word.substr(5), n) || n < 1) return -1;
-    return n;
 }
 
 // "DEFAULTPARAM" directly followed by 1 to 8 gives 1..8, anything else 0.
@@ -101,7 +81,7 @@ private:
     void StopAtNumber(int64_t lineNo) { Stop(lineNo, "a number does not convert"); }
 
     void HeaderLine(std::string_view line, int64_t lineNo) {
-        const std::vector<std::string_view> w = Words(line);
+        const std::vector<std::string> w = WordsOf(line);
         if (w.empty()) return;
         const std::string_view key = w[0];
         if (key == "SPRITE" && w.size() >= 7) {
@@ -159,7 +139,7 @@ private:
         const bool wait = StartsWith(trimmed, "WAIT");
         if (wait || StartsWith(trimmed, "PLAYSOUND")) {
             if (wait) {
-                const std::vector<std::string_view> w = Words(trimmed);
+                const std::vector<std::string> w = WordsOf(trimmed);
                 int ticks = 0;
                 if (w.size() >= 2 && !TextToInt(w[1], ticks)) return StopAtNumber(lineNo);
             }
@@ -175,7 +155,7 @@ private:
             const size_t comma = trimmed.find(',', start);
             const std::string_view item =
                 std::string_view(trimmed).substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-            const std::vector<std::string_view> w = Words(item);
+            const std::vector<std::string> w = WordsOf(item);
             if (w.size() == 3) {
                 TOrlumAniPart part;
                 int x = 0, y = 0;
@@ -184,7 +164,7 @@ private:
                 part.X = x, part.Y = y;
                 int index = 0;
                 if (StartsWith(w[0], "PARAM")) {
-                    part.Param = ParamOf(w[0]);
+                    part.Param = ParamNumberOf(w[0]);
                     if (part.Param > 0) parts.push_back(part);
                 } else if (TextToInt(w[0], index) && Ani.FindSprite(index)) {
                     part.Sprite = index;
@@ -306,7 +286,7 @@ void TOrlumAni::ParseFrameCommands(TOrlumAniStep& frame) const {
         const size_t lf = commands.find('\n');
         const std::string line = Trim(commands.substr(0, lf));
         commands.remove_prefix(lf == std::string_view::npos ? commands.size() : lf + 1);
-        const std::vector<std::string_view> w = Words(line);
+        const std::vector<std::string> w = WordsOf(line);
         if (w.size() < 2) continue;
         if (StartsWith(line, "WAIT")) {
             int ticks = 0;

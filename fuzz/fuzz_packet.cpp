@@ -42,13 +42,6 @@ public:
     }
 } Game;
 
-bool Quiet = [] {
-    SetMessageBoxHandler([](std::string_view, std::string_view, TMsgButtons, TMsgIcon) { return TMsgResult::Ok; });
-    InstallInterface<TOnlineGame>(&Game);
-    InstallInterface<TGameWindows>(&Fakes().Windows);
-    return true;
-}();
-
 template <class Client>
 void Feed(Client& client, const uint8_t* data, size_t size, uint8_t pattern) {
     uint32_t state = pattern;
@@ -73,6 +66,16 @@ void Feed(Client& client, const uint8_t* data, size_t size, uint8_t pattern) {
 }
 
 }  // namespace
+
+// Installed once the program's globals are made (a static initializer here could run before them and
+// be undone): the decompression warning goes to a box handler that shows nothing, since printing it
+// for every corrupt input slows the fuzzer to a crawl.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    SetMessageBoxHandler([](std::string_view, std::string_view, TMsgButtons, TMsgIcon) { return TMsgResult::Ok; });
+    InstallInterface<TOnlineGame>(&Game);
+    InstallInterface<TGameWindows>(&Fakes().Windows);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

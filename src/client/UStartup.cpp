@@ -10,6 +10,7 @@
 #include "UGlobals.h"
 #include "UQtMessageBox.h"
 #include "UText.h"
+#include "UWebClient.h"
 
 #include <QPointer>
 
@@ -29,6 +30,7 @@ void WireClientHooks() {
     fill(ClientHooks.ReadNetwork, [] {
         if (TAdventureClient* c = CurrentClient()) c->ReadPackets();
     });
+    fill(ClientHooks.PollDownloads, [] { WebDownloads().Poll(); });
     fill(ClientHooks.FlushOutput, [] {
         if (TAdventureClient* c = CurrentClient()) c->FlushOutput();
     });

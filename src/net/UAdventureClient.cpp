@@ -7,6 +7,7 @@
 #include "UOnlineGame.h"
 #include "USockets.h"
 #include "UText.h"
+#include "UWebClient.h"
 #include "UWire.h"
 #include "UWiring.h"
 
@@ -63,9 +64,7 @@ TReceivedFile TConnectionFiles::FindReceivedFile(const std::string& bareName) {
     return found;
 }
 
-void TConnectionFiles::StartImageDownload(const std::string& url) {
-    // Nothing yet: the HTTP image client is built with the web client.
-}
+void TConnectionFiles::StartImageDownload(const std::string& url) { WebDownloads().Start(url); }
 
 bool TagContains(std::string_view nickname, std::string_view text) {
     size_t open = nickname.find('(');

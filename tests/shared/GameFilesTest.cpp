@@ -57,6 +57,14 @@ TEST(GameFileNames, BareNames) {
     EXPECT_EQ(BareNameWithoutExt("Levels/Tutorial_B-4.orlum"), "tutorial_b-4");
 }
 
+TEST(GameFileNames, ImageNameNumber) {
+    EXPECT_EQ(ImageNameNumber("head12.gif", "head"), 12);
+    EXPECT_EQ(ImageNameNumber("levels/heads/HEAD7.png", "head"), 7);
+    EXPECT_EQ(ImageNameNumber("head.gif", "head"), -1);
+    EXPECT_EQ(ImageNameNumber("head1a.gif", "head"), -1);
+    EXPECT_EQ(ImageNameNumber("body3.png", "head"), -1);
+}
+
 TEST(GameFileNames, ReadStreamLine) {
     std::string_view data = "one\r\ntwo\n\nlast";
     size_t pos = 0;
@@ -207,6 +215,8 @@ TEST_F(GameFolder, CacheFileLinkIsReplacedNotFollowed) {
     Put("victim.txt", "keep");
     fs::create_directories(root / "game/levels/webgifs");
     fs::create_symlink(root / "victim.txt", root / "game/levels/webgifs/pic.png");
+    // Nor is one standing where a temporary named after the file and the process would be.
+    fs::create_symlink(root / "victim.txt", root / ("game/levels/webgifs/.pic.png.part" + std::to_string(::getpid())));
     TCachedStream s;
     s.FileName = "pic.png";
     s.Stream = "new";

@@ -12,11 +12,6 @@ class TFreshFakes : public ::testing::EmptyTestEventListener {
 };
 #endif
 
-// Sanitizer defaults live in the program, so a test run by hand behaves like one run by ctest.
-// Leak checks are off: Qt, fontconfig and SDL keep process-lifetime allocations.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
-extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }
-
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -1,6 +1,6 @@
 // Scratch folders, files and small palette pictures for the animation editor's tests.
 #pragma once
-#include "../world/ImageFixtures.h"
+#include "ImageFixtures.h"
 
 #include "UGameFiles.h"
 #include "UGlobals.h"

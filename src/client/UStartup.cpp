@@ -15,7 +15,6 @@
 #include "UText.h"
 #include "UWebClient.h"
 
-
 #include <filesystem>
 #include <QPointer>
 

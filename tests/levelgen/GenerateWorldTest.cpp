@@ -177,6 +177,7 @@ TEST_F(GenerateWorldTest, RefusalsLeaveTheFolderUntouched) {
         {"path in prefix", plain, "../w_"},
         {"name taken by a folder", [&] { fs::create_directories(Folder / "out/w_b-1.orlum"); return plain(); }},
         {"grid taken by a link", [&] { fs::create_symlink("/etc/passwd", Folder / "out/bigmap.txt"); return plain(); }},
+        {"image under a generated name", [&] { WriteBytes(Folder / "out/bigmap.txt", TMap(128, 64).Png()); return (Folder / "out/bigmap.txt").string(); }},
         {"unknown magic", [&] { WriteBytes(Folder / "out/w_b-1.orlum", "NOTALEVEL..."); return plain(); }},
         {"board ends early", [&] { WriteBytes(Folder / "out/w_a-1.orlum", "OR-V1.03" + std::string(100, '\x11')); return plain(); }},
         {"bad text board", [&] { WriteBytes(Folder / "out/w_a-1.orlum", "QLEVNW01\nBOARD x 0 64 0 AA\n"); return plain(); }},

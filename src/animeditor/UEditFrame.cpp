@@ -135,13 +135,14 @@ void TEditFrame::BuildControls() {
             FController->Draw();
         });
     });
-    FView->OnMousePress = [this](QMouseEvent* e, QPoint p) {
+    connect(FView, &TGameView::MousePressed, this, [this](QMouseEvent* e, QPoint p) {
         if (e->button() == Qt::LeftButton) Act([&] { FController->MouseDown(p.x(), p.y()); });
-    };
-    FView->OnMouseMove = [this](QMouseEvent*, QPoint p) { Act([&] { FController->MouseMove(p.x(), p.y()); }); };
-    FView->OnMouseRelease = [this](QMouseEvent* e, QPoint p) {
+    });
+    connect(FView, &TGameView::MouseMoved, this,
+            [this](QMouseEvent*, QPoint p) { Act([&] { FController->MouseMove(p.x(), p.y()); }); });
+    connect(FView, &TGameView::MouseReleased, this, [this](QMouseEvent* e, QPoint p) {
         if (e->button() == Qt::LeftButton) Act([&] { FController->MouseUp(p.x(), p.y()); });
-    };
+    });
 
     // Frames, playback and the frame's command lines.
     FPanel6 = new QWidget(central);

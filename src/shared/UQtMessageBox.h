@@ -1,6 +1,6 @@
-// Message boxes as real Qt dialogs: every program installs this as its message-box handler at start.
+// Message boxes as real Qt dialogs: every program's shell shows its boxes with this.
 #pragma once
-#include "UGlobals.h"
+#include "UShell.h"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
 // The editor window's behaviour, driven without the window: opening, parts under the mouse, frames,
 // playback with its sounds, the property grid, saving and what the view shows.
-#include "FakeMixer.h"
+#include "RecordingMixer.h"
 #include "ShopTestSupport.h"
 #include "UEditController.h"
 
@@ -321,9 +321,9 @@ TEST_F(EditControllerTest, AStoppedReadIsWarnedAndItsFileOnlyOverwrittenWhenAllo
     EXPECT_TRUE(C->Save());
     EXPECT_EQ(ReadFile(file), shop::WriteAniText(*C->Ani()));
     // Asked once: the file now holds what the editor holds.
-    Boxes.clear();
+    Shell.Boxes.clear();
     EXPECT_TRUE(C->Save());
-    EXPECT_TRUE(Boxes.empty());
+    EXPECT_TRUE(Shell.Boxes.empty());
 }
 
 TEST_F(EditControllerTest, AFileThatCannotBeOpenedLeavesTheOpenAnimation) {

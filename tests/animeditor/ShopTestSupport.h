@@ -1,6 +1,7 @@
 // Scratch folders, files and small palette pictures for the animation editor's tests.
 #pragma once
 #include "ImageFixtures.h"
+#include "RecordingFakes.h"
 
 #include "UGameFiles.h"
 #include "UGlobals.h"
@@ -46,13 +47,23 @@ inline std::string PalettePng(int w, int h, uint8_t fill, std::vector<std::pair<
 
 inline TPixel PaletteColour(int i) { return PixelRGB(i * 10, 255 - i * 10, i * 3); }
 
-// A fresh folder for one test, made the program (and game) folder; message boxes are recorded and
-// answered with `Answer`.
+// A fresh folder for one test, made the program (and game) folder; message boxes are recorded by the
+// test main's shell and answered with `Answer`.
 class TShopFolderTest : public ::testing::Test {
 protected:
     fs::path Folder;
-    std::vector<std::string> Boxes;
     TMsgResult Answer = TMsgResult::Yes;
+
+    // Every box of the shell: its caption, ": " and its text. The shell answers each with `Answer`.
+    class TAnsweringShell : public TRecordingShell {
+    public:
+        TShopFolderTest* Test = nullptr;
+        TMsgResult ShowMessageBox(std::string_view caption, std::string_view text, TMsgButtons buttons,
+                                  TMsgIcon icon) override {
+            TRecordingShell::ShowMessageBox(caption, text, buttons, icon);
+            return Test->Answer;
+        }
+    } Shell;
 
     void SetUp() override {
         Folder = fs::temp_directory_path() /
@@ -62,13 +73,11 @@ protected:
         fs::create_directories(Folder);
         ClearFileIndex();
         shop::SetupGameFolder(Folder.string());
-        SetMessageBoxHandler([this](std::string_view caption, std::string_view text, TMsgButtons, TMsgIcon) {
-            Boxes.push_back(std::string(caption) + ": " + std::string(text));
-            return Answer;
-        });
+        Shell.Test = this;
+        InstallInterface<TShell>(&Shell);
     }
     void TearDown() override {
-        SetMessageBoxHandler(nullptr);
+        Fakes().InstallAll();
         ClearFileIndex();
         std::error_code ec;
         fs::permissions(Folder, fs::perms::owner_all, fs::perm_options::add, ec);
@@ -81,8 +90,8 @@ protected:
         shop::SetupGameFolder(Folder.string());
     }
     bool BoxSaid(const std::string& words) const {
-        for (const auto& b : Boxes)
-            if (b.find(words) != std::string::npos) return true;
+        for (const auto& b : Shell.Boxes)
+            if ((b.Caption + ": " + b.Text).find(words) != std::string::npos) return true;
         return false;
     }
 };

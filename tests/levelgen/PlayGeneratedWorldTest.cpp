@@ -28,7 +28,6 @@ std::string ReadBytes(const fs::path& p) {
 class PlayGeneratedWorldTest : public TGameFolderTest {
 protected:
     std::unique_ptr<TPlayer> P;
-    std::array<bool, ActionCount> Held{};
     TGenerateResult World;
 
     void SetUp() override {
@@ -48,7 +47,7 @@ protected:
         BigMapColumns = 3;
         BigMapRows = 4;
         P = std::make_unique<TPlayer>();
-        P->ReadAction = [this](int a) { return Held[a]; };
+        SetLocalPlayer(P.get());
         P->LevelFile = "tutorial_b-4.orlum";
         P->X = 32;
         P->Y = 60;

@@ -1,8 +1,9 @@
 #include "UGameFiles.h"
 #include "UGlobals.h"
 #include "RecordingFakes.h"
+#include "RecordingMixer.h"
 #include "USounds.h"
-#include "FakeMixer.h"
+#include "USurfaceOwner.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,8 @@ protected:
     fs::path Folder;
     std::string SavedFolder;
     TFakeMixer* Fake = nullptr;
-    double PlayerX = 30, PlayerY = 30;
-    bool HasPlayer = true;
+    // The local player who hears, at (30, 30).
+    TDrawableSurface Listener;
     std::vector<std::string>& Requested = Fakes().ServerFiles.Missing;
 
     void SetUp() override {
@@ -37,11 +38,8 @@ protected:
         SetAudioMixer(std::move(fake));
         SoundFxOn = MusicOn = true;
         UseWinamp = ReverseStereo = false;
-        SoundListenerHook = [this](double& x, double& y) {
-            x = PlayerX;
-            y = PlayerY;
-            return HasPlayer;
-        };
+        Listener.X = Listener.Y = 30;
+        SoundListener = &Listener;
         InitSound();
         InitMusic();
         ClearSoundFlags();
@@ -49,7 +47,7 @@ protected:
     }
     void TearDown() override {
         FreeSound();
-        SoundListenerHook = nullptr;
+        SoundListener = nullptr;
         SetOnline(false);
         ClearFileIndex();
         SetProgramFolder(SavedFolder);
@@ -121,10 +119,10 @@ TEST_F(SoundTest, LimitsPerFrameAndChannels) {
     PlaySoundAt(Sound("blip.wav"), 1, 1, 30, 30);
     EXPECT_EQ(Fake->Played.size(), 4u);
     Fake->Playing = 0;
-    HasPlayer = false;
+    SoundListener = nullptr;
     PlaySoundAt(Sound("blip.wav"), 1, 1, 30, 30);
     SoundFxOn = false;
-    HasPlayer = true;
+    SoundListener = &Listener;
     PlaySoundAt(Sound("blip.wav"), 1, 1, 30, 30);
     EXPECT_EQ(Fake->Played.size(), 4u);
     SoundFxOn = true;

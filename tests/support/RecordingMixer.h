@@ -1,10 +1,10 @@
-// A mixer that records what the sound code asks of the device, for tests that play sounds.
+// A sound device that records what the sound code asks of it (tests never need a sound card).
 #pragma once
-#include "UAudio.h"
-
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "UAudio.h"
 
 struct TPlayed {
     std::string Path;

@@ -4,6 +4,7 @@
 #include "UNPC.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "UConstArrays.h"
 #include "UPlayer.h"
@@ -178,12 +179,13 @@ char ClosingOf(char c) { return c == '[' ? ']' : c == '(' ? ')' : '}'; }
 
 // Index of the bracket that closes the one at `open`, or npos; only that pair is counted.
 size_t MatchIndex(std::string_view text, size_t open) {
-    const char c = text[open], d = ClosingOf(c);
+    const char* data = text.data();
+    const char c = data[open], d = ClosingOf(c);
     int n = 1;
     for (size_t i = open + 1; i < text.size(); ++i) {
-        if (text[i] == d) {
+        if (data[i] == d) {
             if (--n == 0) return i;
-        } else if (text[i] == c) {
+        } else if (data[i] == c) {
             ++n;
         }
     }
@@ -196,33 +198,81 @@ int MatchBracket(std::string_view text) {
     return m == std::string_view::npos ? 0 : static_cast<int>(m) + 1;
 }
 
+namespace {
+
+// The next "(" or "[" at or after a position. Each kind is searched with memchr and remembered until the
+// search passes it, so a walk along the text reads it about once however many brackets it holds.
+class TBracketScanner {
+public:
+    explicit TBracketScanner(std::string_view text) : FText(text) {}
+    size_t Next(size_t from) {
+        Advance(FParen, '(', from);
+        Advance(FSquare, '[', from);
+        return std::min(FParen, FSquare);
+    }
+
+private:
+    void Advance(size_t& cached, char c, size_t from) {
+        if (cached != Unknown && (cached == std::string_view::npos || cached >= from)) return;
+        const void* p = from < FText.size() ? std::memchr(FText.data() + from, c, FText.size() - from) : nullptr;
+        cached = p ? static_cast<size_t>(static_cast<const char*>(p) - FText.data()) : std::string_view::npos;
+    }
+    static constexpr size_t Unknown = std::string_view::npos - 1;
+    std::string_view FText;
+    size_t FParen = Unknown, FSquare = Unknown;
+};
+
+}  // namespace
+
 size_t FindOutsideBrackets(std::string_view text, std::string_view token) {
     if (token.empty()) return std::string_view::npos;
     size_t t = text.find(token);
-    size_t b = text.find_first_of("([");
+    TBracketScanner brackets(text);
     size_t from = 0;
     while (t != std::string_view::npos) {
+        const size_t b = brackets.Next(from);
         if (b == std::string_view::npos || b >= t) return t;
         const size_t m = MatchIndex(text, b);
         if (m == std::string_view::npos) return std::string_view::npos;
         from = m + 1;
-        // Both searches resume behind the bracket pair, and are redone only when what they found lies
-        // inside it, so a text is read once however many pairs it holds.
+        // The token is searched again only when what was found lies inside the pair just skipped.
         if (t < from) t = text.find(token, from);
-        b = text.find_first_of("([", from);
     }
     return std::string_view::npos;
 }
 
+size_t FindLastOfOutsideBrackets(std::string_view text, std::string_view chars) {
+    // One pass: a bracket pair is stepped over, an unmatched bracket ends the walk.
+    bool wanted[256] = {};
+    for (char c : chars) wanted[static_cast<unsigned char>(c)] = true;
+    const char* data = text.data();
+    const size_t n = text.size();
+    size_t last = std::string_view::npos;
+    for (size_t i = 0; i < n;) {
+        const char ch = data[i];
+        if (wanted[static_cast<unsigned char>(ch)]) {
+            last = i++;
+        } else if (ch == '(' || ch == '[') {
+            const size_t m = MatchIndex(text, i);
+            if (m == std::string_view::npos) return last;
+            i = m + 1;
+        } else {
+            ++i;
+        }
+    }
+    return last;
+}
+
 size_t FindLastOutsideBrackets(std::string_view text, std::string_view token) {
     if (token.empty()) return std::string_view::npos;
+    if (token.size() == 1) return FindLastOfOutsideBrackets(text, token);
     size_t last = std::string_view::npos;
     size_t from = 0;
-    size_t b = text.find_first_of("([");
+    TBracketScanner brackets(text);
     while (true) {
         const size_t t = text.find(token, from);
         if (t == std::string_view::npos) return last;
-        if (b != std::string_view::npos && b < from) b = text.find_first_of("([", from);
+        const size_t b = brackets.Next(from);
         if (b == std::string_view::npos || b >= t) {
             last = t;
             from = t + token.size();
@@ -231,7 +281,6 @@ size_t FindLastOutsideBrackets(std::string_view text, std::string_view token) {
         const size_t m = MatchIndex(text, b);
         if (m == std::string_view::npos) return last;
         from = m + 1;
-        b = text.find_first_of("([", from);
     }
 }
 
@@ -290,9 +339,10 @@ TStringPosList SplitNameExpression(std::string_view text, int base) {
         return tokens;
     }
     size_t p = 0;
+    TBracketScanner brackets(t);
     auto add = [&](std::string_view token, size_t at) { tokens.Add(std::string(token), lead + static_cast<int>(at) + 1); };
     while (p < t.size()) {
-        const size_t b = t.find_first_of("([", p);
+        const size_t b = brackets.Next(p);
         if (b == std::string_view::npos) {
             add(t.substr(p), p);
             break;

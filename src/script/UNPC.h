@@ -157,6 +157,8 @@ std::string TextInBrackets(std::string_view text);
 // along with the text's start.
 size_t FindOutsideBrackets(std::string_view text, std::string_view token);
 size_t FindLastOutsideBrackets(std::string_view text, std::string_view token);
+// The last position of any of the characters outside brackets.
+size_t FindLastOfOutsideBrackets(std::string_view text, std::string_view chars);
 size_t MatchIndex(std::string_view text, size_t open);
 std::string_view TrimViewAt(std::string_view text, int& pos);
 
@@ -295,6 +297,8 @@ private:
     double PlayerValue(int kind, TServerPlayer& player, bool local);
     double NPCValue(int kind, TEditorNPC& npc, const TAdventureOperation& op);
     std::string CodeForPlayer(char code, TServerPlayer* player, int colorSlot);
+    std::string ReplaceCodesIn(std::string_view text, size_t offset, const std::vector<size_t>& match,
+                               bool allowLineBreaks);
 
     bool FShownAsCharacter = false;
     bool FDontBlock = false;

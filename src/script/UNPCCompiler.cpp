@@ -106,9 +106,7 @@ bool IsBracesList(std::string_view r) {
 // Where the sum operator of a text lies: the later of the last "+" and the last "-" outside brackets,
 // unless the text before it ends with a product operator (then the sign belongs to an operand).
 size_t FindSumOperator(std::string_view t) {
-    const size_t plus = FindLastOutsideBrackets(t, "+"), minus = FindLastOutsideBrackets(t, "-");
-    size_t k = plus;
-    if (minus != npos && (k == npos || minus > k)) k = minus;
+    const size_t k = FindLastOfOutsideBrackets(t, "+-");
     if (k == npos) return npos;
     size_t e = k;
     while (e > 0 && static_cast<unsigned char>(t[e - 1]) <= ' ') --e;

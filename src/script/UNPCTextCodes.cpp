@@ -14,22 +14,24 @@ namespace {
 
 constexpr auto npos = std::string_view::npos;
 
-// The matching ")" of every "(" of the text (npos when unmatched), found in one pass.
-std::vector<size_t> ParenthesisMatches(std::string_view text) {
-    std::vector<size_t> match;
-    if (text.find('(') == npos) return match;
-    match.assign(text.size(), npos);
-    std::vector<size_t> open;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '(') {
-            open.push_back(i);
-        } else if (text[i] == ')' && !open.empty()) {
-            match[open.back()] = i;
-            open.pop_back();
+// The matching ")" of every "(" of a text (npos when unmatched), found in one pass. The inside of a
+// matched pair is balanced, so a code's bracket text reads its own matches from its parent's table.
+struct TParenthesisMatches {
+    explicit TParenthesisMatches(std::string_view text) {
+        if (text.find('(') == npos) return;
+        Match.assign(text.size(), npos);
+        std::vector<size_t> open;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '(') {
+                open.push_back(i);
+            } else if (text[i] == ')' && !open.empty()) {
+                Match[open.back()] = i;
+                open.pop_back();
+            }
         }
     }
-    return match;
-}
+    std::vector<size_t> Match;
+};
 
 std::string ImageFileName(const TPlayerImage* image) { return image ? BareFileName(image->ImageName()) : ""; }
 
@@ -62,11 +64,21 @@ std::string TEditorNPC::CodeForPlayer(char code, TServerPlayer* p, int colorSlot
 }
 
 std::string TEditorNPC::ReplaceMessageCodes(std::string_view text, bool allowLineBreaks) {
+    const TParenthesisMatches matches(text);
+    return ReplaceCodesIn(text, 0, matches.Match, allowLineBreaks);
+}
+
+// `text` starts at `offset` of the text whose bracket matches `match` holds.
+std::string TEditorNPC::ReplaceCodesIn(std::string_view text, size_t offset, const std::vector<size_t>& match,
+                                       bool allowLineBreaks) {
     TNestingGuard guard;
     if (guard.TooDeep()) return "";
     // Walked once from the start: what a code is replaced by is never read again.
-    const std::vector<size_t> match = ParenthesisMatches(text);
-    auto closing = [&](size_t open) { return match.empty() ? npos : match[open]; };
+    auto closing = [&](size_t open) -> size_t {
+        if (match.empty()) return npos;
+        const size_t m = match[offset + open];
+        return m == npos ? npos : m - offset;
+    };
     std::string out;
     out.reserve(text.size());
     size_t i = 0;
@@ -117,8 +129,8 @@ std::string TEditorNPC::ReplaceMessageCodes(std::string_view text, bool allowLin
                     if (action >= 0 && action <= 10) out += ScriptWorld().ActionKeyName(action);
                     break;
                 }
-                case 's': out += GetStringVar(Trim(ReplaceMessageCodes(inner, false))); break;
-                default: out += RealToText(EvaluateText(ReplaceMessageCodes(inner, false)));
+                case 's': out += GetStringVar(Trim(ReplaceCodesIn(inner, offset + open + 1, match, false))); break;
+                default: out += RealToText(EvaluateText(ReplaceCodesIn(inner, offset + open + 1, match, false)));
                 }
             }
         } else {

@@ -1,5 +1,7 @@
 #include "UConstArrays.h"
 
+#include <unordered_map>
+
 const std::array<CommandDescription, ScriptCommandCount> ScriptCommands{{
     {"say ", CommandPlain, "R"},  // 0
     {"lay ", CommandPlain, "I"},  // 1
@@ -356,4 +358,31 @@ const char* SignatureLetterName(char letter) {
     case 'R': return "real";
     default: return "";
     }
+}
+
+int FindCommandRow(std::string_view statement) {
+    // Rows by the byte their name begins with, each list in table order.
+    static const std::array<std::vector<int>, 256> byFirst = [] {
+        std::array<std::vector<int>, 256> rows;
+        for (int i = 0; i < ScriptCommandCount; ++i)
+            rows[static_cast<unsigned char>(ScriptCommands[size_t(i)].Name[0])].push_back(i);
+        return rows;
+    }();
+    if (statement.empty()) return -1;
+    for (int row : byFirst[static_cast<unsigned char>(statement[0])]) {
+        const std::string_view name = ScriptCommands[size_t(row)].Name;
+        if (statement.substr(0, name.size()) == name) return row;
+    }
+    return -1;
+}
+
+const std::vector<int>& FunctionRowsNamed(std::string_view name) {
+    static const std::unordered_map<std::string_view, std::vector<int>> byName = [] {
+        std::unordered_map<std::string_view, std::vector<int>> rows;
+        for (int i = 0; i < ScriptFunctionCount; ++i) rows[ScriptFunctions[size_t(i)].Name].push_back(i);
+        return rows;
+    }();
+    static const std::vector<int> none;
+    const auto it = byName.find(name);
+    return it == byName.end() ? none : it->second;
 }

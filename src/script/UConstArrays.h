@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <string_view>
+#include <vector>
 
 // How a command row is compiled.
 enum TCommandKind { CommandPlain = 0, CommandIf = 1, CommandElse = 2, CommandFor = 3, CommandWhile = 4,
@@ -90,6 +91,11 @@ inline constexpr double ScriptEpsilon = 0.0001;
 inline constexpr std::string_view SaysNumberStops{" $\x80&!?.,;", 9};
 // Bytes around a whole word (playersays2, strcontains).
 inline constexpr std::string_view WordSeparators{".,;:-_><|!\"\xA7$%&/\\()=?`\xB4{[]}+*~#'^ ", 34};
+
+// The first command row whose name begins the statement (table order), or -1.
+int FindCommandRow(std::string_view statement);
+// The function rows of a name, in table order (empty for a name without rows).
+const std::vector<int>& FunctionRowsNamed(std::string_view name);
 
 // The names used for the signature letters in "Expected format" messages.
 const char* SignatureLetterName(char letter);

@@ -227,15 +227,17 @@ private:
 size_t FindOutsideBrackets(std::string_view text, std::string_view token) {
     if (token.empty()) return std::string_view::npos;
     size_t t = text.find(token);
-    TBracketScanner brackets(text);
+    const char* data = text.data();
     size_t from = 0;
     while (t != std::string_view::npos) {
-        const size_t b = brackets.Next(from);
-        if (b == std::string_view::npos || b >= t) return t;
+        // A bracket before the token hides what lies up to its match. Only the stretch before the token
+        // is read, so a walk reads each character about once however many pairs it steps over.
+        size_t b = from;
+        while (b < t && data[b] != '(' && data[b] != '[') ++b;
+        if (b >= t) return t;
         const size_t m = MatchIndex(text, b);
         if (m == std::string_view::npos) return std::string_view::npos;
         from = m + 1;
-        // The token is searched again only when what was found lies inside the pair just skipped.
         if (t < from) t = text.find(token, from);
     }
     return std::string_view::npos;
@@ -302,11 +304,11 @@ std::string_view TrimViewAt(std::string_view text, int& pos) {
     return text.substr(a, b - a);
 }
 
-std::optional<TStringPosList> SplitBySignature(std::string_view text, std::string_view pattern) {
-    if (pattern.empty()) return std::nullopt;
+bool SplitBySignatureViews(std::string_view text, std::string_view pattern, std::vector<TTextPiece>& pieces) {
+    pieces.clear();
+    if (pattern.empty()) return false;
     int counter = 1;
     std::string_view rest = TrimViewAt(text, counter);
-    TStringPosList pieces;
     bool pending = false;
     for (char ch : pattern) {
         if (ch == 'S') {
@@ -314,19 +316,27 @@ std::optional<TStringPosList> SplitBySignature(std::string_view text, std::strin
             continue;
         }
         const size_t p = FindOutsideBrackets(rest, std::string_view(&ch, 1));
-        if (p == std::string_view::npos) return std::nullopt;
+        if (p == std::string_view::npos) return false;
         const std::string_view before = rest.substr(0, p);
         if (pending) {
-            pieces.Add(std::string(before), counter);
+            pieces.push_back({before, counter});
             pending = false;
         } else {
             int unused = 0;
-            if (!TrimViewAt(before, unused).empty()) return std::nullopt;
+            if (!TrimViewAt(before, unused).empty()) return false;
         }
         rest = rest.substr(p + 1);
         counter += static_cast<int>(p) + 1;
     }
-    if (pending) pieces.Add(std::string(rest), counter);
+    if (pending) pieces.push_back({rest, counter});
+    return true;
+}
+
+std::optional<TStringPosList> SplitBySignature(std::string_view text, std::string_view pattern) {
+    std::vector<TTextPiece> views;
+    if (!SplitBySignatureViews(text, pattern, views)) return std::nullopt;
+    TStringPosList pieces;
+    for (const TTextPiece& v : views) pieces.Add(std::string(v.Text), v.Pos);
     return pieces;
 }
 
@@ -437,22 +447,43 @@ void TEditorNPC::ClearCompiled() {
     PendingEvents.clear();
 }
 
+void TEditorNPC::IndexVariables(bool on) {
+    FIndexed = on;
+    FLevelIndex.clear();
+    FThisIndex.clear();
+    if (!on) return;
+    for (auto& v : ThisVariables) FThisIndex.emplace(v->Name, v.get());
+    if (TAdventureLevel* level = ScriptLevel())
+        for (auto& v : level->Variables)
+            if (auto* a = dynamic_cast<TAdventureVariable*>(v.get())) FLevelIndex.emplace(a->Name, a);
+}
+
 TAdventureVariable* TEditorNPC::ThisVariable(std::string_view name, bool create) {
-    for (auto& v : ThisVariables)
-        if (v->Name == name) return v.get();
+    if (FIndexed) {
+        if (auto it = FThisIndex.find(std::string(name)); it != FThisIndex.end()) return it->second;
+    } else {
+        for (auto& v : ThisVariables)
+            if (v->Name == name) return v.get();
+    }
     if (!create) return nullptr;
     ThisVariables.push_back(std::make_unique<TAdventureVariable>(std::string(name)));
+    if (FIndexed) FThisIndex.emplace(name, ThisVariables.back().get());
     return ThisVariables.back().get();
 }
 
 TAdventureVariable* TEditorNPC::LevelVariable(std::string_view name, bool create) {
     TAdventureLevel* level = ScriptLevel();
     if (!level) return nullptr;
-    for (auto& v : level->Variables)
-        if (auto* a = dynamic_cast<TAdventureVariable*>(v.get()); a && a->Name == name) return a;
+    if (FIndexed) {
+        if (auto it = FLevelIndex.find(std::string(name)); it != FLevelIndex.end()) return it->second;
+    } else {
+        for (auto& v : level->Variables)
+            if (auto* a = dynamic_cast<TAdventureVariable*>(v.get()); a && a->Name == name) return a;
+    }
     if (!create) return nullptr;
     auto made = std::make_unique<TAdventureVariable>(std::string(name));
     TAdventureVariable* result = made.get();
     level->Variables.push_back(std::move(made));
+    if (FIndexed) FLevelIndex.emplace(name, result);
     return result;
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "UAdventureLevel.h"
@@ -147,6 +148,12 @@ int LastPosOutsideBrackets(std::string_view token, std::string_view text);
 // Pieces of a text along a pattern such as "(S)S" ("S" a piece, other characters must stand outside
 // brackets), with their 1-based positions; nothing when the text does not fit.
 std::optional<TStringPosList> SplitBySignature(std::string_view text, std::string_view pattern);
+// The same pieces as views into the text.
+struct TTextPiece {
+    std::string_view Text;
+    int Pos;
+};
+bool SplitBySignatureViews(std::string_view text, std::string_view pattern, std::vector<TTextPiece>& pieces);
 // The tokens of an operand with their 1-based positions in the text; records an error (positions from
 // `base`, the position of the text's first character) and gives an empty list on a blank outside
 // brackets or an unmatched bracket.
@@ -304,4 +311,10 @@ private:
     bool FDontBlock = false;
     // Level and this. variables are made only while the NPC's script compiles.
     bool FCreateVariables = false;
+    // The preprocessed script while it compiles.
+    std::string_view FCompileText;
+    // While a script compiles, its variables are found by name through these.
+    void IndexVariables(bool on);
+    bool FIndexed = false;
+    std::unordered_map<std::string, TAdventureVariable*> FLevelIndex, FThisIndex;
 };

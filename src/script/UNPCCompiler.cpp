@@ -45,10 +45,7 @@ std::string_view DropSemicolon(std::string_view t) {
     return t;
 }
 
-struct TPiece {
-    std::string_view Text;
-    int Pos;
-};
+using TPiece = TTextPiece;
 
 // The pieces of a text split at every "," outside brackets; an empty text has none.
 std::vector<TPiece> SplitAtCommas(std::string_view text, int pos) {
@@ -158,9 +155,8 @@ std::string ShownPattern(const FunctionDescription& row) {
 }
 
 int FirstRowNamed(std::string_view name) {
-    for (int i = 0; i < ScriptFunctionCount; ++i)
-        if (name == ScriptFunctions[size_t(i)].Name) return i;
-    return -1;
+    const std::vector<int>& rows = FunctionRowsNamed(name);
+    return rows.empty() ? -1 : rows.front();
 }
 
 void CheckOperand(std::string_view t, int pos) {
@@ -417,8 +413,9 @@ std::unique_ptr<TAdventureOperation> TEditorNPC::CompileOperand(std::string_view
     if (tokens.Count() == 0) return Constant(0, "0");
     const std::string& name = tokens.Names[0];
     if (!(boolean && name == "timeout")) {
-        for (const FunctionDescription& row : ScriptFunctions) {
-            if (name != row.Name || !RowMatches(row, tokens)) continue;
+        for (int index : FunctionRowsNamed(name)) {
+            const FunctionDescription& row = ScriptFunctions[size_t(index)];
+            if (!RowMatches(row, tokens)) continue;
             auto node = std::make_unique<TAdventureOperation>(row.Id, name);
             int expressions = 0, texts = 0;
             const std::string_view pattern = row.Pattern;
@@ -543,9 +540,7 @@ void TEditorNPC::CompileStatement(std::string_view text, int position) {
         LastWasIf = false;
         return;
     }
-    int row = -1;
-    for (int i = 0; i < ScriptCommandCount && row < 0; ++i)
-        if (StartsWith(t, ScriptCommands[size_t(i)].Name)) row = i;
+    const int row = FindCommandRow(t);
     if (row < 0) {
         LastWasIf = false;
         if (!CompileAssignment(t, pos))
@@ -584,10 +579,20 @@ void TEditorNPC::CompileCommand(int row, std::string_view statement, int pos, st
         Commands->push_back(std::move(c));
     };
     auto count = [&] { return static_cast<int>(Commands->size()); };
-    auto withSemicolon = [](std::string_view piece) { return std::string(piece) + ";"; };
-    auto piece = [&](const TStringPosList& pieces, int i) {
-        return TPiece{pieces.Names[size_t(i)], argsPos + pieces.Positions[size_t(i)] - 1};
+    // A body is compiled as itself followed by ";". Mostly that ";" already follows it in the script text,
+    // and the block is read in place; only otherwise is a copy made.
+    std::string copy;
+    auto withSemicolon = [&](std::string_view piece) -> std::string_view {
+        const char* end = piece.data() + piece.size();
+        const char* first = FCompileText.data();
+        if (piece.data() >= first && end < first + FCompileText.size() && *end == ';')
+            return std::string_view(piece.data(), piece.size() + 1);
+        copy = std::string(piece) + ";";
+        return copy;
     };
+    std::vector<TTextPiece> split;
+    auto splitArgs = [&](const char* pattern) { return SplitBySignatureViews(args, pattern, split); };
+    auto piece = [&](int i) { return TPiece{split[size_t(i)].Text, argsPos + split[size_t(i)].Pos - 1}; };
 
     switch (desc.Kind) {
     case CommandPlain: {
@@ -685,14 +690,13 @@ void TEditorNPC::CompileCommand(int row, std::string_view statement, int pos, st
         return;
     }
     case CommandIf: {
-        const auto pieces = SplitBySignature(args, "(S)S");
-        if (!pieces) {
+        if (!splitArgs("(S)S")) {
             ScriptErrorText = ErrorText(ErrExpectedFormat, "if (flag) command;");
             ScriptErrorPos = pos;
             ScriptErrorLen = static_cast<int>(statement.size());
             return;
         }
-        const TPiece condition = piece(*pieces, 0), body = piece(*pieces, 1);
+        const TPiece condition = piece(0), body = piece(1);
         if (!compiling) {
             CheckExpression(condition.Text, condition.Pos);
             if (!ScriptErrorRecorded()) CompileBlock(withSemicolon(body.Text), body.Pos);
@@ -748,13 +752,11 @@ void TEditorNPC::CompileCommand(int row, std::string_view statement, int pos, st
         return;
     }
     case CommandFor: {
-        const auto pieces = SplitBySignature(args, "(S;S;S)S");
-        if (!pieces) {
+        if (!splitArgs("(S;S;S)S")) {
             RecordAtMark(ErrorText(ErrExpectedFormat, "for (command;flag;command) command;"));
             return;
         }
-        const TPiece init = piece(*pieces, 0), condition = piece(*pieces, 1), step = piece(*pieces, 2),
-                     body = piece(*pieces, 3);
+        const TPiece init = piece(0), condition = piece(1), step = piece(2), body = piece(3);
         if (!compiling) {
             CompileBlock(withSemicolon(init.Text), init.Pos);
             if (!ScriptErrorRecorded()) CheckExpression(condition.Text, condition.Pos);
@@ -780,12 +782,11 @@ void TEditorNPC::CompileCommand(int row, std::string_view statement, int pos, st
         return;
     }
     case CommandWhile: {
-        const auto pieces = SplitBySignature(args, "(S)S");
-        if (!pieces) {
+        if (!splitArgs("(S)S")) {
             RecordAtMark(ErrorText(ErrExpectedFormat, "while (flag) command;"));
             return;
         }
-        const TPiece condition = piece(*pieces, 0), body = piece(*pieces, 1);
+        const TPiece condition = piece(0), body = piece(1);
         if (!compiling) {
             CheckExpression(condition.Text, condition.Pos);
             if (!ScriptErrorRecorded()) CompileBlock(withSemicolon(body.Text), body.Pos);
@@ -827,13 +828,12 @@ void TEditorNPC::CompileCommand(int row, std::string_view statement, int pos, st
         return;
     }
     case CommandFunction: {
-        const auto pieces = SplitBySignature(args, "S()S");
-        if (!pieces) {
+        if (!splitArgs("S()S")) {
             RecordAtMark(ErrorText(ErrExpectedFormat, "function funcname() { commands }"));
             return;
         }
-        TPiece namePiece = piece(*pieces, 0);
-        const TPiece body = piece(*pieces, 1);
+        TPiece namePiece = piece(0);
+        const TPiece body = piece(1);
         const std::string_view name = TrimViewAt(namePiece.Text, namePiece.Pos);
         if (name.find(' ') != npos) {
             RecordScriptError(ErrorText(ErrFunctionSpaces), namePiece.Pos, static_cast<int>(name.size()));
@@ -941,6 +941,8 @@ void TEditorNPC::ResolveCalls() {
 
 void TEditorNPC::CompileScript() {
     const std::string text = PreprocessScript(Script);
+    FCompileText = text;
+    IndexVariables(true);
     Commands = std::make_unique<TCommandList>();
     SyntaxCheckMode = true;
     FCreateVariables = true;
@@ -951,10 +953,13 @@ void TEditorNPC::CompileScript() {
     ResolveCalls();
     FCreateVariables = false;
     SyntaxCheckMode = false;
+    FCompileText = {};
+    IndexVariables(false);
 }
 
 void TEditorNPC::CheckScript() {
     const std::string text = PreprocessScript(Script);
+    FCompileText = text;
     Commands.reset();
     FunctionStarts.Clear();
     FunctionCalls.Clear();
@@ -962,4 +967,5 @@ void TEditorNPC::CheckScript() {
     ScriptErrorText.clear();
     CompileBlock(text, 1);
     if (!ScriptErrorRecorded()) ResolveCalls();
+    FCompileText = {};
 }

@@ -1,0 +1,29 @@
+// Shown texts (signs, chat, NPC messages, server and private messages) carry "#" codes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "FakeScriptWorld.h"
+#include "UFlags.h"
+#include "UNPC.h"
+#include "USignCodec.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static TFakeScriptWorld* world = [] {
+        auto* w = new TFakeScriptWorld;
+        w->IsOnline = true;
+        w->AddNPC(5, 5, true);
+        SetStringVar("name", "value");
+        return w;
+    }();
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    TEditorNPC npc;
+    const std::string plain = npc.ReplaceMessageCodes(text, false);
+    const std::string broken = npc.ReplaceMessageCodes(text, true);
+    // Allowing line breaks only adds them.
+    if (broken.size() < plain.size()) std::abort();
+    ReplaceCharCodes(text);
+    world->Level.Variables.clear();
+    return 0;
+}

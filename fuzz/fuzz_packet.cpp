@@ -1,6 +1,7 @@
 // The packet reader on arbitrary server bytes: split reads, several packets in one read, raw blocks,
 // zero bytes, corrupt bodies and oversized lengths must never crash, hang or leave it out of step.
 // The first byte of the input chooses how the rest is cut into reads.
+#include "RecordingFakes.h"
 #include "UAdventureClient.h"
 #include "UGlobals.h"
 #include "UOrlumClient.h"
@@ -33,13 +34,13 @@ public:
     }
 };
 
-bool Quiet = [] {
-    SetMessageBoxHandler([](std::string_view, std::string_view, TMsgButtons, TMsgIcon) { return TMsgResult::Ok; });
-    OnlineHooks.ServerLine = [](TAdventureClient&, std::string_view line) {
+// The game's side sees every line the connection hands on; it is never empty.
+class TCheckingGame : public TRecordingOnlineGame {
+public:
+    void ServerLine(TAdventureClient&, std::string_view line) override {
         if (line.empty()) std::abort();
-    };
-    return true;
-}();
+    }
+} Game;
 
 template <class Client>
 void Feed(Client& client, const uint8_t* data, size_t size, uint8_t pattern) {
@@ -66,6 +67,16 @@ void Feed(Client& client, const uint8_t* data, size_t size, uint8_t pattern) {
 
 }  // namespace
 
+// Installed once the program's globals are made (a static initializer here could run before them and
+// be undone): the decompression warning goes to a box handler that shows nothing, since printing it
+// for every corrupt input slows the fuzzer to a crawl.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    SetMessageBoxHandler([](std::string_view, std::string_view, TMsgButtons, TMsgIcon) { return TMsgResult::Ok; });
+    InstallInterface<TOnlineGame>(&Game);
+    InstallInterface<TGameWindows>(&Fakes().Windows);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     uint8_t pattern = data[0];
@@ -74,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The clients live across runs (their inflate buffers are large); each run starts them afresh.
     static TFuzzClient client;
     // The game-server connection, unconnected (no server chosen), on the same bytes.
-    static TAdventureClient game(nullptr);
+    static TAdventureClient game;
     for (TOrlumClient* c : {static_cast<TOrlumClient*>(&client), static_cast<TOrlumClient*>(&game)}) {
         c->ReceiveBuffer.clear();
         c->RawMode = false;

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with clang under AddressSanitizer and UBSan
+# Installs what is missing, builds everything with clang under AddressSanitizer (with its leak check) and UBSan
 # (unit tests, fuzz targets, benchmarks) and runs every test, the fuzz smoke runs included.
 set -euo pipefail
 cd "$(dirname "$0")/.."

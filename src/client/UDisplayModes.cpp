@@ -292,8 +292,6 @@ void AttachDisplayToWindow() {
 }
 
 void InstallDisplayModes() {
-    OnDisplayFinalize = [] { DisplayFinalize(); };
-    OnDisplayRestoreSurface = [] { RestoreSurfaces(); };
     // Hooks that tests or other subsystems have set stay as they are.
     auto fill = [](auto& hook, auto fn) {
         if (!hook) hook = fn;

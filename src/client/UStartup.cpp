@@ -2,12 +2,14 @@
 
 #include "UAdventure.h"
 #include "UClientWindows.h"
+#include "UCompositionRoot.h"
 #include "UConnectFrame.h"
 #include "UAdventureClient.h"
 #include "UDisplay.h"
 #include "UGameFiles.h"
 #include "UGlobals.h"
 #include "UText.h"
+#include "UWebClient.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -57,6 +59,7 @@ void WireClientHooks() {
     fill(ClientHooks.ReadNetwork, [] {
         if (TAdventureClient* c = CurrentClient()) c->ReadPackets();
     });
+    fill(ClientHooks.PollDownloads, [] { WebDownloads().Poll(); });
     fill(ClientHooks.FlushOutput, [] {
         if (TAdventureClient* c = CurrentClient()) c->FlushOutput();
     });
@@ -64,6 +67,7 @@ void WireClientHooks() {
 }
 
 bool StartGameClient(const std::vector<std::string>& args) {
+    RequireGameInterfaces();
     WireClientHooks();
     // Windows are hidden and shown again; the program ends only through Terminating's end request.
     qApp->setQuitOnLastWindowClosed(false);

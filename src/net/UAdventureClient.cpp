@@ -1,20 +1,19 @@
 #include "UAdventureClient.h"
 
-#include "UAdventureLevel.h"
 #include "UGameFiles.h"
+#include "UGameWindows.h"
 #include "UGlobals.h"
 #include "UHelpers.h"
-#include "UMediaRequests.h"
-#include "UOrlumAni.h"
-#include "UPlayer.h"
+#include "UOnlineGame.h"
 #include "USockets.h"
 #include "UText.h"
+#include "UWebClient.h"
 #include "UWire.h"
+#include "UWiring.h"
 
 #include <algorithm>
 
 TScramblerSettings ScramblerSettings;
-TOnlineHooks OnlineHooks;
 
 namespace {
 TAdventureClient* gCurrentClient = nullptr;
@@ -31,13 +30,10 @@ void SetCurrentClient(TAdventureClient* client) {
     SetOnline(client != nullptr);
 }
 
-TPlayer* ClientPlayer = nullptr;
 std::string ServerHost, ServerPort;
 std::string LoginAccount;
 std::string LoginPassword;
 std::string ServerAddress = "0.0.0.0";
-std::vector<TServerPlayer*> OtherPlayers;
-std::vector<TEditorNPC*> ServerNPCs;
 std::vector<std::unique_ptr<TCachedStream>> ReceivedFiles;
 const std::string AutoReplyText = "\"Your messages are ignored.\"";
 
@@ -47,32 +43,28 @@ TCachedStream* FindReceivedFileEntry(std::string_view bareName) {
     return nullptr;
 }
 
-void InstallNetworkHooks() {
-    RequestMissingFileHook = [](const std::string& name) {
-        if (TAdventureClient* client = CurrentClient()) client->RequestMissingFile(name);
-    };
-    RequestFileUpdateHook = [](const std::string& name) {
-        if (TAdventureClient* client = CurrentClient()) client->RequestFileUpdate(name);
-    };
-    FindReceivedFileHook = [](const std::string& bareName) {
-        TReceivedFile found;
-        if (TCachedStream* file = FindReceivedFileEntry(bareName)) {
-            found.Found = true;
-            found.HasData = !file->Stream.empty();
-            found.Name = file->FileName;
-            found.Data = file->Stream;
-        }
-        return found;
-    };
-    SetAniFileRequestHandler([](const std::string& fileName, bool updateOnly) {
-        TAdventureClient* client = CurrentClient();
-        if (!client) return;
-        if (updateOnly)
-            client->RequestFileUpdate(fileName);
-        else
-            client->RequestMissingFile(fileName);
-    });
+TOnlineGame& OnlineGame() { return Installed<TOnlineGame>(); }
+
+void TConnectionFiles::RequestMissingFile(const std::string& name) {
+    if (TAdventureClient* client = CurrentClient()) client->RequestMissingFile(name);
 }
+
+void TConnectionFiles::RequestFileUpdate(const std::string& name) {
+    if (TAdventureClient* client = CurrentClient()) client->RequestFileUpdate(name);
+}
+
+TReceivedFile TConnectionFiles::FindReceivedFile(const std::string& bareName) {
+    TReceivedFile found;
+    if (TCachedStream* file = FindReceivedFileEntry(bareName)) {
+        found.Found = true;
+        found.HasData = !file->Stream.empty();
+        found.Name = file->FileName;
+        found.Data = file->Stream;
+    }
+    return found;
+}
+
+void TConnectionFiles::StartImageDownload(const std::string& url) { WebDownloads().Start(url); }
 
 bool TagContains(std::string_view nickname, std::string_view text) {
     size_t open = nickname.find('(');
@@ -82,35 +74,14 @@ bool TagContains(std::string_view nickname, std::string_view text) {
     return text.find(nickname.substr(open, close - open + 1)) != std::string_view::npos;
 }
 
-bool SameLevelGroup(std::string_view name1, std::string_view name2) {
-    auto group = [](std::string_view name) {
-        std::string bare = BareFileName(name);
-        // "§" is one byte (167) in game text; the group runs up to and including the last sign.
-        size_t last = bare.find_last_of("\xA7$");
-        return last == std::string::npos ? std::string() : bare.substr(0, last + 1);
-    };
-    return group(name1) == group(name2);
-}
-
-TAdventureClient::TAdventureClient(TPlayer* player) {
-    InstallNetworkHooks();
-    ClientPlayer = player;
-    if (player) {
-        // The player asks whoever is the current connection, so a later reconnect needs no rewiring.
-        player->Hooks.IsLeader = [] { return CurrentClient() && CurrentClient()->IsLeader; };
-        player->LevelPlayers = [] {
-            return CurrentClient() ? CurrentClient()->LevelPlayers : std::vector<TServerPlayer*>();
-        };
-    }
+TAdventureClient::TAdventureClient() {
     if (ServerHost.empty() || ServerPort.empty()) {
         ShowReconnect(NetTexts.ConnectFailed);
         return;
     }
     SetCurrentClient(this);
-    if (player) player->PlayerFlags.clear();
-    if (OnlineHooks.LoginStarting) OnlineHooks.LoginStarting(player);
+    OnlineGame().LoginStarting();
     IsLeader = true;
-    LevelPlayers.clear();
     FirstPropsPending = true;
     DisconnectText.clear();
     UdpSocket = -1;
@@ -142,7 +113,7 @@ TAdventureClient::~TAdventureClient() {
 }
 
 void TAdventureClient::ShowReconnect(const std::string& text) {
-    if (OnlineHooks.ShowReconnectWindow) OnlineHooks.ShowReconnectWindow(text);
+    GameWindows().ShowReconnectWindow(text);
 }
 
 void TAdventureClient::CloseUdp() {
@@ -183,19 +154,8 @@ void TAdventureClient::CloseConnection() {
 }
 
 void TAdventureClient::ResetOnlineState() {
-    if (OnlineHooks.ResetOnlineGame) OnlineHooks.ResetOnlineGame();
-    OtherPlayers.clear();
-    if (ClientPlayer) {
-        // The player lets go of the levels before they are freed.
-        if (ClientPlayer->Level) ClientPlayer->Level->FreeMovingObjects();
-        ClientPlayer->Level = nullptr;
-        ClientPlayer->NeighbourLevels.fill(nullptr);
-        ClientPlayer->ReceivingLevel = nullptr;
-        ClientPlayer->PlayerFlags.clear();
-    }
+    OnlineGame().ResetOnlineGame();
     RequestedLevels.clear();
-    OnlineLevels.clear();
-    ServerNPCs.clear();
     LoginStage = 0;
 }
 
@@ -264,12 +224,12 @@ void TAdventureClient::HandleLine(std::string_view line) {
         RawMode = true;
         return;
     }
-    if (OnlineHooks.ServerLine) OnlineHooks.ServerLine(*this, line);
+    OnlineGame().ServerLine(*this, line);
 }
 
 void TAdventureClient::HandleRawBlock(std::string_view block) {
     if (block.empty()) return;
     DisconnectText.clear();
     RawMode = false;
-    if (OnlineHooks.ServerRawBlock) OnlineHooks.ServerRawBlock(*this, block);
+    OnlineGame().ServerRawBlock(*this, block);
 }

@@ -5,16 +5,13 @@
 #include "UOrlumClient.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class TPlayer;
-class TServerPlayer;
-class TEditorNPC;
-class TAdventureLevel;
+#include "UServerFiles.h"
+
 class TCachedStream;
 class TAdventureClient;
 
@@ -27,54 +24,36 @@ struct TScramblerSettings {
 };
 extern TScramblerSettings ScramblerSettings;
 
-// Where the connection reaches into the rest of the game. The layers above set these; each may be
-// left empty (the connection then does only its own part).
-struct TOnlineHooks {
-    // The reconnect window with a reason text (login failed, connection closed).
-    std::function<void(std::string_view text)> ShowReconnectWindow;
-    // A new login begins for the player (its flags are already cleared): its last sent properties
-    // are forgotten, so that all of them go out again.
-    std::function<void(TPlayer* player)> LoginStarting;
-    // The game's side of forgetting the online state: hide the player list, take the other players
-    // out of it and free them, free the server NPCs and the player's weapons (selecting none), forget
-    // the last sent properties. The connection then clears the player's level, neighbours, receiving
-    // level and flags, frees the online levels and empties the lists below.
-    std::function<void()> ResetOnlineGame;
-    // Server messages other than the raw-length announcement, and raw blocks (RawMode already off).
-    std::function<void(TAdventureClient& client, std::string_view line)> ServerLine;
-    std::function<void(TAdventureClient& client, std::string_view block)> ServerRawBlock;
-};
-extern TOnlineHooks OnlineHooks;
-
 // The connection of the online game; nullptr offline. IsOnline() follows it.
 TAdventureClient* CurrentClient();
 void SetCurrentClient(TAdventureClient* client);
 
-// Globals of the online game. The levels loaded since the login are OnlineLevels (UAdventureLevel.h),
-// the level the current server messages describe is the local player's ReceivingLevel.
-extern TPlayer* ClientPlayer;               // the local player handed to the connection
+// Globals of the connection. The players, NPCs and levels of the online game belong to the layers
+// above (UOnlinePlayers.h, UAdventureLevel.h).
 extern std::string ServerHost, ServerPort;  // the chosen game server (name or dotted address, port)
 extern std::string LoginAccount;            // account of the login
 extern std::string LoginPassword;           // its password: sent in the login line, never logged or shown
 extern std::string ServerAddress;           // dotted address of the connected server ("0.0.0.0" at start)
-extern std::vector<TServerPlayer*> OtherPlayers;  // every other online player known since the login
-extern std::vector<TEditorNPC*> ServerNPCs;       // the global server NPCs (ids of 1000 and more)
 // Files and up-to-date answers received from the server and finished downloads, kept for the run.
 extern std::vector<std::unique_ptr<TCachedStream>> ReceivedFiles;
 extern const std::string AutoReplyText;
 
 // The first received file whose bare name is that name, or nullptr.
 TCachedStream* FindReceivedFileEntry(std::string_view bareName);
-// Routes the file traffic of the layers below (images, sounds, animations) to the current connection
-// and lets them find received files. Every connection installs it; start-up may do so earlier.
-void InstallNetworkHooks();
+
+// The lower layers' file traffic (images, sounds, animations), answered by the current connection and
+// the received files; without a connection nothing is asked.
+class TConnectionFiles final : public TServerFiles {
+public:
+    void RequestMissingFile(const std::string& name) override;
+    void RequestFileUpdate(const std::string& name) override;
+    TReceivedFile FindReceivedFile(const std::string& bareName) override;
+    void StartImageDownload(const std::string& url) override;
+};
 
 // The tag of a nickname (from its first "(" to the next ")", at least one character between) occurs
 // in the text: the same-guild test.
 bool TagContains(std::string_view nickname, std::string_view text);
-// Two level names belong to one group: their lower-case bare names agree up to and including their
-// last "§" or "$" (names without either sign form one group).
-bool SameLevelGroup(std::string_view name1, std::string_view name2);
 
 class TAdventureClient : public TOrlumClient {
 public:
@@ -86,7 +65,7 @@ public:
 
     // Connects to ServerHost:ServerPort and logs in with LoginAccount and LoginPassword. Failures
     // never throw: they show the reconnect window (the connection then stays current, unconnected).
-    explicit TAdventureClient(TPlayer* player);
+    TAdventureClient();
     ~TAdventureClient() override;
 
     // Refuses a text with a line feed; the first line goes out as it is, every later one scrambled.
@@ -114,7 +93,6 @@ public:
     bool LoginSent = false;
     int UdpSocket = -1;
     uint32_t UdpPort = 0;
-    std::vector<TServerPlayer*> LevelPlayers;
     bool IsLeader = true;
     bool FirstPropsPending = true;
     std::string DisconnectText;

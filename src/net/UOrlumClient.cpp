@@ -6,22 +6,78 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <zlib.h>
 
 std::vector<TAdventureServer> HostCache;
 TNetTexts NetTexts;
 TNetOptions NetOptions;
 
-bool ResolveHost(std::string_view host, uint32_t& address) {
+namespace {
+// The answers that need no lookup: a cached name or a dotted address.
+bool KnownAddress(std::string_view host, uint32_t& address) {
     for (const TAdventureServer& entry : HostCache) {
         if (entry.Name == host) {
             address = entry.Address;
             return true;
         }
     }
-    if (!Sockets::ParseDottedAddress(host, address) && !Sockets::LookupHost(host, address)) return false;
+    return Sockets::ParseDottedAddress(host, address);
+}
+}  // namespace
+
+bool ResolveHost(std::string_view host, uint32_t& address) {
+    if (KnownAddress(host, address)) return true;
+    if (!Sockets::LookupHost(host, address)) return false;
     HostCache.push_back({std::string(host), address});
     return true;
+}
+
+struct THostLookup::TShared {
+    std::mutex Lock;
+    bool Done = false;
+    bool Found = false;
+    uint32_t Address = 0;
+};
+
+THostLookup::THostLookup(std::string_view host) : FHost(host) {
+    if (KnownAddress(host, FAddress)) {
+        FState = TState::Resolved;
+        return;
+    }
+    if (host.empty() || host.find('\0') != std::string_view::npos) {
+        FState = TState::Failed;
+        return;
+    }
+    FShared = std::make_shared<TShared>();
+    try {
+        std::thread([shared = FShared, name = FHost] {
+            uint32_t address = 0;
+            const bool found = Sockets::LookupHost(name, address);
+            std::lock_guard<std::mutex> lock(shared->Lock);
+            shared->Done = true;
+            shared->Found = found;
+            shared->Address = address;
+        }).detach();
+    } catch (...) {
+        FState = TState::Failed;
+    }
+}
+
+THostLookup::~THostLookup() = default;
+
+THostLookup::TState THostLookup::Poll(uint32_t& address) {
+    if (FState == TState::Pending && FShared) {
+        std::lock_guard<std::mutex> lock(FShared->Lock);
+        if (FShared->Done) {
+            FState = FShared->Found ? TState::Resolved : TState::Failed;
+            FAddress = FShared->Address;
+            if (FShared->Found) HostCache.push_back({FHost, FAddress});
+        }
+    }
+    address = FAddress;
+    return FState;
 }
 
 TOrlumClient::TOrlumClient() = default;
@@ -41,6 +97,48 @@ void TOrlumClient::Connect(std::string_view host, std::string_view port) {
     Socket = fd;
     Connected = true;
     PeerAddress = Sockets::AddressToText(address);
+}
+
+void TOrlumClient::StartConnect(std::string_view host, std::string_view port) {
+    int portNumber = 0;
+    FLookup.reset();
+    if (!TextToInt(port, portNumber) || portNumber <= 0 || portNumber > 65535) {
+        FConnectState = TConnectState::Failed;
+        return;
+    }
+    FConnectPort = static_cast<uint16_t>(portNumber);
+    FLookup = std::make_unique<THostLookup>(host);
+    FConnectState = TConnectState::Connecting;
+}
+
+TOrlumClient::TConnectState TOrlumClient::PollConnect() {
+    if (FConnectState != TConnectState::Connecting) return FConnectState;
+    if (FLookup) {
+        uint32_t address = 0;
+        switch (FLookup->Poll(address)) {
+            case THostLookup::TState::Pending: return FConnectState;
+            case THostLookup::TState::Failed:
+                FLookup.reset();
+                return FConnectState = TConnectState::Failed;
+            case THostLookup::TState::Resolved: break;
+        }
+        FLookup.reset();
+        const int fd = Sockets::StartTcpConnect(address, FConnectPort);
+        if (fd < 0) return FConnectState = TConnectState::Failed;
+        if (Socket >= 0) Sockets::CloseSocket(Socket);
+        Socket = fd;
+        PeerAddress = Sockets::AddressToText(address);
+    }
+    switch (Sockets::PollTcpConnect(Socket)) {
+        case Sockets::TConnectStatus::InProgress: return FConnectState;
+        case Sockets::TConnectStatus::Failed:
+            Sockets::CloseSocket(Socket);
+            Socket = -1;
+            return FConnectState = TConnectState::Failed;
+        case Sockets::TConnectStatus::Connected: break;
+    }
+    Connected = true;
+    return FConnectState = TConnectState::Connected;
 }
 
 void TOrlumClient::CloseConnection() {
@@ -159,6 +257,8 @@ bool TOrlumClient::ProcessReceived(const void* data, size_t size) {
             // Only this packet is lost: its length is known, so the next one is read from its own start.
             pos += length + 2;
             if (!good) {
+                // A raw block announced for the start of this packet went with it.
+                RawMode = false;
                 ok = false;
                 break;
             }

@@ -31,6 +31,27 @@ extern std::vector<TAdventureServer> HostCache;
 // a resolved name joins the cache. False when the name cannot be resolved.
 bool ResolveHost(std::string_view host, uint32_t& address);
 
+// A host name resolved without blocking the window thread: the host cache and dotted addresses
+// answer at once, any other name is looked up on a worker thread. Poll it from the window thread,
+// which alone touches the cache. Destroying it never waits for the worker.
+class THostLookup {
+public:
+    enum class TState { Pending, Resolved, Failed };
+    explicit THostLookup(std::string_view host);
+    ~THostLookup();
+    THostLookup(const THostLookup&) = delete;
+    THostLookup& operator=(const THostLookup&) = delete;
+    // The address (network order) once resolved.
+    TState Poll(uint32_t& address);
+
+private:
+    struct TShared;
+    std::shared_ptr<TShared> FShared;
+    std::string FHost;
+    TState FState = TState::Pending;
+    uint32_t FAddress = 0;
+};
+
 // Texts the network client shows; the language file replaces them (keys in the comments).
 struct TNetTexts {
     std::string Disconnected = "You have been disconnected from the game server.";  // Reconnect-Error0
@@ -69,6 +90,12 @@ public:
     // Resolves the host, opens the TCP connection to the port (decimal text) and switches it to
     // non-blocking reads and writes. Throws ESocketError on any failure.
     void Connect(std::string_view host, std::string_view port);
+
+    // The same without ever blocking: the lookup runs on a worker and the connect is polled.
+    // PollConnect moves it on and tells where it stands; Connected once the socket is open.
+    enum class TConnectState { Idle, Connecting, Connected, Failed };
+    void StartConnect(std::string_view host, std::string_view port);
+    TConnectState PollConnect();
 
     virtual void CloseConnection();
     // Queues one line (id + 32, text, LF). A text holding a line feed, or a line too large for one
@@ -117,6 +144,10 @@ private:
     void HandleBody(std::string_view body);
     // Inflates one packet body into Inflated; false when corrupt or larger than MaxBodySize.
     bool Inflate(const unsigned char* data, size_t size, size_t& bodySize);
+
+    std::unique_ptr<THostLookup> FLookup;
+    uint16_t FConnectPort = 0;
+    TConnectState FConnectState = TConnectState::Idle;
 
     std::unique_ptr<unsigned char[]> Inflated;  // MaxBodySize bytes once the first packet arrives
     bool Reading = false;

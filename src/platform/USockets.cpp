@@ -7,6 +7,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -92,6 +93,38 @@ int ConnectTcp(uint32_t address, uint16_t port, int timeoutMs) {
     timeval none{0, 0};
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &none, sizeof none);
     return fd;
+}
+
+int StartTcpConnect(uint32_t address, uint16_t port) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return InvalidSocket;
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    sockaddr_in sa = MakeAddress(address, port);
+    int rc;
+    do {
+        rc = connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0 && errno != EINPROGRESS) {
+        close(fd);
+        return InvalidSocket;
+    }
+    return fd;
+}
+
+TConnectStatus PollTcpConnect(int socket) {
+    if (socket < 0) return TConnectStatus::Failed;
+    pollfd p{socket, POLLOUT, 0};
+    int rc;
+    do {
+        rc = poll(&p, 1, 0);
+    } while (rc < 0 && errno == EINTR);
+    if (rc < 0) return TConnectStatus::Failed;
+    if (rc == 0) return TConnectStatus::InProgress;
+    int error = 0;
+    socklen_t len = sizeof error;
+    if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &len) != 0 || error != 0) return TConnectStatus::Failed;
+    return (p.revents & (POLLERR | POLLHUP | POLLNVAL)) ? TConnectStatus::Failed : TConnectStatus::Connected;
 }
 
 TIoResult Receive(int socket, void* buffer, size_t size) {

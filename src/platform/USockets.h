@@ -22,6 +22,12 @@ std::string AddressToText(uint32_t address);
 // above 0) and switches it to non-blocking. The socket, or InvalidSocket on any failure.
 int ConnectTcp(uint32_t address, uint16_t port, int timeoutMs);
 
+// A connect that never blocks: the socket (TCP_NODELAY, non-blocking) is returned at once, or
+// InvalidSocket when it cannot even be started; PollTcpConnect then tells how it went.
+int StartTcpConnect(uint32_t address, uint16_t port);
+enum class TConnectStatus { InProgress, Connected, Failed };
+TConnectStatus PollTcpConnect(int socket);
+
 // Outcome of one non-blocking read or write.
 enum class TIoStatus { Done, WouldBlock, Closed, Error };
 struct TIoResult {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "UAdventureClient.h"
 #include "UAdventureLevel.h"
 #include "UArrays.h"
 #include "UGameFiles.h"
@@ -12,6 +13,7 @@
 #include "UGlobals.h"
 #include "UHelpers.h"
 #include "ULevelFiles.h"
+#include "UOnlinePlayers.h"
 #include "USounds.h"
 #include "UText.h"
 
@@ -48,17 +50,6 @@ const double JumpSideY[8] = {-0.2, -0.5, 0.0, 0.5, 1.1, 1.7, 2.3, 3.0};
 // Neighbour indexes: (dx + 1) * 3 + (dy + 1).
 constexpr int CentreCell = 4, LeftCell = 1, RightCell = 7, UpCell = 3, DownCell = 5;
 constexpr int OutsideTile = 632;
-
-// Names up to and including their last "§" or "$" are one group.
-bool SameLevelGroup(std::string_view a, std::string_view b) {
-    auto group = [](std::string_view n) {
-        std::string bare = BareFileName(n);
-        size_t p = bare.find_last_of(std::string("\xA7$"));
-        return p == std::string::npos ? std::string() : bare.substr(0, p + 1);
-    };
-    return group(a) == group(b);
-}
-
 
 int CountLines(const std::string& text) {
     if (text.empty()) return 0;
@@ -233,6 +224,8 @@ void TPlayer::Respawn(bool keepPlace) {
         RequestApplicationEnd();
     }
 }
+
+void TPlayer::ForgetSentProps() {}
 
 // ---- flags ----
 
@@ -577,8 +570,8 @@ bool TPlayer::IsBedAt(double x, double y) const { return TileInSet(BedTiles, fal
 bool TPlayer::BlocksObjectsAt(double x, double y) const { return TileInSet(BlockObjectTiles, false, x, y); }
 
 int TPlayer::OtherPlayerAt(double x, double y) const {
-    if (!PlayersBlock || !IsOnline() || FNoPlayerKilling || !LevelPlayers) return -1;
-    std::vector<TServerPlayer*> players = LevelPlayers();
+    if (!PlayersBlock || !IsOnline() || FNoPlayerKilling) return -1;
+    const std::vector<TServerPlayer*>& players = LevelPlayers;
     for (size_t i = 0; i < players.size(); ++i) {
         const TServerPlayer* p = players[i];
         if (!p || p == this || p->Paused || p->Dead) continue;
@@ -667,9 +660,9 @@ bool TPlayer::LedgeInFront() const {
 bool TPlayer::CanReach(int dir, int who, double tx, double ty, double fx, double fy) const {
     if (who == 0) return false;
     if (who > 0) {
-        if (!IsOnline() || !LevelPlayers) return false;
+        if (!IsOnline()) return false;
         const TServerPlayer* found = nullptr;
-        for (TServerPlayer* p : LevelPlayers())
+        for (TServerPlayer* p : LevelPlayers)
             if (p && p->PlayerId == who) found = p;
         if (!found || ((found->StatusBits & 2) && !found->WalkedThisTick)) return false;
     } else if (FStatus == StatusHidden && !WalkedThisTick) {
@@ -978,22 +971,6 @@ void TPlayer::UpdateTrail() {
     }
 }
 
-void AniFileReceived(const std::string& bareFileName, const std::string& data,
-                     const std::vector<TServerPlayer*>& otherPlayers) {
-    std::string bare = BareFileName(bareFileName);
-    if (bare.size() <= 5) return;
-    std::string name = bare.substr(0, bare.size() - 5);
-    if (!FindCachedAni(name)) return;
-    LoadAni(name, &data);
-    auto refresh = [&](TServerPlayer* p) {
-        if (p && p->AniName() == name) p->SetAni(name, std::string(p->AniParams));
-    };
-    refresh(LocalPlayer);
-    if (LocalPlayer && LocalPlayer->CurrentLevel())
-        for (auto& npc : LocalPlayer->CurrentLevel()->NPCs) refresh(dynamic_cast<TServerPlayer*>(npc.get()));
-    for (TServerPlayer* p : otherPlayers) refresh(p);
-}
-
 void TPlayer::Tick() {
     if (Hooks.DebuggerPaused && Hooks.DebuggerPaused()) return;
     WalkedThisTick = false;
@@ -1038,7 +1015,8 @@ void TPlayer::Tick() {
     HandleKeys();
     if (WalkedThisTick) CheckSitSleep();
     if (!Level) return;
-    bool leader = IsOnline() && Hooks.IsLeader && Hooks.IsLeader();
+    const TAdventureClient* client = CurrentClient();
+    bool leader = client && client->IsLeader;
     if (!paused) StatusTick();
     if (LoadFailedTimer > 0) LoadFailedTimer -= 1;
     if (LoadFailedTimer <= 0) LoadFailed = 0;

@@ -54,7 +54,6 @@ struct TPlayerHooks {
     // Drop the compiled scripts of the carried, weapon and following NPCs (they compile again in the new level).
     std::function<void()> DropCompiledScripts;
     // Network; only called while online.
-    std::function<bool()> IsLeader;
     std::function<void(const std::string& level, double x, double y)> EnterLevelOnline;
     std::function<void()> SendChangedProps;
     std::function<void()> SendEmptyChat;
@@ -233,8 +232,6 @@ public:
     bool IsFreeInFront() const;
     bool LedgeInFront() const;
     bool CanReach(int dir, int who, double tx, double ty, double fx, double fy) const;
-    // The players standing in the current level besides this one (online); tests may fill it.
-    std::function<std::vector<TServerPlayer*>()> LevelPlayers;
 
     // Movement.
     double WalkSpeed() const;
@@ -255,6 +252,10 @@ public:
     void UpdateTrail();
     // Where key states come from each tick; by default the input object (PollInput/ActionPressed).
     std::function<bool(int action)> ReadAction;
+
+    // Online: the values last sent to the server are forgotten, so that every property goes out with
+    // the next update (a new login). Nothing is kept yet: the property stream comes with online play.
+    void ForgetSentProps();
 
     // Flags.
     bool HasFlag(std::string_view flag) const;
@@ -285,12 +286,6 @@ private:
 
 // The one local player while a game runs (nullptr otherwise).
 extern TPlayer* LocalPlayer;
-
-// An animation file arrived from the server: an animation that is already loaded is parsed again from
-// the received bytes, and the local player, the NPCs of its level and the given other players that
-// play it set it again with their parameters. An animation nobody loaded is not loaded here.
-void AniFileReceived(const std::string& bareFileName, const std::string& data,
-                     const std::vector<TServerPlayer*>& otherPlayers);
 
 // The number after the prefix in the image's bare name without extension ("head12.gif", "head" -> 12);
 // -1 when it does not parse.

@@ -52,13 +52,14 @@ bool IsKeyed(TPlayerImage* image) {
 
 // ---- body colouring ----
 
-bool ColorizeBody(const TImageAnimation& body, const std::array<int, 6>& colors, int srcX, int srcY, int width,
-                  int height, TSurface& work) {
+std::optional<TColouredPart> ColorizeBody(const TImageAnimation& body, const std::array<int, 6>& colors, int srcX,
+                                          int srcY, int width, int height, TSurface& work) {
     // The part held inside the picture.
     const int left = std::max(0, srcX), top = std::max(0, srcY);
     const int right = int(std::min<int64_t>(int64_t(srcX) + width, body.Width));
     const int bottom = int(std::min<int64_t>(int64_t(srcY) + height, body.Height));
-    if (left >= right || top >= bottom || body.Bits.size() < size_t(body.Width) * size_t(body.Height)) return false;
+    if (left >= right || top >= bottom || body.Bits.size() < size_t(body.Width) * size_t(body.Height))
+        return std::nullopt;
     const int w = right - left, h = bottom - top;
     if (work.Width() < w || work.Height() < h) work.Resize(std::max(work.Width(), w), std::max(work.Height(), h));
     work.SetKeyColor(WorkKey);
@@ -74,7 +75,7 @@ bool ColorizeBody(const TImageAnimation& body, const std::array<int, 6>& colors,
         TPixel* d = work.Row(y);
         for (int x = 0; x < w; ++x) d[x] = lut[s[x]];
     }
-    return true;
+    return TColouredPart{left - srcX, top - srcY, w, h};
 }
 
 // ---- characters ----
@@ -99,9 +100,11 @@ void DrawCharacter(TPlayField& field, TServerPlayer& who, bool local, int blinkT
                 TPlayerRenderer* r = LocalPlayer ? &RendererOf(*LocalPlayer) : nullptr;
                 static TSurface fallback(48, 48);
                 TSurface& work = r ? r->WorkImage : fallback;
-                if (ColorizeBody(*animation, who.Colors, part.SrcX, part.SrcY, part.Width, part.Height, work))
-                    field.BlitImagePart(work, 0, 0, part.Width, part.Height, field.ToFieldX(part.X),
-                                        field.ToFieldY(part.Y));
+                // Only what lies inside the picture is drawn, where it lies in the part; the rest of the
+                // scratch image still holds an earlier part.
+                if (auto drawn = ColorizeBody(*animation, who.Colors, part.SrcX, part.SrcY, part.Width, part.Height, work))
+                    field.BlitImagePart(work, 0, 0, drawn->Width, drawn->Height, field.ToFieldX(part.X) + drawn->DX,
+                                        field.ToFieldY(part.Y) + drawn->DY);
                 continue;
             }
             const TOrlumAniSprite* s = part.Sprite;

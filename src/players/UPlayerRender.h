@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,7 +90,12 @@ void DrawCharacter(TPlayField& field, TServerPlayer& who, bool local, int blinkT
 // The colours of the colour slots and where they go in a body image's palette.
 extern const TRgb ColorTable[20];
 extern const int ColorSlots[6];
-// Writes the part of a body image, recoloured with the six colour slots, into `work` at (0, 0)
-// with the work image's key colour for transparent pixels. False when nothing can be drawn.
-bool ColorizeBody(const TImageAnimation& body, const std::array<int, 6>& colors, int srcX, int srcY, int width,
-                  int height, TSurface& work);
+// Where the coloured pixels of a body part lie: offset from the part's top left corner and size.
+struct TColouredPart {
+    int DX = 0, DY = 0, Width = 0, Height = 0;
+};
+// Writes what lies inside the body image of the part, recoloured with the six colour slots, into
+// `work` at (0, 0) with the work image's key colour for transparent pixels. Only that rectangle of
+// `work` is meaningful; it is returned, or nullopt when nothing of the part lies in the image.
+std::optional<TColouredPart> ColorizeBody(const TImageAnimation& body, const std::array<int, 6>& colors, int srcX,
+                                          int srcY, int width, int height, TSurface& work);

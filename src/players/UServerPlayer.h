@@ -191,6 +191,9 @@ public:
     int GetShieldDir() const;
     int GetSwordDir() const;
 
+    // The player's icon is drawn again from its head. Nothing yet: player icons come with the player list.
+    void UpdatePlayerIcon() {}
+
     void PlayStepSound();
     void UpdateMapMarker(bool bigMap);
 

@@ -1,5 +1,7 @@
 #include "UDesCipher.h"
 
+#include "UFileWrite.h"
+
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -262,27 +264,8 @@ std::optional<std::string> UnsealBytes(std::string_view image, TSealRandom& rand
 }
 
 bool SealStreamToFile(std::string& data, const std::string& fileName, TSealRandom& random) {
-    std::string image = SealBytes(data, random);
-    // Written beside the target and moved over it, so that a failed write never leaves half a file.
-    std::string temp = fileName + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(image.data(), static_cast<std::streamsize>(image.size()));
-        if (!out.flush()) {
-            out.close();
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, fileName, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    // Sealed files live in cache folders: a link standing there is replaced, never written through.
+    return !WriteFileReplacing(fileName, SealBytes(data, random), TLinkRule::ReplaceLink);
 }
 
 // Cached level files are a few kilobytes; a sealed file beyond this is not one of ours.

@@ -1,5 +1,6 @@
 #include "UGameFiles.h"
 
+#include "UFileWrite.h"
 #include "UGlobals.h"
 #include "UHelpers.h"
 #include "UText.h"
@@ -284,23 +285,8 @@ bool TCachedStream::SaveToCache() {
         fs::create_directories(fs::path(folder), ec);
         if (ec || !fs::is_directory(fs::path(folder), ec)) return false;
         const std::string target = folder + bare;
-        // Write beside it, then replace: the old file (or a link standing there) is replaced, never followed.
-        const std::string temp = folder + "." + bare + ".part" + std::to_string(::getpid());
-        {
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            if (!out) return false;
-            out.write(Stream.data(), static_cast<std::streamsize>(Stream.size()));
-            out.close();
-            if (!out) {
-                fs::remove(fs::path(temp), ec);
-                return false;
-            }
-        }
-        fs::rename(fs::path(temp), fs::path(target), ec);
-        if (ec) {
-            fs::remove(fs::path(temp), ec);
-            return false;
-        }
+        // A link standing there is replaced, never followed.
+        if (WriteFileReplacing(target, Stream, TLinkRule::ReplaceLink)) return false;
         if (FileTime != 0) SetFileUnixTime(target, FileTime);
         FileName = target;
         // The new copy is the one found next, before any older file of the same name.

@@ -88,6 +88,11 @@ TSystemTime UnixToSystemTime(int64_t seconds) {
     return t;
 }
 
+int64_t SteadyMilliseconds() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 int64_t UnixTimeNow() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();

@@ -37,6 +37,8 @@ void DayNumberToDate(int64_t dayNumber, int& year, int& month, int& day);
 int64_t SystemTimeToUnix(const TSystemTime& t);    // milliseconds are dropped
 TSystemTime UnixToSystemTime(int64_t seconds);     // day of week and milliseconds 0
 int64_t UnixTimeNow();
+// Milliseconds on a steady scale (never jumps with the wall clock), for time limits.
+int64_t SteadyMilliseconds();
 int SecondsOfDay();                                 // seconds since midnight UTC
 // Last-write time in Unix seconds; 0 when the file is missing or cannot be read.
 int64_t GetFileUnixTime(const std::string& path);

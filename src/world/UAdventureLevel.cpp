@@ -33,6 +33,16 @@ int CellAt(double x, double y) {
 
 void SetBaddyFactory(TBaddyFactory factory) { BaddyFactory() = std::move(factory); }
 
+bool SameLevelGroup(std::string_view name1, std::string_view name2) {
+    auto group = [](std::string_view name) {
+        std::string bare = BareFileName(name);
+        // "§" is one byte (167) in game text; the group runs up to and including the last sign.
+        size_t last = bare.find_last_of("\xA7$");
+        return last == std::string::npos ? std::string() : bare.substr(0, last + 1);
+    };
+    return group(name1) == group(name2);
+}
+
 int NextAnimatedTile(int tile) {
     for (int k = 0; k < 4; ++k)
         if (AnimatedTileCycle[k] == tile) return AnimatedTileCycle[(k + 1) % 4];

@@ -145,6 +145,10 @@ public:
     void ApplyBoardModify(const TBoardModify& change);
 };
 
+// Two level names belong to one group: their lower-case bare names agree up to and including their
+// last "§" or "$" (names without either sign form one group).
+bool SameLevelGroup(std::string_view name1, std::string_view name2);
+
 // The levels loaded while online; FindLoadedLevel finds one by its bare, lower-case file name.
 extern std::vector<std::shared_ptr<TAdventureLevel>> OnlineLevels;
 TAdventureLevel* FindLoadedLevel(std::string_view fileName);

@@ -1,6 +1,7 @@
 #include "UDisplay.h"
 
 #include "UGameView.h"
+#include "UGameWindows.h"
 #include "UGlobals.h"
 #include "UOrlumImage.h"
 
@@ -18,9 +19,6 @@ TDisplayMode DisplayModes[DisplayModeCount] = {{"640x480", 640, 480, true},
                                                {"1600x1200", 1600, 1200, true}};
 std::string FullScreenModeName = "640x480";
 std::unique_ptr<TOrlumImage> ScreenImage;
-std::function<void()> OnDisplayFinalize;
-std::function<void()> OnDisplayRestoreSurface;
-std::function<void()> OnDisplayModesProbed;
 
 namespace {
 QPointer<QWidget> Parent;
@@ -74,7 +72,7 @@ void InitDisplay() {
     ::IsFullScreen = FullScreenOption;
     ApplyFullScreenToWindow();
     ProbeDisplayModes();
-    if (OnDisplayRestoreSurface) OnDisplayRestoreSurface();
+    GameWindows().DisplaySurfacesRestored();
     Setup3D();
 }
 
@@ -85,12 +83,12 @@ void ProbeDisplayModes() {
         for (int i = 1; i < DisplayModeCount; ++i)
             DisplayModes[i].Available = size.width() >= DisplayModes[i].Width && size.height() >= DisplayModes[i].Height;
     }
-    if (OnDisplayModesProbed) OnDisplayModesProbed();
+    GameWindows().DisplayModesProbed();
 }
 
 void FinalizeDisplay() {
     if (!Initialized) return;
-    if (OnDisplayFinalize) OnDisplayFinalize();
+    GameWindows().DisplayFinalizing();
     Initialized = false;
 }
 

@@ -4,7 +4,6 @@
 #include "USurface.h"
 
 #include <QPoint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,12 +31,6 @@ extern std::string FullScreenModeName;
 // The display image through which every frame is drawn (the back buffer); made by the client at start.
 extern std::unique_ptr<TOrlumImage> ScreenImage;
 
-// The main window's hooks: the display is finalised (free every display image), the surfaces are new
-// (make them again), the mode table was probed (refresh the options window's mode list).
-extern std::function<void()> OnDisplayFinalize;
-extern std::function<void()> OnDisplayRestoreSurface;
-extern std::function<void()> OnDisplayModesProbed;
-
 // The widget the game view is created in (the main window); set before InitDisplay.
 void SetDisplayParent(QWidget* parent);
 // The game view; nullptr before InitDisplay or after FreeDisplay.
@@ -46,10 +39,10 @@ TGameView* GameView();
 TSurface* DisplayBackBuffer();
 
 // Creates the game view when needed and starts the display: the back buffer is made, full screen
-// applied and the restore hook called. Fails (message box, program ends) only without any screen.
+// applied and the main window told to make its pictures again. Fails (message box, program ends) only without any screen.
 void InitDisplay();
 void ProbeDisplayModes();
-// Ends the display (the finalise hook runs first); the view stays.
+// Ends the display (the main window frees its display images first); the view stays.
 void FinalizeDisplay();
 // Removes the game view.
 void FreeDisplay();

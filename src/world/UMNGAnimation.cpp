@@ -158,6 +158,8 @@ void TMNGAnimation::LoadFromData(std::string name, std::string dataText) {
     int mhdrWidth = -1, mhdrHeight = -1;
     bool framed = false, perSubframe = false, anyFrame = false, haveImagePalette = false;
     int64_t leadIn = 0, accumulated = 0, current = 1, defaultDelay = 1;
+    // Every frame stays inflated, so the frames together get the budget of one picture.
+    int64_t framePixels = 0;
     TMNGAnimationStep* open = nullptr;
     auto clampDelay = [](int64_t v) { return int(std::clamp<int64_t>(v, 0, 0x7FFFFFFF)); };
 
@@ -219,7 +221,8 @@ void TMNGAnimation::LoadFromData(std::string name, std::string dataText) {
             if (w > uint32_t(MaxImageSide) || h > uint32_t(MaxImageSide)) fail();
             step.Width = int(w);
             step.Height = int(h);
-            if (int64_t(step.Width) * step.Height > MaxImagePixels) fail();
+            framePixels += int64_t(step.Width) * step.Height;
+            if (framePixels > MaxImagePixels) fail();
             Steps.push_back(std::move(step));
             open = &Steps.back();
             anyFrame = true;

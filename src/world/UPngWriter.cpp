@@ -1,12 +1,11 @@
 #include "UPngWriter.h"
 
+#include "UFileWrite.h"
 #include "USurface.h"
 
 #include <zlib.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 namespace {
@@ -66,14 +65,5 @@ bool SaveBitmapAsPNG(const TSurface& bitmap, const std::string& fileName) {
     if (bitmap.Empty()) return false;
     const std::string png = EncodePNG(bitmap.Width(), bitmap.Height(), bitmap.Row(0), size_t(bitmap.Width()));
     if (png.empty()) return false;
-    std::ofstream f(fileName, std::ios::binary | std::ios::trunc);
-    if (!f) return false;
-    f.write(png.data(), std::streamsize(png.size()));
-    f.close();
-    if (!f) {
-        std::error_code ec;
-        std::filesystem::remove(fileName, ec);
-        return false;
-    }
-    return true;
+    return !WriteFileReplacing(fileName, png);
 }

@@ -92,9 +92,18 @@ std::string EncodeSignText(std::string_view text) {
         ++i;
     }
     // A final "#" stands for nothing; the blanks and line breaks before it go the way of every
-    // trailing blank, so that the code always decodes to a text without them.
-    while (!out.empty() && (out.back() == static_cast<char>(89 + 32) || out.back() == static_cast<char>(96 + 32)))
+    // trailing blank, so that the code always decodes to a text without them. Dropping them can leave
+    // a lone "#" glyph at the end (of "a# #"), which would decode to a final "#" and so stand for
+    // nothing the next time: it goes too, so that what is written always reads back the same.
+    const char blank = static_cast<char>(89 + 32), lineBreak = static_cast<char>(96 + 32);
+    const char hash = static_cast<char>(LoneHashGlyph + 32);
+    while (true) {
+        while (!out.empty() && (out.back() == blank || out.back() == lineBreak)) out.pop_back();
+        // "#" glyphs pair up from the left ("##" is two), so an odd run at the end ends with a lone one.
+        const size_t run = out.size() - (out.find_last_not_of(hash) + 1);
+        if (run % 2 == 0) break;
         out.pop_back();
+    }
     return out;
 }
 

@@ -1,11 +1,11 @@
 #include "USounds.h"
 
 #include "UGameFiles.h"
-#include "UMediaRequests.h"
+#include "UGlobals.h"
+#include "UServerFiles.h"
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <map>
 
 bool SoundFxOn = true, MusicOn = true, UseWinamp = false, ReverseStereo = false;
@@ -167,18 +167,14 @@ void PlaySoundAt(const std::string& fileName, int column, int row, double x, dou
             path.erase(nameStart, 1);
             looped = true;
         }
-        // Only the bare name is lower-cased: folders keep their case on this file system.
+        // Names come from animations, scripts and the server: whatever folder they give is ignored, and
+        // only a game file of that bare name, found through the file index, is ever played.
         const std::string bare = BareFileName(path);
         if (bare.empty()) return;
-        path = path.substr(0, nameStart) + bare;
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(path, ec)) {
-            const std::string found = FindGameFile(bare);
-            if (found.empty()) {
-                RequestMissingFile(bare);
-                return;
-            }
-            path = found;
+        path = FindGameFile(bare);
+        if (path.empty()) {
+            if (IsOnline()) ServerFiles().RequestMissingFile(bare);
+            return;
         }
         const std::string ext = Extension(bare);
         if (ext != ".wav") {

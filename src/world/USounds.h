@@ -27,8 +27,9 @@ void InitMusic();
 void InitSound();
 void ApplySoundOption();
 void FreeSound();
-// Plays a sound file (full path; a leading "+" on the name asks for a looped sound) at (x, y) tiles of
-// the level in column and row (0..2) of the 3 x 3 levels around the local player.
+// Plays the game's sound file of that bare name (any folder part is ignored; a leading "+" on the name
+// asks for a looped sound) at (x, y) tiles of the level in column and row (0..2) of the 3 x 3 levels
+// around the local player. A name the file index does not know is asked for online and not played.
 void PlaySoundAt(const std::string& fileName, int column, int row, double x, double y);
 void PollMusic();
 void StopMusic();

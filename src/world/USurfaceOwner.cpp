@@ -3,7 +3,7 @@
 #include "UDisplay.h"
 #include "UGameFiles.h"
 #include "UGlobals.h"
-#include "UMediaRequests.h"
+#include "UServerFiles.h"
 
 #include <algorithm>
 
@@ -102,8 +102,8 @@ void TSurfaceOwner::SetImage(const std::string& nameIn) {
             } catch (const std::exception&) {
                 Animation.reset();
             }
-            RequestFileUpdate(bare);
-        } else if (TReceivedFile received = FindReceivedFile(bare); received.Found) {
+            if (IsOnline()) ServerFiles().RequestFileUpdate(bare);
+        } else if (TReceivedFile received = ServerFiles().FindReceivedFile(bare); received.Found) {
             if (received.HasData) {
                 try {
                     Animation = LoadImageData(received.Name.empty() ? bare : received.Name, std::move(received.Data));
@@ -112,9 +112,9 @@ void TSurfaceOwner::SetImage(const std::string& nameIn) {
                 }
             }
         } else if (StartsWithHttp(name)) {
-            StartImageDownload(name);
-        } else {
-            RequestMissingFile(bare);
+            ServerFiles().StartImageDownload(name);
+        } else if (IsOnline()) {
+            ServerFiles().RequestMissingFile(bare);
         }
         if (Animation) {
             FrameTicks = Animation->NextFrame() / 5;

@@ -144,6 +144,7 @@ void TAdventureLevel::LoadWebLevel(const TWebLevelServer& server) {
     c.Board = Board;
     ReadBinaryLevel(std::string_view(*plain).substr(r.Pos - 8), c, false);
     Board = c.Board;
+    InitAnimatedTiles();
     for (auto& l : c.Links) Links.push_back(std::make_unique<TEditorLink>(std::move(l)));
     for (auto& s : c.Signs) Signs.push_back(std::make_unique<TEditorSign>(std::move(s)));
     Stamp = std::string(stamp);

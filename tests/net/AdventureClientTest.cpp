@@ -1,12 +1,10 @@
 // The game-server connection against the independent Python server: the exact login line, the
 // scramble byte of every later line, the request queues, and what closing does to the online state.
 #include "PeerProcess.h"
+#include "RecordingFakes.h"
 #include "UAdventureClient.h"
-#include "UAdventureLevel.h"
 #include "UGameFiles.h"
-#include "UPlayer.h"
 #include "UGlobals.h"
-#include "UMediaRequests.h"
 #include "UWire.h"
 
 #include <arpa/inet.h>
@@ -23,29 +21,19 @@ protected:
         ResetGlobals();
         NetOptions = {};
         ScramblerSettings = {};
-        OnlineHooks = {};
-        OnlineHooks.ShowReconnectWindow = [this](std::string_view text) { Reconnects.emplace_back(text); };
-        OnlineHooks.LoginStarting = [this](TPlayer* player) { ++LoginsStarted; };
-        OnlineHooks.ResetOnlineGame = [this] { ++GameResets; };
-        OnlineHooks.ServerLine = [this](TAdventureClient&, std::string_view line) { ServerLines.emplace_back(line); };
-        OnlineHooks.ServerRawBlock = [this](TAdventureClient&, std::string_view b) { RawBlocks.emplace_back(b); };
         LoginAccount = "alice";
         LoginPassword = std::string("p\xE4ss w0rd!");
         ServerHost.clear();
         ServerPort.clear();
-        ClientPlayer = nullptr;
     }
-    void TearDown() override {
-        OnlineHooks = {};
-        SetCurrentClient(nullptr);
-    }
+    void TearDown() override { SetCurrentClient(nullptr); }
 
     // Starts the Python server and connects a client to it.
-    std::unique_ptr<TAdventureClient> Connect(TPeerProcess& peer, TPlayer* player = nullptr) {
+    std::unique_ptr<TAdventureClient> Connect(TPeerProcess& peer) {
         EXPECT_TRUE(peer.Started()) << "cannot start " << TPeerProcess::ScriptPath();
         ServerHost = "127.0.0.1";
         ServerPort = std::to_string(peer.Port);
-        auto client = std::make_unique<TAdventureClient>(player);
+        auto client = std::make_unique<TAdventureClient>();
         EXPECT_TRUE(peer.Command({{"cmd", "accept"}}).value("ok").toBool());
         return client;
     }
@@ -67,8 +55,12 @@ protected:
         return out;
     }
 
-    std::vector<std::string> Reconnects, ServerLines, RawBlocks;
-    int LoginsStarted = 0, GameResets = 0;
+    // What the connection handed up: the windows' and the online game's records.
+    std::vector<std::string>& Reconnects = Fakes().Windows.Reconnects;
+    std::vector<std::string>& ServerLines = Fakes().OnlineGame.Lines;
+    std::vector<std::string>& RawBlocks = Fakes().OnlineGame.RawBlocks;
+    int& LoginsStarted = Fakes().OnlineGame.LoginsStarted;
+    int& GameResets = Fakes().OnlineGame.Resets;
 };
 
 TEST_F(AdventureClient, LoginBytesAreExactAndEveryLaterLineCarriesItsScrambleByte) {
@@ -167,21 +159,12 @@ TEST_F(AdventureClient, ClosingByTheServerLeavesTheOnlineGame) {
         Reconnects.clear();
         GameResets = 0;
         TPeerProcess peer(ScramblerSettings.Seed, ScramblerSettings.Multiplier);
-        TPlayer player;
-        player.PlayerFlags = {"old"};
-        auto client = Connect(peer, &player);
-        EXPECT_TRUE(player.PlayerFlags.empty());  // a login starts without flags
-        EXPECT_TRUE(player.Hooks.IsLeader());
+        auto client = Connect(peer);
+        EXPECT_TRUE(client->IsLeader);
         client->DisconnectText = reason;
         client->IsLeader = false;
-        EXPECT_FALSE(player.Hooks.IsLeader());
+        client->RequestedLevels = {"online.orlum"};
         LoginStage = 6;
-        OnlineLevels.push_back(std::make_shared<TAdventureLevel>("online.orlum"));
-        player.Level = OnlineLevels.back().get();
-        player.ReceivingLevel = player.Level;
-        player.NeighbourLevels[4] = player.Level;
-        player.PlayerFlags = {"gotsword"};
-        OtherPlayers.assign(3, nullptr);
         peer.Command({{"cmd", "close"}});
         PollUntil(client->Socket, POLLIN, [&] { return !client->Connected; }, [&] { client->ReadPackets(); });
         EXPECT_FALSE(client->Connected);
@@ -190,12 +173,7 @@ TEST_F(AdventureClient, ClosingByTheServerLeavesTheOnlineGame) {
         EXPECT_TRUE(client->IsLeader);
         EXPECT_EQ(client->UdpPort, 0u);
         EXPECT_EQ(LoginStage, 0);
-        EXPECT_EQ(player.Level, nullptr);
-        EXPECT_EQ(player.ReceivingLevel, nullptr);
-        EXPECT_EQ(player.NeighbourLevels[4], nullptr);
-        EXPECT_TRUE(player.PlayerFlags.empty());
-        EXPECT_TRUE(OnlineLevels.empty());
-        EXPECT_TRUE(OtherPlayers.empty());
+        EXPECT_TRUE(client->RequestedLevels.empty());
         EXPECT_EQ(GameResets, 1);
         EXPECT_EQ(Reconnects,
                   std::vector<std::string>{reason.empty() ? "You have been disconnected from the game server." : reason});
@@ -205,7 +183,7 @@ TEST_F(AdventureClient, ClosingByTheServerLeavesTheOnlineGame) {
 TEST_F(AdventureClient, FailedLoginsEndInTheReconnectWindow) {
     // No server chosen: only the window, the connection never becomes current.
     {
-        TAdventureClient client(nullptr);
+        TAdventureClient client;
         EXPECT_EQ(CurrentClient(), nullptr);
         EXPECT_EQ(Reconnects, std::vector<std::string>{"The connection could not be established!"});
     }
@@ -223,7 +201,7 @@ TEST_F(AdventureClient, FailedLoginsEndInTheReconnectWindow) {
         GameResets = 0;
         ServerHost = "127.0.0.1";
         ServerPort = port;
-        auto client = std::make_unique<TAdventureClient>(nullptr);
+        auto client = std::make_unique<TAdventureClient>();
         EXPECT_FALSE(client->Connected);
         EXPECT_EQ(CurrentClient(), client.get());
         EXPECT_EQ(Reconnects, std::vector<std::string>{"The connection could not be established!"});
@@ -268,12 +246,13 @@ TEST_F(AdventureClient, PeerSocketFollowsTheOptions) {
 TEST_F(AdventureClient, FileTrafficOfTheLowerLayersReachesTheConnection) {
     ServerHost = "127.0.0.1";
     ServerPort = "1";  // nobody listens: the connection is current but unconnected
-    TAdventureClient client(nullptr);
+    TAdventureClient client;
     ASSERT_EQ(CurrentClient(), &client);
-    RequestMissingFile("sounds/Boom.wav");
-    RequestFileUpdate("head1.png");
+    TConnectionFiles files;
+    files.RequestMissingFile("sounds/Boom.wav");
+    files.RequestFileUpdate("head1.png");
     client.FileArrived("head1.png");
-    RequestFileUpdate("head1.png");  // answered once this login
+    files.RequestFileUpdate("head1.png");  // answered once this login
     EXPECT_EQ(client.FileRequests, std::vector<std::string>{"boom.wav"});
     EXPECT_TRUE(client.UpdateRequests.empty());
 
@@ -284,36 +263,27 @@ TEST_F(AdventureClient, FileTrafficOfTheLowerLayersReachesTheConnection) {
     auto answer = std::make_unique<TCachedStream>();
     answer->FileName = "head3.png";  // an up-to-date answer: no data
     ReceivedFiles.push_back(std::move(answer));
-    TReceivedFile found = FindReceivedFile("head2.png");
+    TReceivedFile found = files.FindReceivedFile("head2.png");
     EXPECT_TRUE(found.Found);
     EXPECT_TRUE(found.HasData);
     EXPECT_EQ(found.Data, "PNG");
-    EXPECT_TRUE(FindReceivedFile("head3.png").Found);
-    EXPECT_FALSE(FindReceivedFile("head3.png").HasData);
-    EXPECT_FALSE(FindReceivedFile("head4.png").Found);
+    EXPECT_TRUE(files.FindReceivedFile("head3.png").Found);
+    EXPECT_FALSE(files.FindReceivedFile("head3.png").HasData);
+    EXPECT_FALSE(files.FindReceivedFile("head4.png").Found);
     ReceivedFiles.clear();
+
+    // Without a connection nothing is asked.
+    SetCurrentClient(nullptr);
+    files.RequestMissingFile("late.png");
+    EXPECT_EQ(client.FileRequests, std::vector<std::string>{"boom.wav"});
 }
 
-TEST(LevelNames, TagsAndGroups) {
+TEST(NicknameTags, SameGuildTest) {
     EXPECT_TRUE(TagContains("Bob (Knights)", "the (Knights) win"));
     EXPECT_FALSE(TagContains("Bob (Knights)", "the Knights win"));
     EXPECT_FALSE(TagContains("Bob ()", "()"));
     EXPECT_FALSE(TagContains("Bob (open", "(open"));
     EXPECT_FALSE(TagContains("Bob", "Bob"));
-
-    struct {
-        const char* A;
-        const char* B;
-        bool Same;
-    } groups[] = {
-        {"plain.orlum", "other.orlum", true},
-        {"cave\xA7" "1.orlum", "CAVE\xA7" "2.orlum", true},
-        {"levels/house$a.orlum", "house$b.orlum", true},
-        {"house$a.orlum", "plain.orlum", false},
-        {"a$b\xA7" "c.orlum", "a$b\xA7" "d.orlum", true},
-        {"a$b\xA7" "c.orlum", "a$c.orlum", false},
-    };
-    for (const auto& g : groups) EXPECT_EQ(SameLevelGroup(g.A, g.B), g.Same) << g.A << " / " << g.B;
 }
 
 }  // namespace

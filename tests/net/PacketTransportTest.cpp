@@ -206,6 +206,13 @@ TEST_F(PacketTransport, RawModeNeverOutlivesItsPacketUnlessTheBlockStartsTheNext
     ASSERT_EQ(client.Units.size(), 3u);
     EXPECT_EQ(client.Units[1], "R\x85xy");
     EXPECT_EQ(client.Units[2], "L#c");
+    // The block belonged to a packet that was lost as corrupt: the packet after it is lines again.
+    client.Units.clear();
+    bytes = Packet(RawLengthLine(3)) + std::string("\x00\x03zzz", 5) + Packet("\x85xy#c\n");
+    EXPECT_FALSE(client.ProcessReceived(bytes.data(), bytes.size()));
+    EXPECT_FALSE(client.RawMode);
+    client.ProcessReceived(nullptr, 0);
+    EXPECT_EQ(client.Units, (std::vector<std::string>{"L" + RawLengthLine(3).substr(0, 4), "L\x85xy#c"}));
 }
 
 TEST_F(PacketTransport, OutgoingLinesArePackedAroundTheLimit) {

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <vector>
 #include <ctime>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,21 +33,25 @@ bool PollUntil(int socket, short events, Done done, Step step, int seconds = 20)
 
 class TPeerProcess {
 public:
-    static std::string ScriptPath() {
+    static std::string ScriptPath(const std::string& script = "peer_server.py") {
         // Beside this header; ORLUM_TEST_DATA (<repo>/tests/data) is the fallback for a moved build.
         std::string here = __FILE__;
         size_t slash = here.rfind('/');
-        if (slash != std::string::npos && access((here.substr(0, slash) + "/peer_server.py").c_str(), R_OK) == 0)
-            return here.substr(0, slash) + "/peer_server.py";
+        if (slash != std::string::npos && access((here.substr(0, slash) + "/" + script).c_str(), R_OK) == 0)
+            return here.substr(0, slash) + "/" + script;
         const char* data = std::getenv("ORLUM_TEST_DATA");
         std::string base = data ? data : "tests/data";
         while (!base.empty() && base.back() == '/') base.pop_back();
         slash = base.rfind('/');
         std::string tests = slash == std::string::npos ? std::string(".") : base.substr(0, slash);
-        return tests + "/net/peer_server.py";
+        return tests + "/net/" + script;
     }
 
-    TPeerProcess(uint32_t seed, uint32_t multiplier) {
+    TPeerProcess(uint32_t seed, uint32_t multiplier)
+        : TPeerProcess("peer_server.py", {"--seed", std::to_string(seed), "--multiplier", std::to_string(multiplier)}) {}
+
+    // Any of the Python peers beside this header, with its arguments.
+    TPeerProcess(const std::string& scriptName, const std::vector<std::string>& arguments) {
         signal(SIGPIPE, SIG_IGN);  // a peer that died must fail the test, not end the program
         int in[2], out[2];
         if (pipe2(in, O_CLOEXEC) != 0) return;
@@ -55,25 +60,27 @@ public:
             close(in[1]);
             return;
         }
-        std::string script = ScriptPath();
-        std::string seedText = std::to_string(seed), multText = std::to_string(multiplier);
+        std::string script = ScriptPath(scriptName);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>("python3"));
+        argv.push_back(script.data());
+        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
         Pid = fork();
         if (Pid == 0) {
             dup2(in[0], 0);
             dup2(out[1], 1);
             // The system's interpreter starts fastest; any python3 on the path will do.
-            execl("/usr/bin/python3", "python3", script.c_str(), "--seed", seedText.c_str(), "--multiplier",
-                  multText.c_str(), static_cast<char*>(nullptr));
-            execlp("python3", "python3", script.c_str(), "--seed", seedText.c_str(), "--multiplier", multText.c_str(),
-                   static_cast<char*>(nullptr));
+            execv("/usr/bin/python3", argv.data());
+            execvp("python3", argv.data());
             _exit(127);
         }
         close(in[0]);
         close(out[1]);
         ToPeer = in[1];
         FromPeer = out[0];
-        QJsonObject hello = ReadReply(30000);
-        Port = hello.value("port").toInt();
+        Hello = ReadReply(30000);
+        Port = Hello.value("port").toInt();
     }
 
     ~TPeerProcess() {
@@ -111,6 +118,7 @@ public:
     }
 
     int Port = 0;
+    QJsonObject Hello;  // the first line the peer wrote
 
 private:
     bool WriteLine(const std::string& text) {

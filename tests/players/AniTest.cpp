@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "PlayersTestSupport.h"
+#include "RecordingFakes.h"
 #include "UHelpers.h"
 
 namespace {
@@ -296,8 +297,6 @@ TEST_F(AniTest, CacheReadsAFileAgainOnlyWhenItChanged) {
 }
 
 TEST_F(AniTest, OnlineAMissingFileIsRequestedAndFilledWhenItArrives) {
-    std::vector<std::pair<std::string, bool>> requests;
-    SetAniFileRequestHandler([&](const std::string& f, bool update) { requests.emplace_back(f, update); });
     SetOnline(true);
     TOrlumAni* a = LoadAni("fresh");
     ASSERT_NE(a, nullptr);
@@ -307,8 +306,8 @@ TEST_F(AniTest, OnlineAMissingFileIsRequestedAndFilledWhenItArrives) {
     EXPECT_EQ(a->FrameCount(), 1);
     LoadAni("idle");  // on disk: only a newer version is asked for
     SetOnline(false);
-    SetAniFileRequestHandler(nullptr);
-    EXPECT_EQ(requests, (std::vector<std::pair<std::string, bool>>{{"fresh.mova", false}, {"idle.mova", true}}));
+    EXPECT_EQ(Fakes().ServerFiles.Missing, std::vector<std::string>{"fresh.mova"});
+    EXPECT_EQ(Fakes().ServerFiles.Updates, std::vector<std::string>{"idle.mova"});
 }
 
 TEST_F(AniTest, ClassicSpriteNumbers) {

@@ -5,6 +5,7 @@
 #include "UArrays.h"
 #include "UGameInput.h"
 #include "UPlayer.h"
+#include "UReceivedFiles.h"
 
 namespace {
 

@@ -129,9 +129,41 @@ TEST(BodyColours, SlotsGoToTheirPaletteEntries) {
     EXPECT_TRUE(SameColor(work.GetPixel(0, 0), rgb(ColorTable[18])));  // entry 0
     EXPECT_TRUE(SameColor(work.GetPixel(2, 0), work.KeyColor()));      // the transparent entry
     EXPECT_TRUE(SameColor(work.GetPixel(3, 1), PixelRGB(7, 100, 100)));
-    // Colour numbers from outside are held to the table; parts are held to the picture.
-    ASSERT_TRUE(ColorizeBody(body, {99, -5, 0, 0, 0, 0}, 3, 1, 10, 10, work));
+    // Colour numbers from outside are held to the table.
+    ASSERT_TRUE(ColorizeBody(body, {99, -5, 0, 0, 0, 0}, 3, 1, 1, 1, work));
     EXPECT_TRUE(SameColor(work.GetPixel(0, 0), PixelRGB(7, 100, 100)));
-    EXPECT_FALSE(ColorizeBody(body, colors, 4, 0, 2, 2, work));
-    EXPECT_FALSE(ColorizeBody(body, colors, -10, -10, 5, 5, work));
+}
+
+// A part reaching outside the picture gives only what lies inside, and says where that lies in the
+// part; the rest of the scratch image (an earlier part's pixels) is never part of it.
+TEST(BodyColours, PartsOutsideThePictureGiveOnlyWhatLiesInside) {
+    TTestAnimation body(4, 2);
+    for (int i = 0; i < 8; ++i) body.Bits[size_t(i)] = uint8_t(10 + i);
+    for (int i = 0; i < 256; ++i) body.ColorTable[size_t(i)] = {uint8_t(i), 50, 50};
+    struct Case {
+        int SrcX, SrcY, Width, Height;
+        std::optional<TColouredPart> Drawn;
+    };
+    const Case cases[] = {
+        {0, 0, 4, 2, TColouredPart{0, 0, 4, 2}},
+        {-1, -1, 6, 4, TColouredPart{1, 1, 4, 2}},
+        {2, 1, 10, 10, TColouredPart{0, 0, 2, 1}},
+        {-3, 0, 4, 1, TColouredPart{3, 0, 1, 1}},
+        {4, 0, 2, 2, std::nullopt},
+        {-10, -10, 5, 5, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.SrcX) + "," + std::to_string(c.SrcY));
+        TSurface work(8, 8);
+        work.Fill(PixelRGB(1, 2, 3));
+        const auto drawn = ColorizeBody(body, {}, c.SrcX, c.SrcY, c.Width, c.Height, work);
+        ASSERT_EQ(drawn.has_value(), c.Drawn.has_value());
+        if (!drawn) continue;
+        EXPECT_EQ(std::tie(drawn->DX, drawn->DY, drawn->Width, drawn->Height),
+                  std::tie(c.Drawn->DX, c.Drawn->DY, c.Drawn->Width, c.Drawn->Height));
+        // The first pixel written is the picture's pixel at the part's corner moved by the offset.
+        const int index = 10 + (c.SrcY + drawn->DY) * 4 + c.SrcX + drawn->DX;
+        EXPECT_TRUE(SameColor(work.GetPixel(0, 0), PixelRGB(uint8_t(index), 50, 50)));
+        EXPECT_TRUE(SameColor(work.GetPixel(drawn->Width, 0), PixelRGB(1, 2, 3)));
+    }
 }

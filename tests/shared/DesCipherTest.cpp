@@ -149,6 +149,29 @@ TEST(SealFile, ThirteenBytesMakeTwoBlocksAndSum) {
     std::filesystem::remove_all(dir);
 }
 
+// A link planted where a fixed temporary name would be is never written through.
+TEST(SealFile, LinksBesideOrAtTheTargetAreNotFollowed) {
+    auto dir = TempDir("links");
+    const auto victim = dir / "victim.txt";
+    std::ofstream(victim) << "keep";
+    const std::string file = (dir / "x.code").string();
+    std::filesystem::create_symlink(victim, file + ".tmp");
+    std::string data = "level";
+    TSealRandom sealRandom(5);
+    ASSERT_TRUE(SealStreamToFile(data, file, sealRandom));
+    std::filesystem::remove(file);
+    std::filesystem::create_symlink(victim, file);
+    TSealRandom again(5);
+    ASSERT_TRUE(SealStreamToFile(data, file, again));
+    EXPECT_FALSE(std::filesystem::is_symlink(file));
+
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+    TSealRandom openRandom(5);
+    EXPECT_TRUE(UnsealFile(file, openRandom));
+    std::filesystem::remove_all(dir);
+}
+
 TEST(SealFile, AnyChangedByteIsNoticed) {
     std::string data = "some level bytes that span a few blocks of the sealed file";
     TSealRandom sealRandom(1234);

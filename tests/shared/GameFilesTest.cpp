@@ -207,6 +207,8 @@ TEST_F(GameFolder, CacheFileLinkIsReplacedNotFollowed) {
     Put("victim.txt", "keep");
     fs::create_directories(root / "game/levels/webgifs");
     fs::create_symlink(root / "victim.txt", root / "game/levels/webgifs/pic.png");
+    // Nor is one standing where a temporary named after the file and the process would be.
+    fs::create_symlink(root / "victim.txt", root / ("game/levels/webgifs/.pic.png.part" + std::to_string(::getpid())));
     TCachedStream s;
     s.FileName = "pic.png";
     s.Stream = "new";

@@ -4,10 +4,13 @@
 #include <QApplication>
 #include <cstdlib>
 
-// Sanitizer defaults live in the program, so a test run by hand behaves like one run by ctest.
-// Leak checks are off: Qt, fontconfig and SDL keep process-lifetime allocations.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
-extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }
+#if __has_include("UWiring.h")
+#include "RecordingFakes.h"
+// Every test starts with fresh recording fakes installed, whatever the test before installed.
+class TFreshFakes : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { Fakes().InstallAll(); }
+};
+#endif
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
@@ -16,5 +19,8 @@ int main(int argc, char** argv) {
     setenv("ORLUM_TEST_DATA", ORLUM_TEST_DATA_DIR, 0);
     setenv("ORLUM_GAME_DIR", ORLUM_GAME_DIR_DEFAULT, 0);
     QApplication app(argc, argv);
+#if __has_include("UWiring.h")
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TFreshFakes);
+#endif
     return RUN_ALL_TESTS();
 }

@@ -238,3 +238,19 @@ TEST(AdventureLevel, BoardChangesAndLoadedLevels) {
     EXPECT_EQ(FindLoadedLevel("other.orlum"), nullptr);
     OnlineLevels.clear();
 }
+
+TEST(AdventureLevel, LevelGroups) {
+    struct {
+        const char* A;
+        const char* B;
+        bool Same;
+    } groups[] = {
+        {"plain.orlum", "other.orlum", true},
+        {"cave\xA7" "1.orlum", "CAVE\xA7" "2.orlum", true},
+        {"levels/house$a.orlum", "house$b.orlum", true},
+        {"house$a.orlum", "plain.orlum", false},
+        {"a$b\xA7" "c.orlum", "a$b\xA7" "d.orlum", true},
+        {"a$b\xA7" "c.orlum", "a$c.orlum", false},
+    };
+    for (const auto& g : groups) EXPECT_EQ(SameLevelGroup(g.A, g.B), g.Same) << g.A << " / " << g.B;
+}

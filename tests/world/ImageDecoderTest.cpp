@@ -196,6 +196,31 @@ TEST(MngDecoder, FramesDelaysAndLoops) {
     EXPECT_EQ(a->Bits[0], 2);
 }
 
+// Every frame of an MNG stays inflated; frames that each fit the picture cap must not add up past it.
+TEST(MngDecoder, FramesShareOnePictureBudget) {
+    const int side = 4096;  // half of MaxImagePixels per frame
+    static_assert(int64_t(side) * side * 2 == MaxImagePixels);
+    std::string ihdr;
+    Put32(ihdr, side);
+    Put32(ihdr, side);
+    ihdr += std::string("\x08\x03\0\0\0", 5);
+    // The budget goes by the declared sizes, so the frames need no pixel data (they show nothing).
+    const std::string frame = Chunk("IHDR", ihdr) + Chunk("PLTE", std::string(6, '\x40')) + Chunk("IEND", "");
+    std::string mhdr;
+    Put32(mhdr, 64);
+    Put32(mhdr, 64);
+    Put32(mhdr, 100);
+    mhdr += std::string(16, '\0');
+    auto mng = [&](int frames) {
+        std::string file = std::string("\x8AMNG\r\n\x1A\n", 8) + Chunk("MHDR", mhdr);
+        for (int i = 0; i < frames; ++i) file += Chunk("FRAM", "") + frame;
+        return file + Chunk("MEND", "");
+    };
+    EXPECT_EQ(DecodePng(mng(2))->FrameCount, 2);
+    EXPECT_EQ(FailureOf("seven.mng", mng(3)), MngLoadFailed);
+    EXPECT_EQ(FailureOf("seven.mng", mng(7)), MngLoadFailed);
+}
+
 TEST(GifDecoder, RefusesWithoutGlobalPaletteOrSignature) {
     TGif g;
     g.Width = g.Height = 2;

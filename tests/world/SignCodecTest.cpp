@@ -42,6 +42,14 @@ TEST(SignCodec, RoundTrips) {
     EXPECT_EQ(ReplaceCharCodes(decoded), foreign);
 }
 
+// Whatever a code decodes to encodes to that same code again, so a saved level reads back unchanged.
+TEST(SignCodec, EncodedTextsAreStable) {
+    for (const char* text : {"Hi# #", "Hi # #", "a### #", "a## #", "x#\n#", "# #", "#A #", "#h #\n \n#", "a#  #"}) {
+        const std::string code = EncodeSignText(text);
+        EXPECT_EQ(EncodeSignText(DecodeSignText(code)), code) << text;
+    }
+}
+
 TEST(SignCodec, DecodeIgnoresBytesWithoutGlyph) {
     EXPECT_EQ(DecodeSignText(Bytes({31, 33, 129, 200, 0, 10, 34})), "BC");
     // A two-glyph escape skips its partner without looking at it, also at the end.

@@ -1,6 +1,6 @@
 #include "UGameFiles.h"
 #include "UGlobals.h"
-#include "UMediaRequests.h"
+#include "RecordingFakes.h"
 #include "USounds.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +62,7 @@ protected:
     TFakeMixer* Fake = nullptr;
     double PlayerX = 30, PlayerY = 30;
     bool HasPlayer = true;
-    std::vector<std::string> Requested;
+    std::vector<std::string>& Requested = Fakes().ServerFiles.Missing;
 
     void SetUp() override {
         Folder = fs::temp_directory_path() / ("orlum_sound_" + std::to_string(::getpid()));
@@ -84,7 +84,6 @@ protected:
             y = PlayerY;
             return HasPlayer;
         };
-        RequestMissingFileHook = [this](const std::string& n) { Requested.push_back(n); };
         InitSound();
         InitMusic();
         ClearSoundFlags();
@@ -93,7 +92,6 @@ protected:
     void TearDown() override {
         FreeSound();
         SoundListenerHook = nullptr;
-        RequestMissingFileHook = nullptr;
         SetOnline(false);
         ClearFileIndex();
         SetProgramFolder(SavedFolder);
@@ -128,13 +126,13 @@ TEST_F(SoundTest, PanAndVolumeFollowThePosition) {
         bool reverse;
         int volume, left, right;
     } cases[] = {
-        {1, 1, 30 + 11.5, 32, false, MixerVolume(-100), 35, 255},   // pan 1725, volume -100
-        {1, 1, 30 + 11.5, 32, true, MixerVolume(-100), 255, 35},    // reversed stereo
-        {1, 1, 31.5, 32, false, 128, 197, 255},                      // loudest here; pan 225
-        {1, 1, 130, 32, false, 0, 0, 255},                           // 100 tiles away: -10000
+        {1, 1, 30 + 11.5, 32, false, 114, 35, 255},  // pan 1725, volume -100
+        {1, 1, 30 + 11.5, 32, true, 114, 255, 35},   // reversed stereo
+        {1, 1, 31.5, 32, false, 128, 197, 255},      // loudest here; pan 225
+        {1, 1, 130, 32, false, 0, 0, 255},           // 100 tiles away: -10000
         {1, 1, 30, 132, false, 0, 255, 255},
-        {0, 1, 60, 32, false, MixerVolume(-1260), 255, 1},           // level to the left: x = -4, pan -5100
-        {2, 2, 0, 0, false, MixerVolume(-2080), 1, 255},             // (64, 64): pan 5100
+        {0, 1, 60, 32, false, 30, 255, 1},           // level to the left: x = -4, pan -5100, volume -1260
+        {2, 2, 0, 0, false, 12, 1, 255},             // (64, 64): pan 5100, volume -2080
     };
     for (const Case& c : cases) {
         Fake->Played.clear();
@@ -203,6 +201,23 @@ TEST_F(SoundTest, MissingFilesAreAskedForOnlineOnly) {
     EXPECT_EQ(Fake->Played.size(), 1u);
 }
 
+// Sound names come from outside: a folder in the name never leads to a file outside the game.
+TEST_F(SoundTest, OnlyGameSoundsFoundByBareNameArePlayed) {
+    const fs::path outside = Folder.string() + "_outside";
+    fs::create_directories(outside);
+    std::ofstream(outside / "secret.wav") << "x";
+    std::ofstream(outside / "blip.wav") << "x";
+    PlaySoundAt((outside / "secret.wav").string(), 1, 1, 30, 30);
+    PlaySoundAt("+" + (outside / "secret.wav").string(), 1, 1, 30, 30);
+    EXPECT_TRUE(Fake->Loaded.empty());
+    for (const std::string& name : {(outside / "blip.wav").string(), std::string("../../blip.wav"),
+                                    std::string("blip.wav"), std::string("C:\\Sounds\\BLIP.wav")})
+        PlaySoundAt(name, 1, 1, 30, 30);
+    ASSERT_EQ(Fake->Played.size(), 4u);
+    for (const TPlayed& p : Fake->Played) EXPECT_EQ(p.Path, Sound("blip.wav"));
+    fs::remove_all(outside);
+}
+
 TEST_F(SoundTest, MidiRestartsOnlyAfterTenSeconds) {
     PlaySoundAt(Sound("theme.mid"), 1, 1, 0, 0);
     PlaySoundAt(Sound("theme.mid"), 1, 1, 0, 0);  // already playing: left alone
@@ -248,7 +263,8 @@ TEST_F(SoundTest, NoDeviceTurnsEffectsOff) {
 // The real device layer on SDL's dummy driver: opens, loads nothing bad, never throws.
 TEST(SdlMixer, OpensOnTheDummyDriverAndSurvivesBadFiles) {
     auto mixer = CreateSdlMixer();
-    if (!mixer->Open(8)) GTEST_SKIP() << "no audio driver";
+    if (!mixer->Open(8))
+        GTEST_SKIP() << "needs SDL's dummy audio driver (SDL_AUDIODRIVER=dummy), which this SDL could not open";
     EXPECT_EQ(mixer->LoadWave("/nonexistent.wav"), -1);
     EXPECT_FALSE(mixer->PlayWave(3, false, 128, 255, 255));
     EXPECT_FALSE(mixer->PlayMusic("/nonexistent.mid", 0));

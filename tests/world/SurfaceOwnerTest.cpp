@@ -2,7 +2,7 @@
 #include "UDisplay.h"
 #include "UGameFiles.h"
 #include "UGlobals.h"
-#include "UMediaRequests.h"
+#include "RecordingFakes.h"
 #include "USurfaceOwner.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +39,9 @@ class SurfaceOwnerTest : public ::testing::Test {
 protected:
     fs::path Folder;
     std::string SavedFolder;
-    std::vector<std::string> Missing, Updates, Downloads;
+    std::vector<std::string>& Missing = Fakes().ServerFiles.Missing;
+    std::vector<std::string>& Updates = Fakes().ServerFiles.Updates;
+    std::vector<std::string>& Downloads = Fakes().ServerFiles.Downloads;
 
     void SetUp() override {
         Folder = fs::temp_directory_path() / ("orlum_owner_" + std::to_string(::getpid()));
@@ -54,17 +56,11 @@ protected:
         ClearFileIndex();
         IndexGameFolder();
         SetOnline(false);
-        RequestMissingFileHook = [this](const std::string& n) { Missing.push_back(n); };
-        RequestFileUpdateHook = [this](const std::string& n) { Updates.push_back(n); };
-        StartImageDownloadHook = [this](const std::string& n) { Downloads.push_back(n); };
-        FindReceivedFileHook = nullptr;
         SetDisplayParent(nullptr);
         InitDisplay();
     }
     void TearDown() override {
         ReleaseAllImages();
-        RequestMissingFileHook = RequestFileUpdateHook = StartImageDownloadHook = nullptr;
-        FindReceivedFileHook = nullptr;
         SetOnline(false);
         FreeDisplay();
         ClearFileIndex();
@@ -158,15 +154,11 @@ TEST_F(SurfaceOwnerTest, MissingPicturesAndTheirSources) {
     EXPECT_EQ(Updates, std::vector<std::string>{"broken.png"});
 
     // The file arrives in memory: the owner that waited for it shows it.
-    FindReceivedFileHook = [](const std::string& bare) {
-        TReceivedFile f;
-        if (bare == "nothere.gif") {
-            f.Found = f.HasData = true;
-            f.Name = bare;
-            f.Data = StillGif(4, 4, 5);
-        }
-        return f;
-    };
+    TReceivedFile arrived;
+    arrived.Found = arrived.HasData = true;
+    arrived.Name = "nothere.gif";
+    arrived.Data = StillGif(4, 4, 5);
+    Fakes().ServerFiles.Received.emplace_back("nothere.gif", arrived);
     SetOnline(false);
     ReloadImagesNamed("nothere.gif");
     ASSERT_NE(missing.GetImage(), nullptr);

@@ -72,8 +72,14 @@ TEST_F(WebLevelCache, RoundTrip) {
     level.LoadWebLevel(Server);
     EXPECT_EQ(level.Stamp, "ABCDE");
     EXPECT_TRUE(fs::exists(file));
-    // Water is kept unanimated, so that every water tile animates again.
-    for (int i = 0; i < 64; ++i) EXPECT_EQ(level.Board.GetTile(i * 65), 16);
+    // Water is kept unanimated, so that every water tile animates again when the level is read back.
+    ASSERT_EQ(level.AnimatedTiles.size(), 64u);
+    for (int i = 0; i < 64; ++i) {
+        EXPECT_EQ(level.AnimatedTiles[size_t(i)], i * 65);
+        EXPECT_EQ(level.Board.GetTile(i * 65), AnimatedTileCycle[i % 4]);
+    }
+    level.AdvanceAnimatedTiles();
+    EXPECT_EQ(level.Board.GetTile(0), NextAnimatedTile(AnimatedTileCycle[0]));
     EXPECT_EQ(level.Board.GetTile(1), 1234);
     ASSERT_EQ(level.Links.size(), 1u);
     EXPECT_EQ(*level.Links[0], *saved->Links[0]);

@@ -1,4 +1,5 @@
 // Entry of the game client.
+#include "UCompositionRoot.h"
 #include "UGameFiles.h"
 #include "USessionHooks.h"
 #include "UStartup.h"
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Orlum"));
     // The game's files lie beside the program.
     SetProgramFolder(QCoreApplication::applicationDirPath().toStdString());
+    TGameWiring wiring;
     InstallQtHandlers();
     InstallSessionHooks();
     std::vector<std::string> args;

@@ -65,11 +65,6 @@ enum class TAniSoundLookup { GameFiles, KeepName };
 // read stays.
 void ParseAniText(TOrlumAni& ani, std::string_view text, TAniSoundLookup sounds = TAniSoundLookup::GameFiles);
 
-// Online file traffic for animations: ask the server for a missing file, or for a newer version of one
-// the disk holds. The network layer installs the handler; without one nothing is asked.
-using TAniFileRequest = std::function<void(const std::string& fileName, bool updateOnly)>;
-void SetAniFileRequestHandler(TAniFileRequest handler);
-
 // Loads (or returns the cached) animation of that name. With `data` the animation is parsed from those
 // bytes (a file received from the server). nullptr offline when no file of that name exists.
 TOrlumAni* LoadAni(std::string_view name, const std::string* data = nullptr);

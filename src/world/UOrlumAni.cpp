@@ -8,6 +8,7 @@
 #include "UGameFiles.h"
 #include "UGlobals.h"
 #include "UHelpers.h"
+#include "UServerFiles.h"
 #include "UText.h"
 
 void TOrlumAni::Clear() {
@@ -210,15 +211,6 @@ std::vector<std::unique_ptr<TOrlumAni>>& Cache() {
     return cache;
 }
 
-TAniFileRequest& RequestHandler() {
-    static TAniFileRequest handler;
-    return handler;
-}
-
-void Request(const std::string& fileName, bool updateOnly) {
-    if (RequestHandler()) RequestHandler()(fileName, updateOnly);
-}
-
 
 }  // namespace
 
@@ -234,8 +226,6 @@ void ParseAniText(TOrlumAni& ani, std::string_view text, TAniSoundLookup sounds)
     }
     // A frame still open at the end of the text (no "ANIEND") is dropped.
 }
-
-void SetAniFileRequestHandler(TAniFileRequest handler) { RequestHandler() = std::move(handler); }
 
 TOrlumAni* FindCachedAni(std::string_view name) {
     for (const auto& a : Cache())
@@ -260,7 +250,7 @@ TOrlumAni* LoadAni(std::string_view rawName, const std::string* data) {
             fresh->Name = name;
             ani = fresh.get();
             Cache().push_back(std::move(fresh));
-            Request(fileName, false);
+            ServerFiles().RequestMissingFile(fileName);
             return ani;
         }
         auto fresh = std::make_unique<TOrlumAni>();
@@ -268,7 +258,7 @@ TOrlumAni* LoadAni(std::string_view rawName, const std::string* data) {
         fresh->FilePath = path;
         ani = fresh.get();
         Cache().push_back(std::move(fresh));
-        if (!data && IsOnline()) Request(fileName, true);
+        if (!data && IsOnline()) ServerFiles().RequestFileUpdate(fileName);
     } else if (!path.empty()) {
         ani->FilePath = path;
     }

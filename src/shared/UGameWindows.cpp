@@ -1,0 +1,5 @@
+#include "UGameWindows.h"
+
+#include "UWiring.h"
+
+TGameWindows& GameWindows() { return Installed<TGameWindows>(); }

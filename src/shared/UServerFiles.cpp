@@ -1,0 +1,5 @@
+#include "UServerFiles.h"
+
+#include "UWiring.h"
+
+TServerFiles& ServerFiles() { return Installed<TServerFiles>(); }

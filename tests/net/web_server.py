@@ -1,0 +1,187 @@
+#!/usr/bin/env python3
+"""A web server for the image-download tests, written apart from the client.
+
+Two listeners on 127.0.0.1, reported as the first line on stdout ({"port": N, "raw": M}):
+- port N is Python's http.server:
+    /img.png             the picture given with --png (200, with Content-Length)
+    /missing.png         404
+    /r/<n>/img.png       n > 0: 302 to /r/<n-1>/img.png; n = 0: the picture
+    /tohttps.png         302 to the same server's /img.png under https://
+    /big.png             200 without a length, then more than 4 MB
+    /text.png            200, a body that is no picture
+- port M is a raw socket for answers http.server will not give. It keeps the exact bytes of every
+  request it reads:
+    /crlf.png            header lines ending CR LF, Content-Length, the picture
+    /lf.png              header lines ending LF only, no length, the picture, then close
+    /closeearly.png      part of a header, then close
+    /silent.png          nothing, the connection kept open
+    /hold/<k>.png        held until "release", then the picture
+Commands on stdin (one JSON per line):
+    {"cmd": "requests"}  -> {"ok": true, "raw": [hex, ...], "paths": [http.server paths]}
+    {"cmd": "release"}   answer every held request and every later one at once
+    {"cmd": "quit"}
+Every wait has a time-out; the process ends by itself after five minutes or when stdin closes.
+"""
+import argparse
+import http.server
+import json
+import select
+import socket
+import socketserver
+import sys
+import threading
+import time
+
+LIFETIME = 300.0
+PNG = b""
+LOCK = threading.Lock()
+PATHS = []
+RAW = []
+RELEASED = threading.Event()
+
+
+def reply(obj):
+    sys.stdout.write(json.dumps(obj) + "\n")
+    sys.stdout.flush()
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.0"
+
+    def log_message(self, *args):
+        pass
+
+    def send_png(self):
+        self.send_response(200)
+        self.send_header("Content-Type", "image/png")
+        self.send_header("Content-Length", str(len(PNG)))
+        self.end_headers()
+        self.wfile.write(PNG)
+
+    def redirect(self, where):
+        self.send_response(302)
+        self.send_header("Location", where)
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+
+    def do_GET(self):
+        with LOCK:
+            PATHS.append(self.path)
+        parts = self.path.split("/")
+        if self.path == "/img.png":
+            self.send_png()
+        elif self.path == "/tohttps.png":
+            self.redirect("https://127.0.0.1:%d/img.png" % self.server.server_address[1])
+        elif len(parts) == 4 and parts[1] == "r" and parts[3] == "img.png" and parts[2].isdigit():
+            n = int(parts[2])
+            if n == 0:
+                self.send_png()
+            else:
+                self.redirect("/r/%d/img.png" % (n - 1))
+        elif self.path == "/big.png":
+            self.send_response(200)
+            self.end_headers()
+            try:
+                for _ in range(80):
+                    self.wfile.write(b"\0" * 65536)
+            except OSError:
+                pass
+        elif self.path == "/text.png":
+            body = b"This is not a picture."
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+        else:
+            self.send_error(404)
+
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+
+
+def raw_connection(conn):
+    conn.settimeout(10.0)
+    data = b""
+    try:
+        while b"\r\n\r\n" not in data and b"\n\n" not in data and len(data) < 65536:
+            chunk = conn.recv(4096)
+            if not chunk:
+                break
+            data += chunk
+    except OSError:
+        pass
+    with LOCK:
+        RAW.append(data.hex())
+    path = data.split(b" ")[1].decode("latin-1") if data.count(b" ") >= 2 else ""
+    try:
+        if path == "/crlf.png":
+            conn.sendall(b"HTTP/1.0 200 OK\r\nContent-Type: image/png\r\nContent-Length: %d\r\n\r\n" % len(PNG) + PNG)
+        elif path == "/lf.png":
+            conn.sendall(b"HTTP/1.0 200 OK\nContent-Type: image/png\n\n" + PNG)
+        elif path == "/closeearly.png":
+            conn.sendall(b"HTTP/1.0 200 OK\r\nContent-Type: image/png\r\n")
+        elif path == "/silent.png":
+            RELEASED.wait(60.0)
+        elif path.startswith("/hold/"):
+            RELEASED.wait(60.0)
+            conn.sendall(b"HTTP/1.0 200 OK\r\nContent-Length: %d\r\n\r\n" % len(PNG) + PNG)
+    except OSError:
+        pass
+    conn.close()
+
+
+def raw_loop(listener):
+    while True:
+        try:
+            conn, _ = listener.accept()
+        except OSError:
+            return
+        threading.Thread(target=raw_connection, args=(conn,), daemon=True).start()
+
+
+def main():
+    global PNG
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--png", required=True)
+    args = parser.parse_args()
+    with open(args.png, "rb") as f:
+        PNG = f.read()
+    httpd = Server(("127.0.0.1", 0), Handler)
+    threading.Thread(target=httpd.serve_forever, daemon=True).start()
+    raw = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    raw.bind(("127.0.0.1", 0))
+    raw.listen(16)
+    threading.Thread(target=raw_loop, args=(raw,), daemon=True).start()
+    reply({"port": httpd.server_address[1], "raw": raw.getsockname()[1]})
+    end = time.monotonic() + LIFETIME
+    while time.monotonic() < end:
+        ready, _, _ = select.select([sys.stdin], [], [], 1.0)
+        if not ready:
+            continue
+        text = sys.stdin.readline()
+        if not text:
+            break
+        try:
+            cmd = json.loads(text)
+            name = cmd.get("cmd")
+            if name == "requests":
+                with LOCK:
+                    reply({"ok": True, "raw": list(RAW), "paths": list(PATHS)})
+            elif name == "release":
+                RELEASED.set()
+                reply({"ok": True})
+            elif name == "quit":
+                reply({"ok": True})
+                break
+            else:
+                reply({"ok": False, "error": "unknown command"})
+        except Exception as exc:
+            reply({"ok": False, "error": repr(exc)})
+    RELEASED.set()
+    httpd.shutdown()
+    raw.close()
+
+
+if __name__ == "__main__":
+    main()

@@ -84,6 +84,8 @@ public:
     void FileArrived(std::string_view name);
     void SendRequestFile(std::string_view name);        // ClRequestFile
     void SendRequestFileUpdate(std::string_view name);  // ClRequestFileUpdate: local file time + name
+    void SendFlagSet(std::string_view flag);            // ClFlagSet: a bare name or name=value
+    void SendFlagDel(std::string_view flag);            // ClFlagDel
 
     void HandleLine(std::string_view line) override;
     void HandleRawBlock(std::string_view block) override;

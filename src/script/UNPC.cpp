@@ -192,6 +192,20 @@ size_t MatchIndex(std::string_view text, size_t open) {
     return std::string_view::npos;
 }
 
+std::vector<size_t> ParenthesisMatches(std::string_view text) {
+    std::vector<size_t> match(text.size(), std::string_view::npos);
+    std::vector<size_t> open;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '(') {
+            open.push_back(i);
+        } else if (text[i] == ')' && !open.empty()) {
+            match[open.back()] = i;
+            open.pop_back();
+        }
+    }
+    return match;
+}
+
 int MatchBracket(std::string_view text) {
     if (text.empty()) return 0;
     const size_t m = MatchIndex(text, 0);

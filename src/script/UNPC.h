@@ -167,6 +167,8 @@ size_t FindLastOutsideBrackets(std::string_view text, std::string_view token);
 // The last position of any of the characters outside brackets.
 size_t FindLastOfOutsideBrackets(std::string_view text, std::string_view chars);
 size_t MatchIndex(std::string_view text, size_t open);
+// The index of the ")" that closes each "(" of the text (npos for the unmatched and other bytes).
+std::vector<size_t> ParenthesisMatches(std::string_view text);
 std::string_view TrimViewAt(std::string_view text, int& pos);
 
 // Records the first error of a compile (later ones are dropped until the record is cleared).

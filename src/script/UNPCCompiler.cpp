@@ -68,16 +68,7 @@ std::vector<TPiece> SplitAtCommas(std::string_view text, int pos) {
 // matches of the leading brackets are found in one pass, so deep nesting stays linear.
 std::string_view StripParentheses(std::string_view t, int& pos, bool& stripped) {
     if (t.size() < 2 || t.front() != '(' || t.back() != ')') return t;
-    std::vector<size_t> match(t.size(), npos);
-    std::vector<size_t> open;
-    for (size_t i = 0; i < t.size(); ++i) {
-        if (t[i] == '(') {
-            open.push_back(i);
-        } else if (t[i] == ')' && !open.empty()) {
-            match[open.back()] = i;
-            open.pop_back();
-        }
-    }
+    const std::vector<size_t> match = ParenthesisMatches(t);
     size_t a = 0, b = t.size();  // the current text is t[a, b)
     while (b - a >= 2 && t[a] == '(' && t[b - 1] == ')' && match[a] == b - 1) {
         stripped = true;
@@ -593,6 +584,17 @@ void TEditorNPC::CompileCommand(int row, std::string_view statement, int pos, st
     std::vector<TTextPiece> split;
     auto splitArgs = [&](const char* pattern) { return SplitBySignatureViews(args, pattern, split); };
     auto piece = [&](int i) { return TPiece{split[size_t(i)].Text, argsPos + split[size_t(i)].Pos - 1}; };
+    // The condition of an if or a while: checked with its body in check mode (false: nothing more to
+    // do), compiled into the first argument in compile mode (false when it failed).
+    auto condition = [&](const TPiece& test, const TPiece& body) {
+        if (!compiling) {
+            CheckExpression(test.Text, test.Pos);
+            if (!ScriptErrorRecorded()) CompileBlock(withSemicolon(body.Text), body.Pos);
+            return false;
+        }
+        cmd->Args[0] = CompileExpressionAt(test.Text, true, test.Pos);
+        return !ScriptErrorRecorded();
+    };
 
     switch (desc.Kind) {
     case CommandPlain: {
@@ -696,14 +698,8 @@ void TEditorNPC::CompileCommand(int row, std::string_view statement, int pos, st
             ScriptErrorLen = static_cast<int>(statement.size());
             return;
         }
-        const TPiece condition = piece(0), body = piece(1);
-        if (!compiling) {
-            CheckExpression(condition.Text, condition.Pos);
-            if (!ScriptErrorRecorded()) CompileBlock(withSemicolon(body.Text), body.Pos);
-            return;
-        }
-        cmd->Args[0] = CompileExpressionAt(condition.Text, true, condition.Pos);
-        if (ScriptErrorRecorded()) return;
+        const TPiece body = piece(1);
+        if (!condition(piece(0), body)) return;
         cmd->Text += " (" + cmd->Args[0]->Text + ")";
         TAdventureCommand* head = append();
         ++CompileDepth;
@@ -756,17 +752,17 @@ void TEditorNPC::CompileCommand(int row, std::string_view statement, int pos, st
             RecordAtMark(ErrorText(ErrExpectedFormat, "for (command;flag;command) command;"));
             return;
         }
-        const TPiece init = piece(0), condition = piece(1), step = piece(2), body = piece(3);
+        const TPiece init = piece(0), test = piece(1), step = piece(2), body = piece(3);
         if (!compiling) {
             CompileBlock(withSemicolon(init.Text), init.Pos);
-            if (!ScriptErrorRecorded()) CheckExpression(condition.Text, condition.Pos);
+            if (!ScriptErrorRecorded()) CheckExpression(test.Text, test.Pos);
             if (!ScriptErrorRecorded()) CompileBlock(withSemicolon(step.Text), step.Pos);
             if (!ScriptErrorRecorded()) CompileBlock(withSemicolon(body.Text), body.Pos);
             return;
         }
         CompileBlock(withSemicolon(init.Text), init.Pos);
         if (ScriptErrorRecorded()) return;
-        cmd->Args[0] = CompileExpressionAt(condition.Text, true, condition.Pos);
+        cmd->Args[0] = CompileExpressionAt(test.Text, true, test.Pos);
         if (ScriptErrorRecorded()) return;
         cmd->Args[1] = Constant(0, "0");
         cmd->Text = "while (" + cmd->Args[0]->Text + ") {";
@@ -786,14 +782,8 @@ void TEditorNPC::CompileCommand(int row, std::string_view statement, int pos, st
             RecordAtMark(ErrorText(ErrExpectedFormat, "while (flag) command;"));
             return;
         }
-        const TPiece condition = piece(0), body = piece(1);
-        if (!compiling) {
-            CheckExpression(condition.Text, condition.Pos);
-            if (!ScriptErrorRecorded()) CompileBlock(withSemicolon(body.Text), body.Pos);
-            return;
-        }
-        cmd->Args[0] = CompileExpressionAt(condition.Text, true, condition.Pos);
-        if (ScriptErrorRecorded()) return;
+        const TPiece body = piece(1);
+        if (!condition(piece(0), body)) return;
         cmd->Args[1] = Constant(0, "0");
         cmd->Text = "while (" + cmd->Args[0]->Text + ") {";
         const int loop = count();

@@ -14,25 +14,6 @@ namespace {
 
 constexpr auto npos = std::string_view::npos;
 
-// The matching ")" of every "(" of a text (npos when unmatched), found in one pass. The inside of a
-// matched pair is balanced, so a code's bracket text reads its own matches from its parent's table.
-struct TParenthesisMatches {
-    explicit TParenthesisMatches(std::string_view text) {
-        if (text.find('(') == npos) return;
-        Match.assign(text.size(), npos);
-        std::vector<size_t> open;
-        for (size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '(') {
-                open.push_back(i);
-            } else if (text[i] == ')' && !open.empty()) {
-                Match[open.back()] = i;
-                open.pop_back();
-            }
-        }
-    }
-    std::vector<size_t> Match;
-};
-
 std::string ImageFileName(const TPlayerImage* image) { return image ? BareFileName(image->ImageName()) : ""; }
 
 bool IsPlayerCode(char c) { return std::string_view("1235678acgmnC").find(c) != npos; }
@@ -64,8 +45,10 @@ std::string TEditorNPC::CodeForPlayer(char code, TServerPlayer* p, int colorSlot
 }
 
 std::string TEditorNPC::ReplaceMessageCodes(std::string_view text, bool allowLineBreaks) {
-    const TParenthesisMatches matches(text);
-    return ReplaceCodesIn(text, 0, matches.Match, allowLineBreaks);
+    // The inside of a matched pair is balanced, so a code's bracket text reads its own matches from
+    // its parent's table: the whole text is matched once.
+    const std::vector<size_t> match = text.find('(') == npos ? std::vector<size_t>() : ParenthesisMatches(text);
+    return ReplaceCodesIn(text, 0, match, allowLineBreaks);
 }
 
 // `text` starts at `offset` of the text whose bracket matches `match` holds.

@@ -1,11 +1,14 @@
 #include "UScriptWorld.h"
 
+#include "UAdventureClient.h"
 #include "UAdventureLevel.h"
 #include "UGameFiles.h"
 #include "UGameInput.h"
 #include "UGameRandom.h"
+#include "UGameWindows.h"
 #include "UGlobals.h"
 #include "UNPC.h"
+#include "UOnlinePlayers.h"
 #include "UPlayer.h"
 
 namespace {
@@ -23,21 +26,25 @@ const std::vector<std::unique_ptr<TLevelObject>>* FamilyList(const TAdventureLev
 }
 
 // The running game. The enemies, the level objects' own values, the weapon list, the editor's object
-// list, the connection's flag messages and the main window's chat line answer "none" until their code
+// list, the player's collected items and the server's time number answer "none" until their code
 // exists: the objects read here are only what the level itself knows of them.
 class TGameScriptWorld final : public TScriptWorld {
 public:
     std::vector<TServerPlayer*> LevelPlayers() override {
-        if (!IsOnline() || !ScriptPlayer || !ScriptPlayer->LevelPlayers) return {};
-        return ScriptPlayer->LevelPlayers();
+        if (!IsOnline()) return {};
+        return ::LevelPlayers;
     }
-    bool Online() override { return IsOnline(); }
-    bool IsLeader() override { return false; }
+    bool Online() override { return CurrentClient() != nullptr; }
+    bool IsLeader() override { return CurrentClient() && CurrentClient()->IsLeader; }
     double TimeVar() override { return 0; }
-    void SendFlagSet(const std::string&) override {}
-    void SendFlagDel(const std::string&) override {}
+    void SendFlagSet(const std::string& flag) override {
+        if (TAdventureClient* client = CurrentClient()) client->SendFlagSet(flag);
+    }
+    void SendFlagDel(const std::string& flag) override {
+        if (TAdventureClient* client = CurrentClient()) client->SendFlagDel(flag);
+    }
     void RemoveCollectedItems(const std::string&) override {}
-    bool ChatActive() override { return false; }
+    bool ChatActive() override { return GameWindows().ChatLineActive(); }
     std::string ActionKeyName(int action) override { return ::ActionKeyName(action, 0); }
     int EditorObjectIndex(std::string_view) override { return -1; }
     bool GameFileExists(std::string_view name) override { return ::GameFileExists(name); }

@@ -21,6 +21,7 @@ protected:
         SetHeadImage(p, "heads\\Head3.GIF");
         SetSwordImage(p, "sword2.gif");
         World.Selected = "Bow";
+        p.Ani = nullptr;
         Npc.ImageHolder->ImageName = "Levels\\Bush.PNG";
     }
     std::string Expand(const std::string& text, bool lineBreaks = false) { return Npc.ReplaceMessageCodes(text, lineBreaks); }
@@ -47,7 +48,7 @@ TEST_F(TextCodes, Table) {
         {"#s(score) #s( #n ) #s(none)", "9 member "},
         {"#v(2+3*4) #v(#s(score)*2) #v", "14 18 "},
         {"#k(6) #k(0+6) #k(11) #k(-1) #k", "D D   "},
-        {"#L #f #w #m", "fakelevel.orlum bush.png Bow idle"},
+        {"#L #f #w #m", "fakelevel.orlum bush.png Bow "},  // the player plays no animation
         {"#.#4#A#B#X#Y#d#h#l#r#u#x#y#z", "#.#4#A#B#X#Y#d#h#l#r#u#x#y#z"},
         {"a#bb", "ab"},
     };

@@ -14,11 +14,13 @@
 
 #include "UAdventureLevel.h"
 #include "UGameFiles.h"
+#include "UGameWindows.h"
 #include "UGlobals.h"
 #include "UHelpers.h"
 #include "UNPC.h"
 #include "UPlayer.h"
 #include "UPlayerImage.h"
+#include "UWiring.h"
 
 namespace {
 
@@ -26,6 +28,21 @@ void Put(const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
 }
+
+// The probe has no windows: the chat line never has the keyboard.
+class TNoWindows final : public TGameWindows {
+public:
+    void ShowReconnectWindow(std::string_view) override {}
+    bool ChatLineActive() override { return false; }
+    void ToggleChatLine() override {}
+    bool ServerMessageVisible() override { return false; }
+    void HideServerMessage() override {}
+    void ReleaseMapHint() override {}
+    void RefreshPlayerListRow(int) override {}
+    void DisplayFinalizing() override {}
+    void DisplaySurfacesRestored() override {}
+    void DisplayModesProbed() override {}
+};
 
 int Usage() {
     std::fputs("usage: script_probe list|check FILE | eval|evalbool EXPRESSION\n", stderr);
@@ -49,6 +66,8 @@ int main(int argc, char** argv) {
     SetLevelFolder(gameDir + "/");
     IndexFolder(gameDir);
     SetOnline(false);
+    TNoWindows windows;
+    InstallInterface<TGameWindows>(&windows);
     // Names only: the probe never draws.
     SetPlayerImageFactory([] { return NewNameOnlyImage(); });
 
@@ -96,5 +115,6 @@ int main(int argc, char** argv) {
     }
     player.Level = nullptr;
     ScriptPlayer = nullptr;
+    InstallInterface<TGameWindows>(nullptr);
     return result;
 }

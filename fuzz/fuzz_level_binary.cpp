@@ -2,11 +2,20 @@
 // damaged file gives what could be read, never a crash or a write outside the board.
 #include "UAdventureLevel.h"
 #include "ULevelFiles.h"
+#include "UServerFiles.h"
+#include "UWiring.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+
+// Enemies load their pictures by name: offline, without a server, nothing is fetched.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    static TNoServerFiles files;
+    InstallInterface<TServerFiles>(&files);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -21,9 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     back.SaveBinary(again);
     if (again != out) std::abort();
 
+    // The running level makes its enemies from the file's baddies.
     TAdventureLevel running("fuzz.orlum");
     running.LoadFromStream(input);
     running.FindSignAt(1, 1);
     running.FindChestAt(1, 1);
+    for (const auto& baddy : running.Baddies) baddy->GetAllBaddyProps();
     return 0;
 }

@@ -1,6 +1,7 @@
 // The world: level files from the text maps of content/levels, the world grids and the map pictures.
 #include <map>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 
 #include "Content.h"
@@ -24,6 +25,11 @@ struct LevelSource {
     int sign;
   };
   std::vector<Chest> chests;
+  struct Baddy {
+    int x, y, type;
+    std::string verses[3];
+  };
+  std::vector<Baddy> baddies;
 };
 
 LevelSource LoadLevelSource(const std::string& path) {
@@ -49,6 +55,22 @@ LevelSource LoadLevelSource(const std::string& path) {
       s.signs.push_back(sign);
     } else if (w[0] == "chest" && w.size() == 5) {
       s.chests.push_back({std::stoi(w[1]), std::stoi(w[2]), w[3], std::stoi(w[4])});
+      ++i;
+    } else if (w[0] == "baddy" && w.size() >= 4) {
+      // baddy x y type verse1|verse2|verse3: the verses are the rest of the line
+      LevelSource::Baddy b{std::stoi(w[1]), std::stoi(w[2]), std::stoi(w[3]), {}};
+      std::istringstream line(lines[i]);
+      std::string skip;
+      for (int k = 0; k < 4; ++k) line >> skip;
+      std::string rest;
+      std::getline(line, rest);
+      rest.erase(0, rest.find_first_not_of(' '));
+      for (int v = 0; v < 3; ++v) {
+        const size_t bar = rest.find('|');
+        b.verses[v] = rest.substr(0, bar);
+        rest = bar == std::string::npos ? std::string() : rest.substr(bar + 1);
+      }
+      s.baddies.push_back(b);
       ++i;
     } else {
       fail("bad line: " + lines[i]);
@@ -215,6 +237,11 @@ void WriteLevels(Output& out, const std::string& src, const TileTable& tiles) {
         chest->SignIndex = ch.sign;
         if (ch.sign >= int(s.signs.size())) throw std::runtime_error(name + ": chest names a missing sign");
         level.Chests.push_back(std::move(chest));
+      }
+      for (auto& b : s.baddies) {
+        auto baddy = std::make_unique<TEditorBaddy>();
+        baddy->Setup(b.x, b.y, b.type, b.verses[0], b.verses[1], b.verses[2]);
+        level.Baddies.push_back(std::move(baddy));
       }
       std::string bytes;
       TLevelWriteReport report = level.SaveBinary(bytes);

@@ -246,6 +246,14 @@ Canvas BuildState() {
   c.rect(20, 55, 104, 12, INK);
   c.rect(3, 53, 14, 14, PURPLE);
   c.rect(0, 71, 100, 10, GREEN);
+  // weapon-menu folder (130, 49) 32 x 32: a folder with its tab, the front flap lighter
+  c.rect(132, 55, 12, 5, INK);
+  c.rect(133, 56, 10, 4, GOLD);
+  c.rect(131, 58, 30, 20, INK);
+  c.rect(132, 59, 28, 18, GOLD);
+  c.rect(131, 63, 30, 15, INK);
+  c.rect(132, 64, 28, 13, YELLOW);
+  c.hline(133, 158, 66, WHITE);
   return c;
 }
 

@@ -304,7 +304,7 @@ void TPlayer::LoadLevel(const std::string* data, TAdventureLevel* loaded) {
         auto level = std::make_shared<TAdventureLevel>(LevelName);
         OnlineLevels.push_back(level);
         Level = level.get();
-        Level->LoadFromStream(*data, this);
+        Level->LoadFromStream(*data, nullptr);
     }
     CurrentLevelName = LevelName;
     FNoPlayerKilling = false;
@@ -322,7 +322,7 @@ std::shared_ptr<TAdventureLevel> TPlayer::LoadLevelFileOffline(const std::string
     if (path.empty() || !ReadWholeFile(path, data)) return nullptr;
     if (data.size() < 8 || !IsLevelMagic(std::string_view(data).substr(0, 8))) return nullptr;
     auto level = std::make_shared<TAdventureLevel>(bareName);
-    level->LoadFromStream(data, this);
+    level->LoadFromStream(data, nullptr);
     OnlineLevels.push_back(level);
     return level;
 }
@@ -1230,18 +1230,6 @@ void TPlayer::KeyPressed(int k) {
 }
 
 // ---- image names ----
-
-int ImageNameNumber(std::string_view imageName, std::string_view prefix) {
-    std::string bare = BareFileName(imageName);
-    size_t dot = bare.rfind('.');
-    if (dot != std::string::npos) bare = bare.substr(0, dot);
-    std::string p = LowerCase(prefix);
-    if (!StartsWith(bare, p) || bare.size() <= p.size()) return -1;
-    std::string rest = bare.substr(p.size());
-    if (!std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; })) return -1;
-    int n = 0;
-    return TextToInt(rest, n) ? n : -1;
-}
 
 void SetSwordImage(TServerPlayer& player, std::string_view imageName) {
     if (player.SwordImage) player.SwordImage->SetImage(std::string(imageName));

@@ -287,9 +287,6 @@ private:
 // The one local player while a game runs (nullptr otherwise).
 extern TPlayer* LocalPlayer;
 
-// The number after the prefix in the image's bare name without extension ("head12.gif", "head" -> 12);
-// -1 when it does not parse.
-int ImageNameNumber(std::string_view imageName, std::string_view prefix);
 void SetSwordImage(TServerPlayer& player, std::string_view imageName);
 void SetShieldImage(TServerPlayer& player, std::string_view imageName);
 void SetHeadImage(TServerPlayer& player, std::string_view imageName);

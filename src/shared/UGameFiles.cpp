@@ -109,6 +109,18 @@ std::string BareNameWithoutGif(std::string_view name) {
     return b;
 }
 
+int ImageNameNumber(std::string_view imageName, std::string_view prefix) {
+    std::string bare = BareFileName(imageName);
+    size_t dot = bare.rfind('.');
+    if (dot != std::string::npos) bare = bare.substr(0, dot);
+    std::string p = LowerCase(prefix);
+    if (!StartsWith(bare, p) || bare.size() <= p.size()) return -1;
+    std::string rest = bare.substr(p.size());
+    if (!std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; })) return -1;
+    int n = 0;
+    return TextToInt(rest, n) ? n : -1;
+}
+
 std::string BareNameWithoutExt(std::string_view name) {
     std::string b = BareFileName(name);
     const size_t p = b.find('.');

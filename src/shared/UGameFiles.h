@@ -15,6 +15,9 @@ std::string BareFileName(std::string_view name);
 std::string BareNameWithoutGif(std::string_view name);
 // BareFileName cut before its first ".".
 std::string BareNameWithoutExt(std::string_view name);
+// The number after the prefix in the image's bare name without extension ("head12.gif", "head" -> 12);
+// -1 when it does not parse.
+int ImageNameNumber(std::string_view imageName, std::string_view prefix);
 
 // The folder of the program file (ends with "/"). Set once at start-up; tests point it at a fixture.
 const std::string& ProgramFolder();

@@ -6,22 +6,13 @@
 #include "ULevelFiles.h"
 #include "USignCodec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 std::vector<std::shared_ptr<TAdventureLevel>> OnlineLevels;
 
 namespace {
-
-TBaddyFactory& BaddyFactory() {
-    static TBaddyFactory factory;
-    return factory;
-}
-
-std::unique_ptr<TLevelBaddy> MakeBaddy(const TEditorBaddy& record, int id, TPlayer* player, TAdventureLevel& level) {
-    if (BaddyFactory()) return BaddyFactory()(record, id, player, level);
-    return std::make_unique<TPlainBaddy>(record, id);
-}
 
 // The board cell of a point, or -1 off the board.
 int CellAt(double x, double y) {
@@ -30,8 +21,6 @@ int CellAt(double x, double y) {
 }
 
 }  // namespace
-
-void SetBaddyFactory(TBaddyFactory factory) { BaddyFactory() = std::move(factory); }
 
 bool SameLevelGroup(std::string_view name1, std::string_view name2) {
     auto group = [](std::string_view name) {
@@ -54,6 +43,7 @@ TAdventureLevel::TAdventureLevel(std::string fileName) : FileName(std::move(file
 TAdventureLevel::~TAdventureLevel() { Clear(); }
 
 void TAdventureLevel::Clear() {
+    FreeMovingObjects();
     Links.clear();
     NPCs.clear();
     Signs.clear();
@@ -63,10 +53,11 @@ void TAdventureLevel::Clear() {
     Chests.clear();
     Horses.clear();
     Players.clear();
-    FreeMovingObjects();
 }
 
 void TAdventureLevel::FreeMovingObjects() {
+    for (auto& carry : Carried)
+        if (carry->NPC) NPCs.push_back(std::move(carry->NPC));
     Leaps.clear();
     Extras.clear();
     Carried.clear();
@@ -88,7 +79,7 @@ TLevelReadResult TAdventureLevel::LoadNW(std::string_view data) {
     return result;
 }
 
-TLevelReadResult TAdventureLevel::LoadFromStream(std::string_view data, TPlayer* player) {
+TLevelReadResult TAdventureLevel::LoadFromStream(std::string_view data, const TObjectHost* host) {
     if (IsTextLevel(data)) {
         TLevelReadResult result = LoadNW(data);
         InitAnimatedTiles();
@@ -103,8 +94,9 @@ TLevelReadResult TAdventureLevel::LoadFromStream(std::string_view data, TPlayer*
     for (auto& l : c.Links) Links.push_back(std::make_unique<TEditorLink>(std::move(l)));
     NextBaddyId = 0;
     for (const auto& b : c.Baddies) {
-        int id = NextBaddyId++;
-        if (auto baddy = MakeBaddy(b, id, player, *this)) Baddies.push_back(std::move(baddy));
+        // A baddy of an unknown type is left out; the others keep their ids.
+        const int id = NextBaddyId++;
+        AddLevelObject(Baddies, MakeLevelBaddy(b, id, host, *this));
     }
     for (auto& n : c.NPCs) NPCs.push_back(MakeLevelNPC(n, this));
     for (auto& ch : c.Chests) Chests.push_back(std::make_unique<TEditorChest>(ch));
@@ -140,16 +132,16 @@ int TAdventureLevel::FindNPCAt(bool blocking, double x, double y) const {
 
 int TAdventureLevel::FindHorseAt(double x, double y) const {
     for (size_t i = 0; i < Horses.size(); ++i) {
-        const TLevelObject& horse = *Horses[i];
-        if (!horse.HasPicture() || !SpriteTable) continue;
-        const int cell = SpriteTable->GetValue(335 + horse.Direction());
-        if (cell == -1) continue;
-        const TSpriteRect sprite = SpriteRectFromCell(cell);
-        const double halfWidth = sprite.Width / 2.0, halfHeight = sprite.Height / 2.0;
-        const double dx = x - (horse.ObjectX() + 1.5), dy = y - (horse.ObjectY() + 2);
+        const TAdventureHorse& horse = *Horses[i];
+        if (!horse.GetAnimation() || !SpriteTable) continue;
+        const int sprite = 335 + FloorMod(horse.Direction, 4);
+        if (sprite >= SpriteTable->Count()) continue;
+        const TSpriteRect r = SpriteRectFromCell(SpriteTable->GetValue(sprite));
+        const double halfWidth = r.Width / 2.0, halfHeight = r.Height / 2.0;
+        const double dx = x - (horse.X + 1.5), dy = y - (horse.Y + 2);
         if (std::fabs(dx) > halfWidth / 16 || std::fabs(dy) > halfHeight / 16) continue;
-        const int px = sprite.Left + sprite.Width / 2 + static_cast<int>(std::floor(dx * 16));
-        const int py = sprite.Top + sprite.Height / 2 + static_cast<int>(std::floor(dy * 16));
+        const int px = r.Left + r.Width / 2 + static_cast<int>(std::floor(dx * 16));
+        const int py = r.Top + r.Height / 2 + static_cast<int>(std::floor(dy * 16));
         if (horse.IsOpaqueAt(px, py)) return static_cast<int>(i);
     }
     return -1;
@@ -157,9 +149,9 @@ int TAdventureLevel::FindHorseAt(double x, double y) const {
 
 int TAdventureLevel::FindBallAt(int direction, double x, double y) const {
     for (size_t i = 0; i < Balls.size(); ++i) {
-        const TLevelObject& ball = *Balls[i];
-        if (!ball.HitTestable()) continue;
-        const double dx = x - (ball.ObjectX() + 1), dy = y - (ball.ObjectY() + 1.25);
+        const TAdventureBall& ball = *Balls[i];
+        if (ball.Speed != 0) continue;
+        const double dx = x - (ball.X + 1), dy = y - (ball.Y + 1.25);
         if (!(std::fabs(dx) < 1.5 && std::fabs(dy) <= 1.5)) continue;
         bool side = true;
         switch (direction) {
@@ -194,17 +186,15 @@ int TAdventureLevel::FindChestAt(double x, double y) const {
 }
 
 int TAdventureLevel::FindBombAt(double x, double y) const {
-    return FirstIndex(Bombs, [&](const TLevelObject& b) {
-        return b.HitTestable() && InBox(x, y, b.ObjectX() + 0.25, b.ObjectY(), 1.5, 2);
-    });
+    return FirstIndex(Bombs, [&](const TAdventureBomb& b) { return b.Lying && InBox(x, y, b.X + 0.25, b.Y, 1.5, 2); });
 }
 
 int TAdventureLevel::FindExtraAt(double x, double y) const {
-    return FirstIndex(Extras, [&](const TLevelObject& e) { return e.HitTestable() && InBox(x, y, e.ObjectX(), e.ObjectY(), 2, 2); });
+    return FirstIndex(Extras, [&](const TAdventureExtra& e) { return !e.Low && InBox(x, y, e.X, e.Y, 2, 2); });
 }
 
 int TAdventureLevel::FindExplosionAt(double x, double y) const {
-    return FirstIndex(Explosions, [&](const TLevelObject& e) { return InBox(x, y, e.ObjectX(), e.ObjectY(), 2, 2); });
+    return FirstIndex(Explosions, [&](const TAdventureExplosion& e) { return InBox(x, y, e.X, e.Y, 2, 2); });
 }
 
 int TAdventureLevel::FindSignAt(double x, double y) const {
@@ -225,11 +215,26 @@ bool TAdventureLevel::IsWaterAt(double x, double y) const {
     return cell >= 0 && SortedArrayContains(WaterTiles, Board.Tiles[cell]);
 }
 
+bool TAdventureLevel::IsLavaAt(double x, double y) const {
+    const int cell = CellAt(x, y);
+    return cell >= 0 && SortedArrayContains(LavaTiles, Board.Tiles[cell]);
+}
+
 void TAdventureLevel::RemoveHorsesAt(double x, double y) {
-    std::erase_if(Horses, [&](const std::unique_ptr<TLevelObject>& h) {
+    std::erase_if(Horses, [&](const std::unique_ptr<TAdventureHorse>& h) {
         auto near = [](double a, double b) { return std::llabs(static_cast<long long>(RoundCoord(2 * a)) - RoundCoord(2 * b)) <= 1; };
-        return near(x, h->ObjectX()) && near(y, h->ObjectY());
+        return near(x, h->X) && near(y, h->Y);
     });
+}
+
+TComputer* TAdventureLevel::FindBaddy(int id) const {
+    for (const auto& b : Baddies)
+        if (b->Id == id) return b.get();
+    return nullptr;
+}
+
+int TAdventureLevel::LivingBaddies() const {
+    return static_cast<int>(std::count_if(Baddies.begin(), Baddies.end(), [](const auto& b) { return !b->IsDead(); }));
 }
 
 void TAdventureLevel::ApplyBoardModify(const TBoardModify& change) {

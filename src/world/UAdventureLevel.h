@@ -2,7 +2,9 @@
 // standing in it; the hit tests by which players, objects and scripts ask what lies at a point; the
 // board-change record; and the web-level cache of a server's levels.
 #pragma once
+#include "UComputer.h"
 #include "ULevelModel.h"
+#include "ULevelObjects.h"
 
 #include <memory>
 #include <string>
@@ -10,46 +12,8 @@
 #include <vector>
 
 class TArray;
-class TPlayer;
+class TObjectHost;
 class TServerPlayer;
-
-// What the running level asks of the objects play puts on it (items, leaps, bombs, explosions, balls,
-// shots, thrown objects, horses); their classes implement it.
-class TLevelObject {
-public:
-    virtual ~TLevelObject() = default;
-    virtual double ObjectX() const = 0;
-    virtual double ObjectY() const = 0;
-    // Whether hit tests find it now: a bomb lying on the ground, an item whose low flag is clear, a ball
-    // at rest. Others always.
-    virtual bool HitTestable() const { return true; }
-    // Horses: whether the decoded image exists, the direction (sprite 335 + direction) and whether the
-    // image is opaque at a pixel of the sprites' image.
-    virtual bool HasPicture() const { return false; }
-    virtual int Direction() const { return 0; }
-    virtual bool IsOpaqueAt(int px, int py) const { return false; }
-};
-
-// A baddy of the running level; the enemy class derives from it.
-class TLevelBaddy {
-public:
-    virtual ~TLevelBaddy() = default;
-};
-
-// A baddy from the level file, until enemies are made from it.
-class TPlainBaddy : public TLevelBaddy {
-public:
-    TPlainBaddy(TEditorBaddy record, int id) : Record(std::move(record)), Id(id) {}
-    TEditorBaddy Record;
-    int Id;
-};
-
-class TAdventureLevel;
-// Makes the baddy of a level file entry with the player, x, y, type, id (its place among the level's
-// baddies from 0) and the verses. The enemy code installs its factory; by default TPlainBaddy.
-using TBaddyFactory = std::function<std::unique_ptr<TLevelBaddy>(const TEditorBaddy& record, int id, TPlayer* player,
-                                                                 TAdventureLevel& level)>;
-void SetBaddyFactory(TBaddyFactory factory);
 
 // A level variable of the scripts; the script engine's variable class derives from it.
 class TLevelVariable {
@@ -70,7 +34,17 @@ struct TBoardModify {
 };
 
 inline constexpr int NewLevelTile = 632;
-inline constexpr int MaxExplosions = 1024;
+// Every object list of a level (explosions, laid items, bombs, shots, thrown objects, leaps, horses,
+// balls, enemies) holds at most this many, so that no flood of objects can stall a frame.
+inline constexpr int MaxLevelObjects = 1024;
+
+// Appends an object to a level list unless the list is full; returns it, or nullptr (then it is freed).
+template <class T>
+T* AddLevelObject(std::vector<std::unique_ptr<T>>& list, std::unique_ptr<T> object) {
+    if (!object || list.size() >= static_cast<size_t>(MaxLevelObjects)) return nullptr;
+    list.push_back(std::move(object));
+    return list.back().get();
+}
 // The water cycle of animated tiles.
 inline constexpr int AnimatedTileCycle[4] = {16, 2101, 2102, 2103};
 // The tile that follows in the water cycle (16 -> 2101 -> 2102 -> 2103 -> 16), or the tile itself.
@@ -94,26 +68,29 @@ public:
     std::vector<std::unique_ptr<TEditorSign>> Signs;
     std::vector<int> AnimatedTiles;  // board indexes
     std::vector<std::unique_ptr<TLevelVariable>> Variables;
-    std::vector<std::unique_ptr<TLevelBaddy>> Baddies;
+    std::vector<std::unique_ptr<TComputer>> Baddies;
     std::vector<std::unique_ptr<TEditorChest>> Chests;
-    std::vector<std::unique_ptr<TLevelObject>> Balls;
-    std::vector<std::unique_ptr<TLevelObject>> Horses;
+    std::vector<std::unique_ptr<TAdventureBall>> Balls;
+    std::vector<std::unique_ptr<TAdventureHorse>> Horses;
     std::vector<TServerPlayer*> Players;  // not owned
-    std::vector<std::unique_ptr<TLevelObject>> Leaps;
-    std::vector<std::unique_ptr<TLevelObject>> Extras;
-    std::vector<std::unique_ptr<TLevelObject>> Carried;
-    std::vector<std::unique_ptr<TLevelObject>> Flying;
-    std::vector<std::unique_ptr<TLevelObject>> Bombs;
-    std::vector<std::unique_ptr<TLevelObject>> Explosions;
+    std::vector<std::unique_ptr<TAdventureLeap>> Leaps;
+    std::vector<std::unique_ptr<TAdventureExtra>> Extras;
+    std::vector<std::unique_ptr<TAdventureCarry>> Carried;
+    std::vector<std::unique_ptr<TAdventureFlying>> Flying;
+    std::vector<std::unique_ptr<TAdventureBomb>> Bombs;
+    std::vector<std::unique_ptr<TAdventureExplosion>> Explosions;
     // Ids of the baddies; scripts that add baddies continue the count.
     int NextBaddyId = 0;
 
     // Frees the level's contents (players are only forgotten), the moving objects included.
     void Clear();
+    // Frees the moving objects; an NPC still in flight goes back into the NPC list first, so that the
+    // level frees it once.
     void FreeMovingObjects();
 
-    // A level file of any version; a text level goes to LoadNW. Adds to what the level holds.
-    TLevelReadResult LoadFromStream(std::string_view data, TPlayer* player = nullptr);
+    // A level file of any version; a text level goes to LoadNW. Adds to what the level holds. The host
+    // is the local player that makes its baddies face it (nullptr: they face down).
+    TLevelReadResult LoadFromStream(std::string_view data, const TObjectHost* host = nullptr);
     TLevelReadResult LoadNW(std::string_view data);
     // The k-th water tile 16 of the board (k from 0) starts at phase k mod 4 of the cycle.
     void InitAnimatedTiles();
@@ -138,7 +115,12 @@ public:
     // -1 outside the board or for a tile without ground overlay, else 0..3.
     int GroundTypeAt(double x, double y) const;
     bool IsWaterAt(double x, double y) const;
+    bool IsLavaAt(double x, double y) const;
     void RemoveHorsesAt(double x, double y);
+    // The baddy of that id, or nullptr (dead ones included until the frame frees them).
+    TComputer* FindBaddy(int id) const;
+    // The baddies that are not dead.
+    int LivingBaddies() const;
 
     // Writes a rectangle of tiles (index column + width * row) into the board; cells off the board are
     // skipped.

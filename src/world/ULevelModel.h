@@ -128,6 +128,21 @@ public:
     virtual bool DontBlock() const { return false; }
     // Whether its picture (character, animation frame or image) covers the point (tiles of its level).
     virtual bool CoversPoint(double x, double y) const = 0;
+
+    // What play does to an NPC; the scripted NPC answers, a plain record ignores it.
+    // Queues an event for its script ("exploded", "wasshot", "weaponfired", ...).
+    virtual void AddEvent(std::string_view event) {}
+    // The name of what hit it last ("bush", "npc", ...) and whether the local player shot it.
+    virtual void PeltWith(std::string_view objectName) {}
+    virtual void SetShotByPlayer(bool byLocalPlayer) {}
+    virtual bool CanBeCarried() const { return false; }
+    virtual bool CanBePushed() const { return false; }
+    virtual bool CanBePulled() const { return false; }
+    // Drawn as an image of that size in pixels (false without one), or as a character.
+    virtual bool ImageSize(int& width, int& height) const { return false; }
+    virtual bool DrawnAsCharacter() const { return false; }
+    // Puts it at (x, y) tiles; a character also stands still ("idle") when asked.
+    virtual void PlaceAt(double x, double y, bool standIdle = false) {}
 };
 
 // The body box of an NPC shown as a character at (npcX, npcY).
@@ -141,6 +156,11 @@ public:
     bool IsVisible() const override { return Visible; }
     bool DontBlock() const override { return NoBlock; }
     bool CoversPoint(double x, double y) const override { return CharacterBoxContains(Data.X, Data.Y, x, y); }
+    bool DrawnAsCharacter() const override { return true; }
+    void PlaceAt(double x, double y, bool) override {
+        Data.X = x;
+        Data.Y = y;
+    }
 
     TNPCRecord Data;
     bool Visible = true;

@@ -3,6 +3,7 @@
 // places that other parts of the game take pixels from.
 #include <gtest/gtest.h>
 #include <zlib.h>
+#include <set>
 
 #include "ContentFiles.h"
 
@@ -171,4 +172,19 @@ TEST(ContentImages, TheTilesetHoldsTheChestsWhereTheGameCopiesThem) {
         if (!seen[p.at(uint32_t(x), uint32_t(y))]) seen[p.at(uint32_t(x), uint32_t(y))] = true, ++colours;
     EXPECT_GE(colours, 5) << "chest block at " << x0 << "," << y0;
   }
+}
+
+TEST(ContentImages, StateIconsHoldTheWeaponMenuFolder) {
+  PngInfo p = ReadPng(FindInGame("state.png"));
+  ASSERT_TRUE(p.ok) << p.error;
+  // the folder icon of the weapon menu is the rectangle (130, 49)-(162, 81)
+  ASSERT_GE(p.width, 162u);
+  ASSERT_GE(p.height, 81u);
+  std::set<int> colours;
+  int opaque = 0;
+  for (uint32_t y = 49; y < 81; ++y)
+    for (uint32_t x = 130; x < 162; ++x)
+      if (p.at(x, y) != p.transparent) ++opaque, colours.insert(p.at(x, y));
+  EXPECT_GE(opaque, 32 * 32 / 2);
+  EXPECT_GE(colours.size(), 3u);
 }

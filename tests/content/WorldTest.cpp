@@ -195,3 +195,32 @@ TEST(ContentWorld, SignTextsUseTheSignFontAndFitTheTextBox) {
       }
     }
 }
+
+TEST(ContentWorld, BaddiesOfTheLevelsBecomeEnemiesOnOpenGround) {
+  TArraySets s = Sets();
+  auto path = FindInGame("tutorial_c-4.orlum");
+  ASSERT_FALSE(path.empty());
+  TAdventureLevel level("tutorial_c-4.orlum");
+  ASSERT_TRUE(level.LoadFromStream(ReadBytes(path)).Ok);
+  ASSERT_GE(level.Baddies.size(), 2u);
+  for (auto& b : level.Baddies) {
+    EXPECT_EQ(b->Type, 0);
+    EXPECT_FALSE(b->Verse1.empty());
+    EXPECT_FALSE(b->Verse3.empty());
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(SortedArrayContains(s[0].get(), level.Board.GetTile(int(b->X) + i + 64 * (int(b->Y) + j))));
+  }
+  EXPECT_FALSE(level.Chests.empty());
+}
+
+TEST(ContentWorld, BallLevelsAreOpenWhereTheBallLies) {
+  TArraySets s = Sets();
+  for (const char* name : {"tutorial_a-4.orlum", "tutorial_b-5.orlum", "tutorial_c-4.orlum"}) {
+    auto level = LoadLevel(name);
+    ASSERT_TRUE(level) << name;
+    for (int y = 31; y <= 32; ++y)
+      for (int x = 31; x <= 32; ++x)
+        EXPECT_TRUE(SortedArrayContains(s[0].get(), level->Board.GetTile(x + 64 * y))) << name << " " << x << "," << y;
+  }
+}

@@ -108,12 +108,7 @@ TEST_F(PlayerTest, ANewStatusThrowsWhatIsCarried) {
     EXPECT_EQ(P->GetCarrySprite(), -1);
 }
 
-TEST_F(PlayerTest, ImageNamesAndWeaponPowers) {
-    EXPECT_EQ(ImageNameNumber("head12.gif", "head"), 12);
-    EXPECT_EQ(ImageNameNumber("levels/heads/HEAD7.png", "head"), 7);
-    EXPECT_EQ(ImageNameNumber("head.gif", "head"), -1);
-    EXPECT_EQ(ImageNameNumber("head1a.gif", "head"), -1);
-    EXPECT_EQ(ImageNameNumber("body3.png", "head"), -1);
+TEST_F(PlayerTest, WeaponImagesSetPowers) {
     SetSwordImage(*P, "sword3.gif");
     EXPECT_EQ(P->GetSwordPower(), 3);
     SetSwordImage(*P, "sword5.gif");

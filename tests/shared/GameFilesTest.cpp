@@ -57,6 +57,14 @@ TEST(GameFileNames, BareNames) {
     EXPECT_EQ(BareNameWithoutExt("Levels/Tutorial_B-4.orlum"), "tutorial_b-4");
 }
 
+TEST(GameFileNames, ImageNameNumber) {
+    EXPECT_EQ(ImageNameNumber("head12.gif", "head"), 12);
+    EXPECT_EQ(ImageNameNumber("levels/heads/HEAD7.png", "head"), 7);
+    EXPECT_EQ(ImageNameNumber("head.gif", "head"), -1);
+    EXPECT_EQ(ImageNameNumber("head1a.gif", "head"), -1);
+    EXPECT_EQ(ImageNameNumber("body3.png", "head"), -1);
+}
+
 TEST(GameFileNames, ReadStreamLine) {
     std::string_view data = "one\r\ntwo\n\nlast";
     size_t pos = 0;

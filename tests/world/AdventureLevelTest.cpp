@@ -8,20 +8,26 @@
 
 namespace {
 
-// A level object at a position, with the switches hit tests look at.
-struct TTestObject : TLevelObject {
-    TTestObject(double x, double y, bool testable = true) : X(x), Y(y), Testable(testable) {}
-    double ObjectX() const override { return X; }
-    double ObjectY() const override { return Y; }
-    bool HitTestable() const override { return Testable; }
-    bool HasPicture() const override { return Picture; }
-    int Direction() const override { return Dir; }
-    bool IsOpaqueAt(int px, int py) const override { return px != OpaqueHoleX || py != OpaqueHoleY; }
-    double X, Y;
-    bool Testable;
-    bool Picture = true;
-    int Dir = 0;
-    int OpaqueHoleX = -1, OpaqueHoleY = -1;
+// A level object of type T at a position.
+template <class T>
+std::unique_ptr<T> At(double x, double y) {
+    auto o = std::make_unique<T>();
+    o->X = x;
+    o->Y = y;
+    return o;
+}
+
+// A decoded picture of one colour with a single transparent pixel.
+struct TPictureWithHole : TImageAnimation {
+    TPictureWithHole(int width, int height, int holeX, int holeY) {
+        Width = width;
+        Height = height;
+        TransparentIndex = 0;
+        Bits.assign(size_t(width) * size_t(height), 1);
+        Bits[size_t(holeY) * size_t(width) + size_t(holeX)] = 0;
+    }
+    void LoadFromData(std::string, std::string) override {}
+    int NextFrame() override { return 1000; }
 };
 
 std::shared_ptr<TArray> IntArray(std::vector<int> values) {
@@ -82,25 +88,28 @@ TEST(AdventureLevel, BoxHitTests) {
     EXPECT_EQ(level.FindChestAt(7, 7), 0);
     EXPECT_EQ(level.FindChestAt(7.1, 7), -1);
 
-    level.Bombs.push_back(std::make_unique<TTestObject>(1, 1, false));  // carried
-    level.Bombs.push_back(std::make_unique<TTestObject>(1, 1));
+    level.Bombs.push_back(At<TAdventureBomb>(1, 1));
+    level.Bombs.back()->Lying = false;  // carried
+    level.Bombs.push_back(At<TAdventureBomb>(1, 1));
     EXPECT_EQ(level.FindBombAt(1.25, 3), 1);
     EXPECT_EQ(level.FindBombAt(1.2, 2), -1);
     EXPECT_EQ(level.FindBombAt(2.8, 2), -1);
 
-    level.Extras.push_back(std::make_unique<TTestObject>(30, 30, false));  // low flag set
+    level.Extras.push_back(At<TAdventureExtra>(30, 30));
+    level.Extras.back()->Low = true;  // shown only
     EXPECT_EQ(level.FindExtraAt(31, 31), -1);
-    level.Extras.push_back(std::make_unique<TTestObject>(30, 30));
+    level.Extras.push_back(At<TAdventureExtra>(30, 30));
     EXPECT_EQ(level.FindExtraAt(31, 31), 1);
-    level.Explosions.push_back(std::make_unique<TTestObject>(40, 40));
+    level.Explosions.push_back(At<TAdventureExplosion>(40, 40));
     EXPECT_EQ(level.FindExplosionAt(42, 42), 0);
     EXPECT_EQ(level.FindExplosionAt(42, 42.5), -1);
 }
 
 TEST(AdventureLevel, BallSides) {
     TAdventureLevel level;
-    level.Balls.push_back(std::make_unique<TTestObject>(10, 10, false));  // rolling
-    level.Balls.push_back(std::make_unique<TTestObject>(10, 10));         // centre (11, 11.25)
+    level.Balls.push_back(At<TAdventureBall>(10, 10));
+    level.Balls.back()->Speed = 2;                     // rolling
+    level.Balls.push_back(At<TAdventureBall>(10, 10));  // centre (11, 11.25)
     struct Case {
         int direction;
         double x, y;
@@ -130,21 +139,21 @@ TEST(AdventureLevel, NPCAndHorseHitTests) {
     table[335] = (32 << 24) | (64 << 12) | (16 << 6) | 16;
     sets[24] = IntArray(table);
     TSetsGuard guard(sets);
-    auto horse = std::make_unique<TTestObject>(20, 20);
-    horse->OpaqueHoleX = 64 + 16;
-    horse->OpaqueHoleY = 128 + 16;
+    auto horse = At<TAdventureHorse>(20, 20);
+    horse->Direction = 0;
+    horse->Animation = std::make_unique<TPictureWithHole>(128, 192, 64 + 16, 128 + 16);
     level.Horses.push_back(std::move(horse));
     EXPECT_EQ(level.FindHorseAt(21.5 + 0.5, 22 - 0.5), 0);
     EXPECT_EQ(level.FindHorseAt(21.5, 22), -1);  // a transparent pixel
     EXPECT_EQ(level.FindHorseAt(21.5 + 1.01, 22), -1);
-    static_cast<TTestObject&>(*level.Horses[0]).Picture = false;
+    level.Horses[0]->Animation.reset();  // no picture: never hit
     EXPECT_EQ(level.FindHorseAt(22, 21.5), -1);
 
-    level.Horses.push_back(std::make_unique<TTestObject>(5, 5));
-    level.Horses.push_back(std::make_unique<TTestObject>(5.6, 4.5));
+    level.Horses.push_back(At<TAdventureHorse>(5, 5));
+    level.Horses.push_back(At<TAdventureHorse>(5.6, 4.5));
     level.RemoveHorsesAt(5, 5);
     ASSERT_EQ(level.Horses.size(), 1u);
-    EXPECT_EQ(level.Horses[0]->ObjectX(), 20);
+    EXPECT_EQ(level.Horses[0]->X, 20);
 }
 
 TEST(AdventureLevel, GroundAndWater) {
@@ -175,9 +184,10 @@ TEST(AdventureLevel, GroundAndWater) {
 TEST(AdventureLevel, LoadsBinaryWithFactories) {
     TEditorLevel source(16);
     source.Board.SetTile(0, 7);
+    // The second baddy has a type no enemy has: it is left out, and the third keeps its id.
     for (int i = 0; i < 3; ++i) {
         auto b = std::make_unique<TEditorBaddy>();
-        b->Setup(i, 2, 1, "a", "b", "c");
+        b->Setup(i, 2, i == 1 ? 12 : 1, "a", "b", "c");
         source.Baddies.push_back(std::move(b));
     }
     source.NPCs.push_back(std::make_unique<TPlainNPC>(TNPCRecord{0, 5, "n.gif", "s"}));
@@ -189,27 +199,23 @@ TEST(AdventureLevel, LoadsBinaryWithFactories) {
     // A sign left of the board, as a server or old file may store it.
     bytes += std::string("\x1E\x20", 2) + EncodeSignText("edge") + "\n";
 
-    std::vector<int> ids;
-    int animatedWhenBaddiesCame = -1;
     TAdventureLevel* npcLevel = nullptr;
     TAdventureLevel level("x.orlum");
     level.NextBaddyId = 40;
-    SetBaddyFactory([&](const TEditorBaddy& r, int id, TPlayer*, TAdventureLevel& l) -> std::unique_ptr<TLevelBaddy> {
-        ids.push_back(id);
-        animatedWhenBaddiesCame = static_cast<int>(l.AnimatedTiles.size());
-        return std::make_unique<TPlainBaddy>(r, id);
-    });
     SetNPCFactory([&](const TNPCRecord& r, TAdventureLevel* l) {
         npcLevel = l;
         return std::make_unique<TPlainNPC>(r);
     });
     level.LoadFromStream(bytes);
-    SetBaddyFactory(nullptr);
     SetNPCFactory(nullptr);
 
-    EXPECT_EQ(ids, (std::vector<int>{0, 1, 2}));
+    ASSERT_EQ(level.Baddies.size(), 2u);
+    EXPECT_EQ(level.Baddies[0]->Id, 0);
+    EXPECT_EQ(level.Baddies[1]->Id, 2);
+    EXPECT_EQ(level.Baddies[1]->X, 2);
+    EXPECT_EQ(level.Baddies[1]->Verse3, "c");
+    EXPECT_EQ(level.Baddies[1]->Level, &level);
     EXPECT_EQ(level.NextBaddyId, 3);
-    EXPECT_EQ(animatedWhenBaddiesCame, 4095);
     EXPECT_EQ(npcLevel, &level);
     EXPECT_EQ(level.Board.GetTile(0), 7);
     EXPECT_EQ(level.Board.GetTile(1), 16);
@@ -217,7 +223,6 @@ TEST(AdventureLevel, LoadsBinaryWithFactories) {
     ASSERT_EQ(level.Signs.size(), 2u);
     EXPECT_EQ(level.Signs[0]->Text, "50%");
     EXPECT_EQ(level.Signs[1]->X, -2);  // as read, unlike the editor
-    EXPECT_EQ(static_cast<TPlainBaddy&>(*level.Baddies[1]).Record.X, 1);
 
     TAdventureLevel text("t.nw");
     text.LoadFromStream("QLEVNW01\nBOARD 0 0 2 0 AQAQ\n");

@@ -335,7 +335,6 @@ const std::array<int, 25> ItemSpriteCodes{136, 137, 138, 67,  143, 139, 145, 351
 
 const std::array<const char*, 10> BaddyNames{"graysoldier", "bluesoldier", "redsoldier", "shootingsoldier",
                                              "swampsoldier", "frog", "octopus", "goldenwarrior", "lizardon", "dragon"};
-const std::array<int, 10> BaddyPowers{2, 3, 4, 3, 2, 1, 1, 6, 12, 8};
 
 const std::array<const char*, 11> CarryNames{"bush", "sign", "vase", "stone", "blackstone", "bomb",
                                              "hotbomb", "superbomb", "joltbomb", "hotjoltbomb", "none"};

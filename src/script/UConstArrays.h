@@ -80,7 +80,6 @@ extern const std::array<const char*, 20> ColorNames;
 // Sprite code an item of each kind carries on the ground (item names are the level model's ItemNames).
 extern const std::array<int, 25> ItemSpriteCodes;
 extern const std::array<const char*, 10> BaddyNames;
-extern const std::array<int, 10> BaddyPowers;
 extern const std::array<const char*, 11> CarryNames;
 extern const std::array<int, 11> CarrySprites;
 extern const std::array<const char*, 4> DirectionNames;

@@ -5,6 +5,7 @@
 #include "UArrays.h"
 #include "UConstArrays.h"
 #include "UFlags.h"
+#include "UGameFiles.h"
 #include "UHelpers.h"
 #include "UNPC.h"
 #include "UPlayer.h"

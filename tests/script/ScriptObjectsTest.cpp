@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "FakeScriptWorld.h"
+#include "UComputer.h"
+#include "ULevelObjects.h"
 #include "UConstArrays.h"
 #include "UNPC.h"
 
@@ -180,4 +182,56 @@ TEST_F(ScriptObjects, NotANumberAndInfinityStayInRange) {
     };
     for (const auto& [text, value] : rows) EXPECT_EQ(Eval(npc, text), value) << text;
     EXPECT_TRUE(std::isnan(Eval(npc, "(1e300*1e300) % 3")));
+}
+
+TEST(ScriptGameWorld, ReadsTheLevelsObjects) {
+    // The game's world over real level objects and enemies.
+    TAdventureLevel level("objects.orlum");
+    TPlayer player;
+    player.Level = &level;
+    ScriptPlayer = &player;
+    auto hare = std::make_unique<TComputer>(nullptr, 10, 12, 5, 0, "", "", "");
+    hare->Mode = BaddyHop;
+    hare->Timer = 27;
+    hare->HitPoints = 3;
+    auto soldier = std::make_unique<TComputer>(nullptr, 20, 20, 1, 1, "", "", "");
+    soldier->Mode = BaddyHurt;
+    level.Baddies.push_back(std::move(hare));
+    level.Baddies.push_back(std::move(soldier));
+    auto bomb = std::make_unique<TAdventureBomb>();
+    bomb->Timer = 40;
+    bomb->Power = 2;
+    level.Bombs.push_back(std::move(bomb));
+    auto shot = std::make_unique<TAdventureFlying>();
+    shot->DX = 0;
+    shot->DY = -1;
+    shot->Own = 1;
+    level.Flying.push_back(std::move(shot));
+    auto explosion = std::make_unique<TAdventureExplosion>();
+    explosion->Part = 3;
+    level.Explosions.push_back(std::move(explosion));
+    auto horse = std::make_unique<TAdventureHorse>();
+    horse->InWater = true;
+    horse->FireCharges = 4;
+    level.Horses.push_back(std::move(horse));
+    TEditorNPC npc;
+    const TComputer& hopping = *level.Baddies[0];
+    const std::string hopPoint = std::to_string(hopping.X + 1) + ", " + std::to_string(hopping.Y + 1 - hopping.HopHeight());
+    const std::pair<std::string, double> rows[] = {
+        {"compuscount + bombscount * 10", 12},
+        {"compus[0].power + compus[0].mode * 10 + compus[1].mode * 100", 3 + 70 + 300},
+        {"bombs[0].time + bombs[0].power", 4},
+        {"arrows[0].dir + arrows[0].from", 1},
+        {"explos[0].dir", 1},
+        {"horses[0].type + horses[0].bombs", 5},
+        // The hare is found at its point raised by the hop; the knocked-back soldier is not.
+        {"testcompu(" + hopPoint + ")", 0},
+        {"testcompu(21, 21)", -1},
+    };
+    for (const auto& [text, value] : rows) {
+        const auto op = npc.CompileExpression(text, false);
+        EXPECT_DOUBLE_EQ(npc.EvaluateOperation(op.get()), value) << text;
+    }
+    player.Level = nullptr;
+    ScriptPlayer = nullptr;
 }

@@ -57,6 +57,5 @@ TEST(ScriptTables, RowsAndRanges) {
     EXPECT_EQ(std::string_view(ScriptErrorMessages[ErrWrongValue]), "Wrong value");
     EXPECT_EQ(RestrictedRunCodes.back(), 206);
     EXPECT_EQ(std::string_view(ColorNames[13]), "cynober");
-    EXPECT_EQ(BaddyPowers[8], 12);
     EXPECT_EQ(CarrySprites[10], -1);
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "UBoardModify.h"
 #include "UServerFiles.h"
 
 class TCachedStream;
@@ -86,6 +87,10 @@ public:
     void SendRequestFileUpdate(std::string_view name);  // ClRequestFileUpdate: local file time + name
     void SendFlagSet(std::string_view flag);            // ClFlagSet: a bare name or name=value
     void SendFlagDel(std::string_view flag);            // ClFlagDel
+
+    // Client messages of play. Nothing is sent yet: the builders come with online play.
+    void EnterLevel(const std::string& level, double x, double y) {}  // ClEnterLevel, ClEnterCachedLevel
+    void SendBoardModify(const TBoardModify& change) {}               // ClBoardModify
 
     void HandleLine(std::string_view line) override;
     void HandleRawBlock(std::string_view block) override;

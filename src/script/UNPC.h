@@ -182,8 +182,6 @@ void CheckExpression(std::string_view text, int pos);
 
 bool InInterval(int boundsKind, double x, double low, double high);
 double ScriptPower(double base, double exponent);
-// 0..19 for a colour name (trimmed, exact letter case), else -1.
-int ColorIndex(std::string_view name);
 // The pattern found as a whole word in the text (the characters around it are word separators).
 bool ContainsWholeWord(std::string_view text, std::string_view pattern);
 

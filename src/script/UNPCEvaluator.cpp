@@ -9,6 +9,7 @@
 #include "UHelpers.h"
 #include "UNPC.h"
 #include "UPlayer.h"
+#include "UPlayerRender.h"
 #include "UScriptWorld.h"
 #include "UText.h"
 
@@ -288,8 +289,8 @@ double TEditorNPC::EvaluateFunction(int kind, const TAdventureOperation& op) {
     case 206: return level ? world.ObjectCount(TObjectFamily::Horses) : 0;
     case 207: return level ? static_cast<double>(level->NPCs.size()) : 0;
     case 208: return level ? static_cast<double>(level->Signs.size()) : 0;
-    case 211: return ScriptPlayer ? ScriptPlayer->ViewWidth : 0;
-    case 212: return ScriptPlayer ? ScriptPlayer->ViewHeight : 0;
+    case 211: return ScriptPlayer && ScriptPlayer->Renderer ? ScriptPlayer->Renderer->Field.ViewWidth : 0;
+    case 212: return ScriptPlayer && ScriptPlayer->Renderer ? ScriptPlayer->Renderer->Field.ViewHeight : 0;
     case IdRandom: {
         const double a = arg1(), b = arg2();
         return a + world.Random() * (b - a);

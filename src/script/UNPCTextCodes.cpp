@@ -20,8 +20,6 @@ bool IsPlayerCode(char c) { return std::string_view("1235678acgmnC").find(c) != 
 
 }  // namespace
 
-int ColorIndex(std::string_view name) { return IndexOfName(ColorNames, Trim(name)); }
-
 std::string TEditorNPC::CodeForPlayer(char code, TServerPlayer* p, int colorSlot) {
     switch (code) {
     case '1': return ImageFileName(p->SwordImage.get());

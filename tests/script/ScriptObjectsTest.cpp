@@ -9,6 +9,7 @@
 #include "ULevelObjects.h"
 #include "UConstArrays.h"
 #include "UNPC.h"
+#include "UPlayerRender.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ TEST_F(ScriptObjects, LocalPlayerGetters) {
     p.SetDarts(5);
     p.HurtDX = -1;
     p.ChatText = "12 apples";
-    p.ViewWidth = 640;
+    p.Renderer->Field.ViewWidth = 640;
     World.Bomb = 2;
     World.Shoot = 4;
     World.Weapons = {"Bow"};

@@ -5,7 +5,6 @@
 #include "UArrays.h"
 #include "UGameFiles.h"
 #include "UPlayerFlags.h"
-#include "UPlayerImage.h"
 
 namespace {
 
@@ -19,7 +18,6 @@ std::shared_ptr<TArray> Set(std::initializer_list<int> tiles) {
 }  // namespace
 
 TFakeScriptWorld::TFakeScriptWorld() {
-    SetPlayerImageFactory([] { return NewNameOnlyImage(); });
     // Tiles: 0 grass (walkable), 1 water, 2 lava, 3 chair, 4 bed, 5 wall (in no set).
     TArraySets sets;
     for (auto& s : sets) s = Set({});
@@ -71,7 +69,6 @@ TFakeScriptWorld::~TFakeScriptWorld() {
     Player->NeighbourLevels[4] = nullptr;
     Player.reset();
     SetArraySets(TArraySets());
-    SetPlayerImageFactory(nullptr);
 }
 
 TEditorNPC& TFakeScriptWorld::AddNPC(double x, double y, bool character) {

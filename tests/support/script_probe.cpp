@@ -19,7 +19,6 @@
 #include "UHelpers.h"
 #include "UNPC.h"
 #include "UPlayer.h"
-#include "UPlayerImage.h"
 #include "UWiring.h"
 
 namespace {
@@ -68,8 +67,6 @@ int main(int argc, char** argv) {
     SetOnline(false);
     TNoWindows windows;
     InstallInterface<TGameWindows>(&windows);
-    // Names only: the probe never draws.
-    SetPlayerImageFactory([] { return NewNameOnlyImage(); });
 
     TAdventureLevel level("probe.orlum");
     TPlayer player;

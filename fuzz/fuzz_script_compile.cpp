@@ -5,7 +5,16 @@
 #include <string>
 
 #include "FakeScriptWorld.h"
+#include "UGameFiles.h"
 #include "UNPC.h"
+
+// No game folder: a player's default images find nothing instead of searching the working folder,
+// where the other targets' scratch inputs pile up.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    SetProgramFolder("/nonexistent-orlum-game/");
+    SetLevelFolder("/nonexistent-orlum-game/");
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TFakeScriptWorld* world = [] {

@@ -60,6 +60,8 @@ public:
     unsigned char LoadFailed = 0;
     double CameraX = 0, CameraY = 0;
     double JumpStartX = 0;
+    // The push direction of the last hurt (scripts read it as playerhurtdx and playerhurtdy).
+    double HurtDX = 0, HurtDY = 0;
     double EffectX = 0, EffectY = 0;
     double EntryX = 30.5, EntryY = 30;
     double RespawnX = 30.5, RespawnY = 30;

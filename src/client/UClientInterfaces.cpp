@@ -2,6 +2,9 @@
 
 #include "UAdventure.h"
 #include "UClientWindows.h"
+#include "UConnectFrame.h"
+#include "UOpenURL.h"
+#include "UServerPlayer.h"
 #include "UDisplayModes.h"
 #include "ULanguage.h"
 #include "UMoreOptions.h"
@@ -66,4 +69,28 @@ void TClientGameWindows::DisplayModesProbed() {
     box->clear();
     for (const std::string& m : modes) box->addItem(QString::fromStdString(m));
     if (changed) SaveOptions();
+}
+
+void TClientGameWindows::ShowURL(std::string_view address) { ::ShowURL(address); }
+
+void TClientGameWindows::OpenGameFile(std::string_view path) { OpenWithAssociatedProgram(path); }
+
+void TClientGameWindows::DebuggerStopped() {
+    // Nothing yet: the debugger window comes with its own work; a stopped script waits for its buttons.
+}
+
+void TClientGameWindows::DebuggerStepped() {
+    // Nothing yet: the debugger window comes with its own work.
+}
+
+bool TClientGameWindows::FirstHead(std::string& image, bool& voice, std::array<int, 5>& colors) {
+    if (HeadList.empty()) return false;
+    const TAdventureHead& head = HeadList.front();
+    image = head.ImageFile;
+    voice = head.Male;
+    for (size_t i = 0; i < colors.size(); ++i) {
+        const int c = ColorIndex(head.ColourNames[i]);
+        colors[i] = c >= 0 ? c : 0;
+    }
+    return true;
 }

@@ -89,6 +89,8 @@ public:
     std::string RespawnLevel;
     std::string StatusWord;
     std::vector<TServerPlayer*> FollowingNPCs;  // the scripted NPCs that walk with the player
+    // The collected items: scripted NPCs put there under a flag (toinventory), shown on the status display.
+    std::vector<std::unique_ptr<TLevelNPC>> HUDItems;
     std::vector<TPos> Trail;
     // (The looped sounds started in the level are kept by the sound module: PlayerLoopedSounds.)
     std::string ReadingText;

@@ -73,6 +73,16 @@ public:
     void DisplayFinalizing() override { Calls.push_back("DisplayFinalizing"); }
     void DisplaySurfacesRestored() override { Calls.push_back("DisplaySurfacesRestored"); }
     void DisplayModesProbed() override { Calls.push_back("DisplayModesProbed"); }
+    void ShowURL(std::string_view address) override { Calls.push_back("ShowURL " + std::string(address)); }
+    void OpenGameFile(std::string_view path) override { Calls.push_back("OpenGameFile " + std::string(path)); }
+    void DebuggerStopped() override { Calls.push_back("DebuggerStopped"); }
+    void DebuggerStepped() override { Calls.push_back("DebuggerStepped"); }
+    bool FirstHead(std::string& image, bool& voice, std::array<int, 5>& colors) override {
+        image = "head3.png";
+        voice = true;
+        colors = {2, 0, 10, 4, 18};
+        return true;
+    }
     void Clear() { *this = TRecordingGameWindows(); }
 };
 #endif

@@ -7,6 +7,7 @@
 #include "UGameInput.h"
 #include "UPlayer.h"
 #include "UReceivedFiles.h"
+#include "USounds.h"
 
 namespace {
 
@@ -60,6 +61,19 @@ TEST_F(PlayerTest, CreationDefaultsAndValueRules) {
     P->SetHearts(2.3);
     EXPECT_DOUBLE_EQ(P->GetHearts(), 2.5);
     EXPECT_EQ(P->EncodePlayerId(), std::string("\x20\x21"));
+}
+
+TEST_F(PlayerTest, OnlyTheSessionMakesALocalPlayerAndAFreedOneLeavesNoTrace) {
+    ASSERT_EQ(LocalPlayer, P.get());
+    {
+        TPlayer other;  // a player for a preview or a test play takes nothing over
+        EXPECT_EQ(LocalPlayer, P.get());
+        EXPECT_EQ(SoundListener, P.get());
+    }
+    EXPECT_EQ(LocalPlayer, P.get());
+    P.reset();
+    EXPECT_EQ(LocalPlayer, nullptr);
+    EXPECT_EQ(SoundListener, nullptr);
 }
 
 TEST_F(PlayerTest, RespawnHeartsFollowAlignment) {

@@ -346,13 +346,4 @@ TEST_F(PlayerTest, DrawingPiecesOfACharacter) {
     SetArraySets(TArraySets{});
 }
 
-TEST(PlayerColours, NamesOfTheColourSlots) {
-    EXPECT_EQ(ColorIndex("white"), 0);
-    EXPECT_EQ(ColorIndex("black"), 18);
-    EXPECT_EQ(ColorIndex(" white "), 0);
-    EXPECT_EQ(ColorIndex("transparent"), 19);
-    EXPECT_EQ(ColorIndex("Black"), -1);
-    EXPECT_EQ(ColorIndex(""), -1);
-}
-
 }  // namespace

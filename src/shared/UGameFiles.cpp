@@ -189,10 +189,8 @@ std::string SearchFolderForFile(std::string folder, std::string_view name) {
     return SearchTree(folder, lower, 0);
 }
 
-std::string FindGameFile(std::string_view name) {
-    const std::string bare = BareFileName(name);
-    if (bare.empty() || bare == "." || bare == "..") return "";
-    auto m = gByName.find(bare);
+std::string FindIndexedFile(std::string_view bareName) {
+    auto m = gByName.find(std::string(bareName));
     while (m != gByName.end() && !m->second.empty()) {
         auto it = m->second.front();
         if (IsRegularFile(it->Path)) return it->Path;
@@ -201,6 +199,13 @@ std::string FindGameFile(std::string_view name) {
         m->second.erase(m->second.begin());
     }
     if (m != gByName.end()) gByName.erase(m);
+    return "";
+}
+
+std::string FindGameFile(std::string_view name) {
+    const std::string bare = BareFileName(name);
+    if (bare.empty() || bare == "." || bare == "..") return "";
+    if (std::string indexed = FindIndexedFile(bare); !indexed.empty()) return indexed;
     if (IsOnline()) return "";  // the caller asks the server instead
     // Offline the folder of the level opened in the editor may hold files the index does not; the
     // program folder was indexed at start, and the process's working folder is never looked at.

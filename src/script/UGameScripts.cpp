@@ -1,5 +1,8 @@
 #include "UGameScripts.h"
 
+#include "UNPC.h"
+#include "UPlayer.h"
+
 std::unique_ptr<TLevelNPC> TGameScripts::MakeLevelNPC(const TNPCRecord& record, TAdventureLevel* level) {
     // The record itself until scripted NPCs are built.
     return std::make_unique<TPlainNPC>(record);
@@ -23,8 +26,18 @@ void TGameScripts::CheckTouch() {
 }
 
 bool TGameScripts::EvaluateCoordinate(const std::string& expression, double& value) {
-    // No expression evaluates until the script language is built: the player keeps its coordinate.
-    return false;
+    // Read-only: a link's text never creates a variable; a text that does not compile keeps the
+    // player's coordinate.
+    if (!LocalPlayer) return false;
+    ScriptErrorText.clear();
+    value = EvaluateForPlayer(expression, LocalPlayer);
+    const bool ok = ScriptErrorText.empty();
+    ScriptErrorText.clear();
+    return ok;
+}
+
+std::string TGameScripts::ReplaceCodesForPlayer(const std::string& text, bool allowLineBreaks) {
+    return ::ReplaceCodesForPlayer(text, allowLineBreaks, LocalPlayer);
 }
 
 void TGameScripts::DropCompiledScripts() {

@@ -25,17 +25,18 @@ void TGameScripts::CheckTouch() {
 }
 
 bool TGameScripts::EvaluateCoordinate(const std::string& expression, double& value) {
+    // Read-only: a link's text never creates a variable; a text that does not compile keeps the
+    // player's coordinate.
     if (!LocalPlayer) return false;
-    TPlayer* saved = ScriptPlayer;
-    ScriptPlayer = LocalPlayer;
     ScriptErrorText.clear();
-    TEditorNPC evaluator(-1);
-    const auto op = evaluator.CompileExpression(expression, false);
-    const bool ok = !ScriptErrorRecorded();
-    if (ok) value = evaluator.EvaluateOperation(op.get());
+    value = EvaluateForPlayer(expression, LocalPlayer);
+    const bool ok = ScriptErrorText.empty();
     ScriptErrorText.clear();
-    ScriptPlayer = saved;
     return ok;
+}
+
+std::string TGameScripts::ReplaceCodesForPlayer(const std::string& text, bool allowLineBreaks) {
+    return ::ReplaceCodesForPlayer(text, allowLineBreaks, LocalPlayer);
 }
 
 void TGameScripts::DropCompiledScripts() {

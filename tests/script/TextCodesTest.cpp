@@ -3,6 +3,7 @@
 
 #include "FakeScriptWorld.h"
 #include "UFlags.h"
+#include "UGameScripts.h"
 #include "UNPC.h"
 #include "USignCodec.h"
 
@@ -62,6 +63,24 @@ TEST_F(TextCodes, ForAPlayerWithoutNPC) {
     EXPECT_EQ(ReplaceCodesForPlayer("#n", false, nullptr), "");
     EXPECT_EQ(EvaluateForPlayer("playerx + 1", World.Player.get()), 31);
     EXPECT_EQ(EvaluateForPlayer("1", nullptr), 0);
+}
+
+// The game's answers to play: a link's arrival coordinate and a sign's text, for the local player.
+TEST_F(TextCodes, LinksAndSignsOfTheLocalPlayer) {
+    TGameScripts scripts;
+    double v = -1;
+    EXPECT_FALSE(scripts.EvaluateCoordinate("playerx", v)) << "no local player";
+    SetLocalPlayer(World.Player.get());
+    EXPECT_TRUE(scripts.EvaluateCoordinate("playerx + 1.5", v));
+    EXPECT_EQ(v, 31.5);
+    // A text that does not compile keeps the coordinate; an unknown name reads 0 and creates nothing.
+    EXPECT_FALSE(scripts.EvaluateCoordinate("(playery", v));
+    EXPECT_TRUE(scripts.EvaluateCoordinate("unknownname + 2", v));
+    EXPECT_EQ(v, 2);
+    EXPECT_TRUE(World.Level.Variables.empty());
+    EXPECT_EQ(scripts.ReplaceCodesForPlayer("#n#bpress #k(6)", true), "Hero (Guild)\npress " + World.Keys[6]);
+    EXPECT_EQ(scripts.ReplaceCodesForPlayer("a#bb", false), "ab");
+    SetLocalPlayer(nullptr);
 }
 
 TEST_F(TextCodes, ColorIndex) {

@@ -158,6 +158,7 @@ public:
         value = it->second;
         return true;
     }
+    std::string ReplaceCodesForPlayer(const std::string& text, bool) override { return text; }
     void DropCompiledScripts() override { ++Drops; }
     void Clear() { *this = TRecordingScripts(); }
 };

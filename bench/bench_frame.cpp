@@ -1,6 +1,8 @@
 // The cost of one full frame at 1024 x 768 on a busy scene: the local player's tick (walking back
 // and forth, so that the view buffer scrolls) plus drawing the play field and the status display,
-// with 9 levels around the player, 50 other players, 100 NPC pictures and 20 animated pictures.
+// with 9 levels around the player, 50 other players, 100 scripted NPCs whose timeouts fire every frame
+// (each run does a few assignments, moves its NPC and sets a message with a text code) and 20
+// animated pictures.
 // Printed as a share of the 50 ms frame; the goal is at most 4 %.
 //
 // Needs the assembled game folder (the pictures, animations and levels): by default the "game"
@@ -24,6 +26,8 @@
 #include "UGameInput.h"
 #include "UGlobals.h"
 #include "UImageAnimation.h"
+#include "UNPC.h"
+#include "UNPCRuntime.h"
 #include "UOrlumImage.h"
 #include "UPlayer.h"
 #include "UPlayerRender.h"
@@ -129,13 +133,15 @@ bool BuildScene() {
         level->Players.push_back(other.get());
         s->Others.push_back(std::move(other));
     }
-    // 100 NPC pictures, spread the same way.
+    // 100 scripted NPCs in the player's level, each running its timeout every frame.
+    const std::string script = TextToStored(
+        "timeout = 0.05;\nthis.n = this.n + 1;\nthis.k = this.n * 2 - this.k % 7;\n"
+        "x = 5 + this.n % 50;\nmessage Count #v(this.n);\n");
     for (int i = 0; i < 100; ++i) {
-        auto npc = std::make_unique<TBenchNPC>();
-        npc->SetImage(i % 2 ? "bomb1.png" : "bomb2.png");
-        npc->X = 5 + (i * 13) % 55;
-        npc->Y = 5 + (i * 17) % 55;
-        p.NeighbourLevels[size_t(i % 9)]->NPCs.push_back(std::move(npc));
+        auto npc = MakeScriptedNPC(5 + (i * 13) % 55, 5 + (i * 17) % 55, i % 2 ? "bomb1.png" : "bomb2.png", script);
+        npc->Level = p.Level;
+        npc->TimeoutTicks = 1;
+        p.Level->NPCs.push_back(std::move(npc));
     }
     // 20 animated pictures in the player's own level.
     for (int i = 0; i < 20; ++i) {

@@ -182,6 +182,36 @@ void BM_RunAssignments(benchmark::State& state) {
 }
 BENCHMARK(BM_RunAssignments);
 
+// The same block as the body of an endless loop, run by the interpreter: 10000 passes a run.
+struct TLoopBlock {
+    TEditorNPC Npc;
+    TLoopBlock() {
+        World();
+        ScriptRunLimit = 1 << 30;
+        ScriptFrameLimit = 1 << 30;
+        Npc.Script = "while (true) { " + Repeat(AssignmentBlock, BlockRepeats) + "}";
+        Npc.CompileScript();
+    }
+    void Run() {
+        StartScriptFrame();
+        Npc.AddEvent("playerchats");
+        Npc.RunScript(World().Player.get());
+    }
+    static constexpr double Statements = 10000.0 * 3 * BlockRepeats;
+};
+
+TLoopBlock& Loop() {
+    static TLoopBlock* loop = new TLoopBlock;
+    return *loop;
+}
+
+void BM_RunLoop(benchmark::State& state) {
+    TLoopBlock& loop = Loop();
+    for (auto _ : state) loop.Run();
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * TLoopBlock::Statements));
+}
+BENCHMARK(BM_RunLoop)->Unit(benchmark::kMillisecond);
+
 struct TLuaBlock {
     lua_State* L = luaL_newstate();
     TLuaBlock() {
@@ -235,9 +265,15 @@ int main(int argc, char** argv) {
         for (int i = 0; i < n; ++i) block.Run();
     });
     const double theirs = SecondsPerRun([&](int n) { lua.Run(n); });
+    const double looped = SecondsPerRun([&](int n) {
+        for (int i = 0; i < n; ++i) Loop().Run();
+    }) / (TLoopBlock::Statements / (3.0 * BlockRepeats));
     const double statements = 3.0 * BlockRepeats;
     std::printf("assignments: %.1f million statements/s (goal >= 10), Lua %.1f million/s; time ratio to Lua %.2f "
                 "(goal <= 3)\n",
                 statements / ours / 1e6, statements / theirs / 1e6, ours / theirs);
+    std::printf("inside while (true) through the interpreter: %.1f million statements/s (goal >= 10); time ratio "
+                "to Lua %.2f (goal <= 3)\n",
+                statements / looped / 1e6, looped / theirs);
     return 0;
 }

@@ -2,7 +2,9 @@
 # Plays the training level under a virtual display and takes a screenshot after each step:
 # the start screen, "&Training" on "tutorial_b-4.orlum", walking, the sign's text box, a walk into
 # the neighbouring level below, Alt+Enter to full screen and back, the world map, the pause box and
-# a resized window. The pictures go to the folder
+# a resized window; then, in a second game, the training NPCs below the east road: the greeter's words,
+# the notice board's text box, the rupees the gardener gives and his thanks, and the campfire twice a
+# moment apart. The pictures go to the folder
 # given (default /tmp/orlum-check); look at them, they are not checked automatically.
 #
 #   bash scripts/check-play.sh [output folder]     (after the release build of scripts/play.sh)
@@ -39,16 +41,21 @@ focus_game() {
   [ -n "$id" ] && xdotool windowfocus --sync "$id" 2>/dev/null
   return 0
 }
-"$ORLUM_CHECK_GAME" > "$ORLUM_CHECK_OUT/orlum.log" 2>&1 &
-pid=$!
-sleep 3
-shot 01-start-screen
-# The start screen has the focus: Alt+T is "&Training".
-start=$(xdotool search --onlyvisible --name . | head -1)
-[ -n "$start" ] && xdotool windowfocus --sync "$start" 2>/dev/null
-xdotool key alt+t
-sleep 2
-focus_game
+# Starts the game and, when a shot name is given, photographs the start screen; then "&Training".
+start_training() {
+  "$ORLUM_CHECK_GAME" >> "$ORLUM_CHECK_OUT/orlum.log" 2>&1 &
+  pid=$!
+  sleep 3
+  [ -n "${1:-}" ] && shot "$1"
+  # The start screen has the focus: Alt+T is "&Training".
+  start=$(xdotool search --onlyvisible --name . | head -1)
+  [ -n "$start" ] && xdotool windowfocus --sync "$start" 2>/dev/null
+  xdotool key alt+t
+  sleep 2
+  focus_game
+}
+: > "$ORLUM_CHECK_OUT/orlum.log"
+start_training 01-start-screen
 shot 02-training-level
 press Right 0.5
 shot 03-walked-right
@@ -89,6 +96,32 @@ sleep 1
 focus_game
 press Right 0.3
 shot 13-resized-window
+kill $pid 2>/dev/null
+wait $pid 2>/dev/null
+# A second game for the NPCs. Each walk right along the road ends against the next NPC, which keeps
+# the steps in line; a step down from the road touches the NPC below.
+start_training
+press Up 3.0
+press Right 0.4
+press Down 0.4
+shot 14-greeter-words
+press Right 0.6
+press Up 0.15
+press Right 0.2
+press Down 0.3
+shot 15-board-text
+press Up 0.1
+press Right 0.8
+press Up 0.15
+press Right 0.2
+press Down 0.3
+shot 16-gardener-rupees
+press Up 0.15
+press Down 0.3
+shot 17-gardener-thanks
+shot 18-campfire
+sleep 0.1
+shot 19-campfire-later
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
 exit 0

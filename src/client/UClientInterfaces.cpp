@@ -4,6 +4,7 @@
 #include "UClientWindows.h"
 #include "UConnectFrame.h"
 #include "UOpenURL.h"
+#include "UPlayerProps.h"
 #include "UServerPlayer.h"
 #include "UDisplayModes.h"
 #include "ULanguage.h"

@@ -1,4 +1,5 @@
 #include "UMoreOptions.h"
+#include "UNPC.h"
 
 #include "UAdventure.h"
 #include "UAdventureClient.h"
@@ -166,6 +167,8 @@ void LoadOptions() {
         flag("dontloadlistheads", o.dontloadlistheads);
         flag("dontsavepasswords", o.dontsavepasswords);
         flag("dontusedirectx7", o.dontusedirectx7);
+        number("scriptrunlimit", o.scriptrunlimit);
+        number("scriptframelimit", o.scriptframelimit);
         if (const std::string v = file.Value("fullscreenmode"); !v.empty()) {
             o.fullscreenmode = v;
             ApplyFullScreenModeName(v);
@@ -237,6 +240,8 @@ void SaveOptions() {
     flag("dontsavepasswords", o.dontsavepasswords);
     flag("dontusedirectx7", o.dontusedirectx7);
     text("fullscreenmode", o.fullscreenmode);
+    number("scriptrunlimit", o.scriptrunlimit);
+    number("scriptframelimit", o.scriptframelimit);
     if (!WriteConfigFile(ConfigFilePath(), lines))
         std::fprintf(stderr, "Orlum: could not write %s\n", ConfigFilePath().c_str());
 
@@ -290,6 +295,9 @@ void ApplyOptions() {
     UseWinamp = o.usewinamp;
     ReverseStereo = o.reversestereo;
     FullScreenModeName = o.fullscreenmode;
+    // Out-of-range values fall back to the built-in limits.
+    ScriptRunLimit = o.scriptrunlimit > 0 ? o.scriptrunlimit : TGameOptions().scriptrunlimit;
+    ScriptFrameLimit = o.scriptframelimit > 0 ? o.scriptframelimit : TGameOptions().scriptframelimit;
     ApplyVSyncOption(o.waitvertical);
     if (GameInput) {
         GameInput->JoystickOn = o.joystickon;

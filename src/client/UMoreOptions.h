@@ -55,6 +55,9 @@ struct TGameOptions {
     bool dontsavepasswords = false;
     bool dontusedirectx7 = false;
     std::string fullscreenmode = "640x480";
+    // Commands one NPC script run may execute, and all runs of one frame together.
+    int scriptrunlimit = 1000000;
+    int scriptframelimit = 2000000;
 };
 extern TGameOptions GameOptions;
 

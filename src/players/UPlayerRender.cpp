@@ -353,6 +353,9 @@ THUDState TPlayerRenderer::GatherHUD() const {
     s.WeaponsEnabled = Player.GetWeaponsEnabled();
     s.SparringZone = Player.Level && Player.Level->SparringZone;
     s.GlovePower = Player.GetGlovePower();
+    for (const auto& item : Player.HUDItems)
+        if (const TSurfaceOwner* picture = item ? item->Picture() : nullptr)
+            s.Items.push_back({SurfaceOf(picture), BareFileName(picture->ImageName), 1});
     s.SwordPower = Player.GetSwordPower();
     s.SwordImage = SurfaceOf(Player.SwordImage.get());
     s.KeyNames[0] = ActionKeyName(6, 0);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "UConstArrays.h"
+#include "UHelpers.h"
 #include "UPlayer.h"
 #include "USurfaceOwner.h"
 #include "UText.h"
@@ -447,8 +448,15 @@ int TEditorNPC::GetHeight() const {
 
 bool TEditorNPC::CoversPoint(double x, double y) const {
     if (FShownAsCharacter) return CharacterBoxContains(X, Y, x, y);
+    const int px = FloorCoord((x - X) * 16), py = FloorCoord((y - Y) * 16);
+    if (Ani) return !IsTransparentAt(px, py);
     const double w = GetWidth() / 16.0, h = GetHeight() / 16.0;
-    return w > 0 && h > 0 && x >= X && x < X + w && y >= Y && y < Y + h;
+    if (!(w > 0 && h > 0 && x >= X && x < X + w && y >= Y && y < Y + h)) return false;
+    // Only where the picture is opaque: a see-through corner lets the player pass.
+    const TImageAnimation* decoded = ImageHolder->GetAnimation();
+    if (!decoded) return true;
+    const bool part = PartWidth > 0 && PartHeight > 0;
+    return !decoded->IsTransparentAt(px + (part ? PartX : 0), py + (part ? PartY : 0));
 }
 
 void TEditorNPC::ClearCompiled() {

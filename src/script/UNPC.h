@@ -291,6 +291,7 @@ public:
     bool DrawnAsCharacter() const override { return FShownAsCharacter; }
     void PlaceAt(double x, double y, bool standIdle) override;
     void ShownDrawables(std::vector<TDrawableObject*>& out) override;
+    const TSurfaceOwner* Picture() const override { return ImageHolder.get(); }
     void AddEvent(std::string_view event) override;
     void PeltWith(std::string_view objectName) override { PeltWithName = std::string(objectName); }
     void SetShotByPlayer(bool byLocalPlayer) override { ShotByPlayer = byLocalPlayer; }

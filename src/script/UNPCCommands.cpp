@@ -13,6 +13,7 @@
 #include "UNPC.h"
 #include "UNPCRuntime.h"
 #include "UPlayer.h"
+#include "UPlayerProps.h"
 #include "UScriptWorld.h"
 #include "USounds.h"
 #include "UText.h"
@@ -45,6 +46,17 @@ bool IsViewableDocument(std::string_view name) {
         if (lower.size() > e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0) return true;
     }
     return false;
+}
+
+// The text box of the play field with the text being read; an empty text shows nothing.
+void ShowTextBox(TPlayer& p, const std::string& text) {
+    if (text.empty()) return;
+    p.ReadingText = text;
+    p.ReadingLine = 1;
+    p.SetMode(ModeOverlay);
+    p.OverlayMode = 3;
+    if (p.RideRamp >= 0) p.RideRamp = 0;
+    p.SetIdleAni();
 }
 
 void ClampPart(int& x, int& y, int& w, int& h, double a, double b, double c, double d) {
@@ -309,28 +321,13 @@ void TEditorNPC::ExecuteAppearance(const TAdventureCommand& c) {
         if (!level) return;
         const int index = Whole(Arg(c, 0));
         if (index < 0 || size_t(index) >= level->Signs.size()) return;
-        const std::string text = ReplaceMessageCodes(level->Signs[size_t(index)]->Text, true);
-        if (text.empty()) return;
-        p->ReadingText = text;
-        p->ReadingLine = 1;
-        p->SetMode(ModeOverlay);
-        p->OverlayMode = 3;
-        if (p->RideRamp >= 0) p->RideRamp = 0;
-        p->SetIdleAni();
+        ShowTextBox(*p, ReplaceMessageCodes(level->Signs[size_t(index)]->Text, true));
         return;
     }
-    case 111: {
+    case 111:
         // Shown like a sign's text; "#b" breaks the box's lines.
-        const std::string text = Trim(ReplaceMessageCodes(c.Arg1, true));
-        if (text.empty()) return;
-        p->ReadingText = text;
-        p->ReadingLine = 1;
-        p->SetMode(ModeOverlay);
-        p->OverlayMode = 3;
-        if (p->RideRamp >= 0) p->RideRamp = 0;
-        p->SetIdleAni();
+        ShowTextBox(*p, Trim(ReplaceMessageCodes(c.Arg1, true)));
         return;
-    }
     case 3:
         if (world.PlayerCanBeHurt())
             world.HurtPlayer(p->X + 1.5 - cx, p->Y + 2 - cy, Whole(Arg(c, 0)) / 2.0);

@@ -13,6 +13,19 @@
 #include "UScriptWorld.h"
 #include "UText.h"
 
+namespace {
+
+// The whole image, or its part when the part's width and height are both above 0.
+struct TSourceRect {
+    int X = 0, Y = 0, Width = 0, Height = 0;
+};
+TSourceRect SourceRect(const TOrlumImage& image, int x, int y, int width, int height) {
+    if (width > 0 && height > 0) return {x, y, width, height};
+    return {0, 0, image.Width(), image.Height()};
+}
+
+}  // namespace
+
 bool NeedsEffectImageFor(const std::array<double, 4>& color, double zoom) {
     const bool plain = color[0] >= 1 && color[1] >= 1 && color[2] >= 1 && color[3] >= 1 && zoom == 1;
     if (!UseDirectX7) return !plain && color[3] != 1;
@@ -160,14 +173,9 @@ void TEditorNPC::Draw(TLevelCanvas& canvas) {
     } else if (Ani) {
         TServerPlayer::Draw(canvas);
     } else if (const TOrlumImage* image = ImageHolder->GetImage(); image && ZoomEffect > 0 && ColorEffect[3] > 0) {
-        int sx = 0, sy = 0, w = image->Width(), h = image->Height();
-        if (PartWidth > 0 && PartHeight > 0) {
-            sx = PartX;
-            sy = PartY;
-            w = PartWidth;
-            h = PartHeight;
-        }
-        canvas.DrawImageEffect(*ImageHolder, sx, sy, w, h, X, Y, ColorEffect, ZoomEffect, ImageHolder->EffectVariant, false);
+        const TSourceRect r = SourceRect(*image, PartX, PartY, PartWidth, PartHeight);
+        canvas.DrawImageEffect(*ImageHolder, r.X, r.Y, r.Width, r.Height, X, Y, ColorEffect, ZoomEffect,
+                               ImageHolder->EffectVariant, false);
     }
     if (canvas.WholeLevelPicture()) return;
     const double cx = X + GetWidth() / 32.0;
@@ -225,13 +233,7 @@ double TDisplayedNPCImg::GetDepth() {
 void TDisplayedNPCImg::Draw(TLevelCanvas& canvas) {
     const TOrlumImage* image = GetImage();
     if (!image || canvas.WholeLevelPicture()) return;
-    int sx = 0, sy = 0, w = image->Width(), h = image->Height();
-    if (PartWidth > 0 && PartHeight > 0) {
-        sx = PartX;
-        sy = PartY;
-        w = PartWidth;
-        h = PartHeight;
-    }
-    canvas.DrawImageEffect(*this, sx, sy, w, h, Layer == 4 ? FloorCoord(X) : X, Layer == 4 ? FloorCoord(Y) : Y,
-                           ColorEffect, ZoomEffect, EffectVariant, Layer == 4);
+    const TSourceRect r = SourceRect(*image, PartX, PartY, PartWidth, PartHeight);
+    canvas.DrawImageEffect(*this, r.X, r.Y, r.Width, r.Height, Layer == 4 ? FloorCoord(X) : X,
+                           Layer == 4 ? FloorCoord(Y) : Y, ColorEffect, ZoomEffect, EffectVariant, Layer == 4);
 }

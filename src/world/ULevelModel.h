@@ -148,6 +148,8 @@ public:
     virtual bool DrawnAsCharacter() const { return false; }
     // Puts it at (x, y) tiles; a character also stands still ("idle") when asked.
     virtual void PlaceAt(double x, double y, bool standIdle = false) {}
+    // Its own picture (a weapon's icon), nullptr without one.
+    virtual const TSurfaceOwner* Picture() const { return nullptr; }
     // The images it shows beside itself, drawn with the level's other drawables.
     virtual void ShownDrawables(std::vector<TDrawableObject*>& out) {}
 };

@@ -72,11 +72,7 @@ int RunScriptFile(const std::string& text, int frames, TPlayer& player, TAdventu
     SetLocalPlayer(&player);
     SendEventToNPCs(player, "playerenters");
     RunLevelScripts(player, false, false);
-    for (int f = 0; f < frames; ++f) {
-        RunLevelScripts(player, true, true);
-        for (auto& n : level.NPCs)
-            if (auto* e = dynamic_cast<TEditorNPC*>(n.get())) e->StepTimers();
-    }
+    for (int f = 0; f < frames; ++f) RunLevelScripts(player, true, true);
     // The NPC may have destroyed itself: then only the player's values remain.
     bool alive = false;
     for (auto& n : level.NPCs) alive = alive || n.get() == npc;

@@ -12,6 +12,7 @@
 #include "UGameWindows.h"
 #include "UGlobals.h"
 #include "UNPC.h"
+#include "UNPCRuntime.h"
 #include "UOnlinePlayers.h"
 #include "UPlayer.h"
 
@@ -86,7 +87,9 @@ public:
     void SendFlagDel(const std::string& flag) override {
         if (TAdventureClient* client = CurrentClient()) client->SendFlagDel(flag);
     }
-    void RemoveCollectedItems(const std::string&) override {}
+    void RemoveCollectedItems(const std::string& flag) override {
+        if (ScriptPlayer) ::RemoveCollectedItems(*ScriptPlayer, flag);
+    }
     bool ChatActive() override { return GameWindows().ChatLineActive(); }
     std::string ActionKeyName(int action) override { return ::ActionKeyName(action, 0); }
     int EditorObjectIndex(std::string_view) override { return -1; }

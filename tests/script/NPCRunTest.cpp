@@ -277,9 +277,9 @@ TEST(NPCRun, NPCsThatGoAwayDuringARun) {
     EXPECT_TRUE(HasFlag("key"));
     RemoveCollectedItems(*world.Player, "nothing");
     EXPECT_EQ(world.Player->HUDItems.size(), 1u);
-    ++ScriptRunDepth;  // freed only when no run is in progress
-    RemoveCollectedItems(*world.Player, "key");
-    --ScriptRunDepth;
+    // Its own run unsets the flag: it leaves the items at once and is freed after the run.
+    RunNPC(world, item, "playerchats");
+    EXPECT_EQ(item.ThisVariable("x", false)->Value, 1);
     EXPECT_TRUE(world.Player->HUDItems.empty());
     FreeDisposedNPCs();
 }

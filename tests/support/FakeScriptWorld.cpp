@@ -4,6 +4,7 @@
 
 #include "UArrays.h"
 #include "UHelpers.h"
+#include "UNPCRuntime.h"
 #include "UGameFiles.h"
 #include "UPlayerFlags.h"
 
@@ -169,6 +170,11 @@ void TFakeScriptWorld::Call(const std::string& name, std::initializer_list<doubl
     }
     if (!text.empty()) line += sep + text;
     Calls.push_back(line);
+}
+
+void TFakeScriptWorld::RemoveCollectedItems(const std::string& flag) {
+    Sent.push_back("items " + flag);
+    ::RemoveCollectedItems(*Player, flag);
 }
 
 bool TFakeScriptWorld::IsWeaponNPC(const TEditorNPC* npc) { return !WeaponNameOf(npc).empty(); }

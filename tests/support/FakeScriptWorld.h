@@ -51,7 +51,7 @@ public:
     double TimeVar() override { return Time; }
     void SendFlagSet(const std::string& flag) override { Sent.push_back("set " + flag); }
     void SendFlagDel(const std::string& flag) override { Sent.push_back("del " + flag); }
-    void RemoveCollectedItems(const std::string& flag) override { Sent.push_back("items " + flag); }
+    void RemoveCollectedItems(const std::string& flag) override;
     bool ChatActive() override { return Chat; }
     std::string ActionKeyName(int action) override;
     int EditorObjectIndex(std::string_view name) override;

@@ -9,6 +9,9 @@
 #include "UFileWrite.h"
 #include "UHelpers.h"
 #include "UMessageLog.h"
+#include "UAdventureClient.h"
+#include "UOnlinePlayers.h"
+#include "UWire.h"
 #include "UServerPlayer.h"
 #include "UText.h"
 
@@ -239,3 +242,69 @@ std::vector<std::string> TServerPlayer::LoadMessageLog() const { return LoadMess
 void TServerPlayer::DeleteMessageLog() const { DeleteMessageLogOf(Account); }
 void TServerPlayer::SaveProfile(const std::vector<std::string>& lines) const { SaveProfileOf(Account, lines); }
 std::vector<std::string> TServerPlayer::LoadProfile() const { return LoadProfileOf(Account); }
+
+void LogSentPrivateMessage(std::string_view payload) {
+    const int count = DecodeInt2(payload);
+    if (count < 1 || count > 50 || payload.size() <= static_cast<size_t>(2 * count + 2)) return;
+    const std::string_view text = payload.substr(static_cast<size_t>(2 * count + 2));
+    if (text == AutoReplyText) return;
+    for (int i = 0; i < count; ++i)
+        if (TServerPlayer* p = FindOtherPlayer(DecodeInt2(payload.substr(static_cast<size_t>(2 + 2 * i)))))
+            p->AppendMessageLog("You", text);
+}
+
+std::string RecipientPrefix(const std::vector<int>& playerIds) {
+    std::string out = EncodeInt2(static_cast<int>(playerIds.size()));
+    for (int id : playerIds) out += EncodeInt2(id);
+    return out;
+}
+
+namespace {
+bool AddName(std::vector<std::string>& list, const std::string& name) {
+    if (name.empty() || std::find(list.begin(), list.end(), name) != list.end() || list.size() >= MaxAccountListNames)
+        return false;
+    list.push_back(name);
+    return true;
+}
+bool RemoveName(std::vector<std::string>& list, const std::string& name) {
+    const auto it = std::find(list.begin(), list.end(), name);
+    if (it == list.end()) return false;
+    list.erase(it);
+    return true;
+}
+void SaveChanged(bool ignoredChanged, bool buddiesChanged) {
+    if (ignoredChanged) SaveIgnoredAccounts();
+    if (buddiesChanged) SaveBuddyAccounts();
+}
+}  // namespace
+
+void SetPlayerIgnored(TServerPlayer& player, bool ignored) {
+    const std::string account = LowerCase(CleanProfileField(player.Account, std::string::npos));
+    player.Ignored = ignored;
+    player.Buddy = false;
+    bool ignoredChanged = false, buddiesChanged = false;
+    if (ignored) {
+        player.MessageHistory.clear();
+        player.UnreadMessages.clear();
+        ignoredChanged = AddName(IgnoredAccounts, account);
+        buddiesChanged = RemoveName(BuddyAccounts, account);
+        player.DeleteMessageLog();
+    } else {
+        ignoredChanged = RemoveName(IgnoredAccounts, account);
+    }
+    SaveChanged(ignoredChanged, buddiesChanged);
+}
+
+void SetPlayerBuddy(TServerPlayer& player, bool buddy) {
+    const std::string account = LowerCase(CleanProfileField(player.Account, std::string::npos));
+    player.Buddy = buddy;
+    player.Ignored = false;
+    bool ignoredChanged = false, buddiesChanged = false;
+    if (buddy) {
+        buddiesChanged = AddName(BuddyAccounts, account);
+        ignoredChanged = RemoveName(IgnoredAccounts, account);
+    } else {
+        buddiesChanged = RemoveName(BuddyAccounts, account);
+    }
+    SaveChanged(ignoredChanged, buddiesChanged);
+}

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+class TServerPlayer;
+
 // The player's own folder, ending in "/" (the settings file's folder; tests use a temporary one). Empty:
 // nothing is read or written.
 void SetSocialFolder(std::string folder);
@@ -60,3 +62,16 @@ std::vector<std::string> LoadMessageLogOf(std::string_view account);
 void DeleteMessageLogOf(std::string_view account);
 void SaveProfileOf(std::string_view account, const std::vector<std::string>& lines);
 std::vector<std::string> LoadProfileOf(std::string_view account);
+
+// A private message the local player sends (the recipients' count and ids, two bytes each, then the
+// message as a comma list): a "You" block in the history of each recipient among the other players.
+// Nothing for the auto-reply, no recipient, more than 50 recipients or no text after the ids.
+void LogSentPrivateMessage(std::string_view payload);
+// The recipient prefix of a private message for these player ids.
+std::string RecipientPrefix(const std::vector<int>& playerIds);
+
+// Marks a player ignored or not: ignoring clears its unread messages and map history, deletes its
+// history file and drops the buddy mark. Making it a buddy drops the ignore mark. The account lists
+// follow and each one that changed is saved.
+void SetPlayerIgnored(TServerPlayer& player, bool ignored);
+void SetPlayerBuddy(TServerPlayer& player, bool buddy);

@@ -422,5 +422,5 @@ void SendPrivateMessageText(const std::string& payload) {
     TAdventureClient* client = CurrentClient();
     if (!client || !IsOnline()) return;
     LogSentPrivateMessage(payload);
-    client->SendPrivateMessage(payload);
+    (void)client;  // TODO-ONLINE client->SendPrivateMessage(payload);
 }

@@ -74,6 +74,8 @@ TProfileEdit::TProfileEdit(QWidget* parent) : TGameDialog(parent) {
     setModal(false);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     auto* outer = new QVBoxLayout(this);
+    // The narrow form is narrower than the labels ask for; the inputs give way.
+    outer->setSizeConstraint(QLayout::SetNoConstraint);
     auto* header = new QHBoxLayout();
     PaintBox1 = new TProfileIcon(this);
     PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
@@ -272,7 +274,7 @@ void TProfileEdit::StoreProfile(bool send) {
     const std::vector<std::string> fields = ProfileFields();
     Player->SaveProfile(fields);
     TAdventureClient* client = CurrentClient();
-    if (send && client && IsOnline()) client->SendProfile(ProfilePayload(fields));
+    if (send && client && IsOnline()) (void)client;  // TODO-ONLINE client->SendProfile(ProfilePayload(fields));
 }
 
 void TProfileEdit::ForgetPlayer(const TServerPlayer* player) {

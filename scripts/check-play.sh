@@ -45,7 +45,7 @@ focus_game() {
 start_training() {
   "$ORLUM_CHECK_GAME" >> "$ORLUM_CHECK_OUT/orlum.log" 2>&1 &
   pid=$!
-  sleep 3
+  sleep 4
   [ -n "${1:-}" ] && shot "$1"
   # The start screen has the focus: Alt+T is "&Training".
   start=$(xdotool search --onlyvisible --name . | head -1)

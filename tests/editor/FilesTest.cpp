@@ -1,6 +1,7 @@
 // Opening, saving, closing and dropping files in the editor, against real files in a scratch folder.
 #include "EditorTestSupport.h"
 
+#include "UBoardCodec.h"
 #include "UFileWrite.h"
 #include "UGameFiles.h"
 #include "ULevelFiles.h"
@@ -165,7 +166,7 @@ TEST_F(FilesTest, WhatAFormatCannotKeepIsAskedAboutOnceAndNoWritesNothing) {
     Questions.Answers = {TMsgResult::No};
     EXPECT_FALSE(Editor->Save());
     ASSERT_EQ(Questions.Asked.size(), 1u);
-    EXPECT_NE(Questions.Asked[0].Text.find("Baddy"), std::string::npos) << Questions.Asked[0].Text;
+    EXPECT_NE(Questions.Asked[0].Text.find("baddy"), std::string::npos) << Questions.Asked[0].Text;
     EXPECT_FALSE(std::filesystem::exists(Folder / "baddies.nw"));
     EXPECT_TRUE(L().Modified);
     EXPECT_TRUE(Editor->Save());  // Yes

@@ -42,7 +42,7 @@ TEST_F(NPCsTest, ATabChangeReleasesTheOldTabsNPCsAndShowsTheNewOnes) {
     Open("b.nw", {"b1"});
     NPCs().Calls.clear();
     Editor->TabChanging();
-    Editor->TabChange(2);  // "a.nw" (tab 0 is the fixture's new level)
+    Editor->TabChange(1);  // "a.nw" (tab 0 is the fixture's new level)
     EXPECT_EQ(NPCs().Of("release"), Scripts({"b1"}));
     EXPECT_EQ(NPCs().Of("reload"), Scripts({"a1", "a2"}));
     EXPECT_EQ(NPCs().Of("enters"), Scripts({"a1", "a2"}));

@@ -108,7 +108,7 @@ TEST_F(ObjectsTest, PlacingFromThePaletteMakesTheObjectAndOpensItsEditor) {
         TEditorDialog Dialog;
         bool HasDialog;
     };
-    for (const TCase& c : {TCase{60, 100, PickedBaddy, TEditorDialog::Baddy, false},
+    for (const TCase& c : {TCase{60, 75, PickedBaddy, TEditorDialog::Baddy, false},
                            TCase{120, 200, PickedChest, TEditorDialog::Chest, true},
                            TCase{10, 200, PickedImageNPC, TEditorDialog::NPC, true},
                            TCase{60, 200, PickedCharacterNPC, TEditorDialog::CharacterWizard, true}}) {
@@ -130,7 +130,7 @@ TEST_F(ObjectsTest, PlacingFromThePaletteMakesTheObjectAndOpensItsEditor) {
         }
     }
     ASSERT_EQ(L().Baddies.size(), 1u);
-    EXPECT_EQ(L().Baddies[0]->Type, 5);  // (60, 100) lies in the frog's picture
+    EXPECT_EQ(L().Baddies[0]->Type, 5);  // (60, 75) lies in the frog's picture
     EXPECT_EQ(L().Baddies[0]->Verse1, "Stop!");
     EXPECT_EQ(L().Baddies[0]->Verse2, "Ouch!");
     ASSERT_EQ(L().Chests.size(), 1u);

@@ -2,7 +2,7 @@
 
 TEditorButtons EnabledButtons(const TEditorButtonState& s) {
     TEditorButtons on{};
-    auto set = [&on](TEditorButton b, bool value) { on[static_cast<size_t>(b)] = value; };
+    auto set = [&on](TEditorButton b, bool value) { on[static_cast<std::size_t>(b)] = value; };
     const bool level = s.LevelOpen;
     const bool editable = level && (s.SelectionOrFloating || s.Placing || s.ObjectPicked);
     set(TEditorButton::New, true);

@@ -2,6 +2,7 @@
 // window and its tests agree. A key works only while its button is enabled.
 #pragma once
 #include <array>
+#include <cstddef>
 
 enum class TEditorButton {
     New,          // "New"
@@ -42,5 +43,5 @@ struct TEditorButtonState {
 using TEditorButtons = std::array<bool, EditorButtonCount>;
 TEditorButtons EnabledButtons(const TEditorButtonState& state);
 inline bool Enabled(const TEditorButtons& buttons, TEditorButton button) {
-    return buttons[static_cast<size_t>(button)];
+    return buttons[static_cast<std::size_t>(button)];
 }

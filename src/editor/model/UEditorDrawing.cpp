@@ -5,6 +5,7 @@
 #include "UGlobals.h"
 #include "UHelpers.h"
 #include "UImageAnimation.h"
+#include "UText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,6 +4,7 @@
 
 #include "UEditorNPCAccess.h"
 #include "UHelpers.h"
+#include "UText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -73,6 +73,8 @@ public:
     void Release(TLevelNPC& npc) override;
     void Reload(TLevelNPC& npc) override;
     void RunPlayerEnters(TLevelNPC&) override {}
+    // Every picture is read again when next shown.
+    void ForgetPictures() { FPictures.clear(); }
 
 private:
     // Decoded pictures by image name, shared by every NPC showing it.

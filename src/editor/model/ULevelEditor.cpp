@@ -4,6 +4,7 @@
 #include "UGameFiles.h"
 #include "UGlobals.h"
 #include "UHelpers.h"
+#include "UText.h"
 #include "USurfaceOwner.h"
 
 #include <algorithm>

@@ -16,6 +16,7 @@
 
 #include "UEditorButtons.h"
 #include "UEditorHost.h"
+#include "UComputer.h"
 #include "UEditorObjects.h"
 #include "ULevelModel.h"
 #include "USurface.h"
@@ -28,7 +29,7 @@ struct TEditorPicture {
     int X, Y, Width, Height;
     int AnchorX, AnchorY;  // baddies: the point drawn at the tile's bottom-right
 };
-inline constexpr int BaddyTypeCount = 10;
+
 extern const std::array<TEditorPicture, BaddyTypeCount> BaddyPictures;
 inline constexpr TEditorPicture ImageNPCPicture{0, 182, 45, 48, 0, 0};
 inline constexpr TEditorPicture CharacterNPCPicture{49, 182, 32, 44, 0, 0};

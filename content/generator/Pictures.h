@@ -16,5 +16,7 @@ void WriteBuiltInPictures(Output& out, const Canvas& tileset);
 void WriteButtonGlyphs(Output& out);
 // The level editor's tool-bar pictures, "EDITOR_" + each button's picture name.
 void WriteEditorIcons(Output& out);
+// Varnok's icons (PNG), into the folder "varnok/".
+void WriteAdminIcons(Output& out);
 
 }  // namespace gen

@@ -30,7 +30,6 @@ class QToolButton;
 class QWidget;
 class TGameView;
 class TObjectName;
-class TPaletteBox;
 
 class TEditorControls : public QObject, public TEditorWindow, public TEditorQuestions {
     Q_OBJECT
@@ -54,7 +53,7 @@ public:
     QRadioButton* RadioButton3 = nullptr;
     QButtonGroup* PaletteGroup = nullptr;
     QComboBox* ComboBox1 = nullptr;
-    TPaletteBox* PaintBox1 = nullptr;
+    QWidget* PaintBox1 = nullptr;  // the palette box (paints the editor's palette)
     QScrollBar* HorzScrollBar2 = nullptr;
     QScrollBar* VertScrollBar2 = nullptr;
     QLabel* Image1 = nullptr;

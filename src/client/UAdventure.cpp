@@ -104,9 +104,6 @@ void TAdventure::FormCreate() {
     ChatHistoryIndex = 0;
     SetLanguageRoutine(TLanguageSlot::MainWindow, this);
     SetLanguageRoutine(TLanguageSlot::AddObject, &ObjectNameTexts);
-    if (TMoreOptionsInstance) {
-        // The options window applies the options itself once it has read them.
-    }
     BigMapLevels.clear();
     MiniMapLevels.clear();
     SignFont = QFont(QStringLiteral("Courier New"));

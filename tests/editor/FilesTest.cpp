@@ -7,7 +7,10 @@
 #include "ULevelFiles.h"
 #include "USignCodec.h"
 
+#include <cerrno>
+#include <csignal>
 #include <fstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,13 +108,22 @@ TEST_F(FilesTest, EveryLevelMagicOpensInATabAndOtherFilesAreRefused) {
 }
 
 TEST_F(FilesTest, AnUnreadableFileShowsItsNameAndTheReason) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-    const std::string path = Folder / "locked.orlum";
-    WriteFile(path, LevelOfEachMagic()[0].second);
-    chmod(path.c_str(), 0);
-    EXPECT_FALSE(Editor->OpenLevelFile(path, 0, 0));
-    ASSERT_EQ(Questions.Asked.size(), 1u);
-    EXPECT_EQ(Questions.Asked[0].Text, path + ": Permission denied");
+    // A file without read permission (root reads it anyway), and one whose reading fails midway.
+    std::vector<std::pair<std::string, int>> cases{{"/proc/self/mem", EIO}};
+    if (geteuid() != 0) {
+        const std::string locked = Folder / "locked.orlum";
+        WriteFile(locked, LevelOfEachMagic()[0].second);
+        chmod(locked.c_str(), 0);
+        cases.emplace_back(locked, EACCES);
+    }
+    for (const auto& [path, error] : cases) {
+        SCOPED_TRACE(path);
+        Questions.Asked.clear();
+        EXPECT_FALSE(Editor->OpenLevelFile(path, 0, 0));
+        ASSERT_EQ(Questions.Asked.size(), 1u);
+        EXPECT_EQ(Questions.Asked[0].Text, path + ": " + std::generic_category().message(error));
+        EXPECT_TRUE(Editor->OpenLevels.empty());
+    }
 }
 
 TEST_F(FilesTest, UndoRightAfterOpeningBringsBackTheEmptyBoard) {
@@ -181,28 +193,62 @@ TEST_F(FilesTest, WhatAFormatCannotKeepIsAskedAboutOnceAndNoWritesNothing) {
     EXPECT_EQ(Questions.Asked.size(), 3u);
 }
 
+// Writes into the folder fail while the object lives: the folder is read-only, or for root, who writes
+// anywhere, files may not grow past a few bytes (as on a full disk).
+class TRefusedWrites {
+public:
+    explicit TRefusedWrites(const std::string& folder) : FFolder(folder) {
+        if (geteuid() == 0) {
+            getrlimit(RLIMIT_FSIZE, &FOld);
+            FOldSignal = signal(SIGXFSZ, SIG_IGN);
+            rlimit small = FOld;
+            small.rlim_cur = 16;
+            setrlimit(RLIMIT_FSIZE, &small);
+            Error = EFBIG;
+        } else {
+            chmod(folder.c_str(), 0555);
+            Error = EACCES;
+        }
+    }
+    ~TRefusedWrites() {
+        if (geteuid() == 0) {
+            setrlimit(RLIMIT_FSIZE, &FOld);
+            signal(SIGXFSZ, FOldSignal);
+        } else {
+            chmod(FFolder.c_str(), 0755);
+        }
+    }
+    int Error = 0;
+
+private:
+    std::string FFolder;
+    rlimit FOld{};
+    void (*FOldSignal)(int) = SIG_DFL;
+};
+
 TEST_F(FilesTest, AFailedSaveKeepsTheOldFileTheTabAndTheMark) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     const std::string path = Folder / "level.orlum";
     WriteFile(path, LevelOfEachMagic()[0].second);
     chmod(path.c_str(), 0640);
     ASSERT_TRUE(Editor->OpenLevelFile(path, 0, 0));
     SetTile(0, 0, 5);
     L().Modified = true;
-    chmod(Folder.Path.c_str(), 0555);
-    EXPECT_FALSE(Editor->Save());
-    ASSERT_EQ(Questions.Asked.size(), 1u);
-    EXPECT_EQ(Questions.Asked[0].Text, path + ": Permission denied");
-    EXPECT_EQ(ReadFile(path), LevelOfEachMagic()[0].second);
-    EXPECT_TRUE(L().Modified);
-    // Closing asks, the failed save keeps the tab; so does closing the program.
-    Questions.Answers = {TMsgResult::Yes};
-    Editor->CloseTab();
-    EXPECT_EQ(Editor->OpenLevels.size(), 1u);
-    Questions.Answers = {TMsgResult::Yes};
-    EXPECT_FALSE(Editor->CloseQuery());
-    chmod(Folder.Path.c_str(), 0755);
+    {
+        TRefusedWrites refused(Folder.Path.string());
+        EXPECT_FALSE(Editor->Save());
+        ASSERT_EQ(Questions.Asked.size(), 1u);
+        EXPECT_EQ(Questions.Asked[0].Text, path + ": " + std::generic_category().message(refused.Error));
+        EXPECT_EQ(ReadFile(path), LevelOfEachMagic()[0].second);
+        EXPECT_TRUE(L().Modified);
+        // Closing asks, the failed save keeps the tab; so does closing the program.
+        Questions.Answers = {TMsgResult::Yes};
+        Editor->CloseTab();
+        EXPECT_EQ(Editor->OpenLevels.size(), 1u);
+        Questions.Answers = {TMsgResult::Yes};
+        EXPECT_FALSE(Editor->CloseQuery());
+    }
     EXPECT_TRUE(Editor->Save());
+    EXPECT_FALSE(L().Modified);
     struct stat st {};
     stat(path.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);

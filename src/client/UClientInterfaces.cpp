@@ -96,3 +96,19 @@ bool TClientGameWindows::FirstHead(std::string& image, bool& voice, std::array<i
     }
     return true;
 }
+
+void TClientGameWindows::HideToolWindows() {
+    // The editor's own tool windows are hidden by the editor.
+    QWidget* const windows[] = {TMoreOptionsInstance, TControlsFrameInstance, TPlayerListInstance,
+                                TEditCharacterInstance, TEditSignsInstance, TLinkListInstance,
+                                TLinkOptionsInstance, TEditBaddyInstance, TOptionsInstance,
+                                TShowCodesInstance, TLoadLevelInstance, TEditPersonInstance,
+                                TPersonActionInstance, TChestEditInstance, TEditFlagsInstance,
+                                TOpenURLInstance, TReconnectFrameInstance, TDebuggerFrameInstance};
+    for (QWidget* w : windows)
+        if (w) w->hide();
+}
+
+void TClientGameWindows::PlayEditedLevel(const std::string& levelFile) {
+    if (Adventure) Adventure->PlayEditedLevel(levelFile);
+}

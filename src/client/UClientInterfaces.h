@@ -29,4 +29,6 @@ public:
     void DebuggerStopped() override;
     void DebuggerStepped() override;
     bool FirstHead(std::string& image, bool& voice, std::array<int, 5>& colors) override;
+    void HideToolWindows() override;
+    void PlayEditedLevel(const std::string& levelFile) override;
 };

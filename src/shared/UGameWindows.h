@@ -38,6 +38,12 @@ public:
     virtual void DebuggerStepped() = 0;
     // The first head of the head list (image, voice flag, five colours); false when there is none.
     virtual bool FirstHead(std::string& image, bool& voice, std::array<int, 5>& colors) = 0;
+    // The level editor changes its level: every tool window of the main window is hidden first, so that
+    // each applies its fields to the level it was opened for.
+    virtual void HideToolWindows() = 0;
+    // The level editor's Play: the saved level file is played, from the load-level window when it is not
+    // the level the player stands in.
+    virtual void PlayEditedLevel(const std::string& levelFile) = 0;
 };
 
 TGameWindows& GameWindows();

@@ -55,6 +55,8 @@ public:
     void DebuggerStopped() override {}
     void DebuggerStepped() override {}
     bool FirstHead(std::string&, bool&, std::array<int, 5>&) override { return false; }
+    void HideToolWindows() override {}
+    void PlayEditedLevel(const std::string&) override {}
 };
 
 int Usage() {

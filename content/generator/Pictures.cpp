@@ -482,6 +482,7 @@ void WriteBuiltInPictures(Output& out, const Canvas& tileset) {
     return EncodeJpeg(rgb, w, h, 88);
   };
   WriteButtonGlyphs(out);
+  WriteEditorIcons(out);
   out.Write("LOADINGSCREEN", render(640, 480, QStringLiteral("Orlum"), QStringLiteral("Loading...")));
   out.Write("SCREENIMG1", render(476, 330, QStringLiteral("Orlum"), QString()));
   out.Write("SCREENIMG2", render(577, 416, QStringLiteral("Orlum"), QStringLiteral("Choose a server")));

@@ -2,6 +2,9 @@
 
 #include "UAdventure.h"
 #include "UClientWindows.h"
+#include "UConnectFrame.h"
+#include "UOpenURL.h"
+#include "UServerPlayer.h"
 #include "UDisplayModes.h"
 #include "ULanguage.h"
 #include "UMoreOptions.h"
@@ -68,6 +71,7 @@ void TClientGameWindows::DisplayModesProbed() {
     if (changed) SaveOptions();
 }
 
+<<<<<<< HEAD
 void TClientGameWindows::HideToolWindows() {
     // The editor's own tool windows are hidden by the editor.
     QWidget* const windows[] = {TMoreOptionsInstance, TControlsFrameInstance, TPlayerListInstance,
@@ -82,4 +86,28 @@ void TClientGameWindows::HideToolWindows() {
 
 void TClientGameWindows::PlayEditedLevel(const std::string& levelFile) {
     if (Adventure) Adventure->PlayEditedLevel(levelFile);
+=======
+void TClientGameWindows::ShowURL(std::string_view address) { ::ShowURL(address); }
+
+void TClientGameWindows::OpenGameFile(std::string_view path) { OpenWithAssociatedProgram(path); }
+
+void TClientGameWindows::DebuggerStopped() {
+    // Nothing yet: the debugger window comes with its own work; a stopped script waits for its buttons.
+}
+
+void TClientGameWindows::DebuggerStepped() {
+    // Nothing yet: the debugger window comes with its own work.
+}
+
+bool TClientGameWindows::FirstHead(std::string& image, bool& voice, std::array<int, 5>& colors) {
+    if (HeadList.empty()) return false;
+    const TAdventureHead& head = HeadList.front();
+    image = head.ImageFile;
+    voice = head.Male;
+    for (size_t i = 0; i < colors.size(); ++i) {
+        const int c = ColorIndex(head.ColourNames[i]);
+        colors[i] = c >= 0 ? c : 0;
+    }
+    return true;
+>>>>>>> npcs
 }

@@ -71,7 +71,6 @@ void TClientGameWindows::DisplayModesProbed() {
     if (changed) SaveOptions();
 }
 
-<<<<<<< HEAD
 void TClientGameWindows::HideToolWindows() {
     // The editor's own tool windows are hidden by the editor.
     QWidget* const windows[] = {TMoreOptionsInstance, TControlsFrameInstance, TPlayerListInstance,
@@ -86,7 +85,8 @@ void TClientGameWindows::HideToolWindows() {
 
 void TClientGameWindows::PlayEditedLevel(const std::string& levelFile) {
     if (Adventure) Adventure->PlayEditedLevel(levelFile);
-=======
+}
+
 void TClientGameWindows::ShowURL(std::string_view address) { ::ShowURL(address); }
 
 void TClientGameWindows::OpenGameFile(std::string_view path) { OpenWithAssociatedProgram(path); }
@@ -109,5 +109,4 @@ bool TClientGameWindows::FirstHead(std::string& image, bool& voice, std::array<i
         colors[i] = c >= 0 ? c : 0;
     }
     return true;
->>>>>>> npcs
 }

@@ -24,14 +24,11 @@ public:
     void DisplayFinalizing() override;
     void DisplaySurfacesRestored() override;
     void DisplayModesProbed() override;
-<<<<<<< HEAD
     void HideToolWindows() override;
     void PlayEditedLevel(const std::string& levelFile) override;
-=======
     void ShowURL(std::string_view address) override;
     void OpenGameFile(std::string_view path) override;
     void DebuggerStopped() override;
     void DebuggerStepped() override;
     bool FirstHead(std::string& image, bool& voice, std::array<int, 5>& colors) override;
->>>>>>> npcs
 };

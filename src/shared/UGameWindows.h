@@ -2,10 +2,7 @@
 // the server-message window, the world map's hint, the player list, and the main window's side of the
 // display (free and remake its pictures, refresh the mode list). The client's windows answer.
 #pragma once
-<<<<<<< HEAD
-=======
 #include <array>
->>>>>>> npcs
 #include <string>
 #include <string_view>
 
@@ -31,14 +28,12 @@ public:
     virtual void DisplaySurfacesRestored() = 0;
     // The full-screen modes were probed: the options' mode list follows.
     virtual void DisplayModesProbed() = 0;
-<<<<<<< HEAD
     // The level editor changes its level: every tool window of the main window is hidden first, so that
     // each applies its fields to the level it was opened for.
     virtual void HideToolWindows() = 0;
     // The level editor's Play: the saved level file is played, from the load-level window when it is not
     // the level the player stands in.
     virtual void PlayEditedLevel(const std::string& levelFile) = 0;
-=======
     // A script's web address: the web-address window names it and opens it only when asked.
     virtual void ShowURL(std::string_view address) = 0;
     // A script's document of the game folder: opened with its program after the same question.
@@ -49,7 +44,6 @@ public:
     virtual void DebuggerStepped() = 0;
     // The first head of the head list (image, voice flag, five colours); false when there is none.
     virtual bool FirstHead(std::string& image, bool& voice, std::array<int, 5>& colors) = 0;
->>>>>>> npcs
 };
 
 TGameWindows& GameWindows();

@@ -12,6 +12,7 @@
 #include "UHelpers.h"
 #include "UNPC.h"
 #include "UNPCRuntime.h"
+#include "UPlayerProps.h"
 #include "UPlayer.h"
 #include "UScriptWorld.h"
 #include "USounds.h"

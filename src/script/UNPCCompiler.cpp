@@ -8,6 +8,7 @@
 #include "UHelpers.h"
 #include "UGameFiles.h"
 #include "UNPC.h"
+#include "UPlayerProps.h"
 #include "UScriptWorld.h"
 #include "UText.h"
 

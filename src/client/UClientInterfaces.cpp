@@ -4,6 +4,7 @@
 #include "UClientWindows.h"
 #include "UConnectFrame.h"
 #include "UOpenURL.h"
+#include "UPlayerProps.h"
 #include "UServerPlayer.h"
 #include "UDisplayModes.h"
 #include "ULanguage.h"
@@ -73,12 +74,8 @@ void TClientGameWindows::DisplayModesProbed() {
 
 void TClientGameWindows::HideToolWindows() {
     // The editor's own tool windows are hidden by the editor.
-    QWidget* const windows[] = {TMoreOptionsInstance, TControlsFrameInstance, TPlayerListInstance,
-                                TEditCharacterInstance, TEditSignsInstance, TLinkListInstance,
-                                TLinkOptionsInstance, TEditBaddyInstance, TOptionsInstance,
-                                TShowCodesInstance, TLoadLevelInstance, TEditPersonInstance,
-                                TPersonActionInstance, TChestEditInstance, TEditFlagsInstance,
-                                TOpenURLInstance, TReconnectFrameInstance, TDebuggerFrameInstance};
+    QWidget* const windows[] = {TMoreOptionsInstance, TControlsFrameInstance, TPlayerListInstance, TOptionsInstance,
+                                TLoadLevelInstance, TOpenURLInstance, TReconnectFrameInstance, TDebuggerFrameInstance};
     for (QWidget* w : windows)
         if (w) w->hide();
 }
@@ -104,6 +101,19 @@ bool TClientGameWindows::FirstHead(std::string& image, bool& voice, std::array<i
     const TAdventureHead& head = HeadList.front();
     image = head.ImageFile;
     voice = head.Male;
+    for (size_t i = 0; i < colors.size(); ++i) {
+        const int c = ColorIndex(head.ColourNames[i]);
+        colors[i] = c >= 0 ? c : 0;
+    }
+    return true;
+}
+
+bool TClientGameWindows::Head(int index, std::string& name, std::string& image, std::array<int, 5>& colors, QImage& icon) {
+    if (index < 0 || index >= static_cast<int>(HeadList.size())) return false;
+    const TAdventureHead& head = HeadList[size_t(index)];
+    name = head.Name;
+    image = head.ImageFile;
+    icon = head.Icon;
     for (size_t i = 0; i < colors.size(); ++i) {
         const int c = ColorIndex(head.ColourNames[i]);
         colors[i] = c >= 0 ? c : 0;

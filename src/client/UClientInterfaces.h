@@ -31,4 +31,5 @@ public:
     void DebuggerStopped() override;
     void DebuggerStepped() override;
     bool FirstHead(std::string& image, bool& voice, std::array<int, 5>& colors) override;
+    bool Head(int index, std::string& name, std::string& image, std::array<int, 5>& colors, QImage& icon) override;
 };

@@ -2,6 +2,8 @@
 // the server-message window, the world map's hint, the player list, and the main window's side of the
 // display (free and remake its pictures, refresh the mode list). The client's windows answer.
 #pragma once
+#include <QImage>
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -44,6 +46,8 @@ public:
     virtual void DebuggerStepped() = 0;
     // The first head of the head list (image, voice flag, five colours); false when there is none.
     virtual bool FirstHead(std::string& image, bool& voice, std::array<int, 5>& colors) = 0;
+    // A head of the head list by index (name, image, five colours, 16 x 16 icon); false past the end.
+    virtual bool Head(int index, std::string& name, std::string& image, std::array<int, 5>& colors, QImage& icon) = 0;
 };
 
 TGameWindows& GameWindows();

@@ -85,6 +85,12 @@ public:
         colors = {2, 0, 10, 4, 18};
         return true;
     }
+    bool Head(int index, std::string& name, std::string& image, std::array<int, 5>& colors, QImage&) override {
+        if (index != 0) return false;
+        name = "Head three";
+        bool voice = false;
+        return FirstHead(image, voice, colors);
+    }
     void Clear() { *this = TRecordingGameWindows(); }
 };
 #endif

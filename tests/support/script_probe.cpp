@@ -55,6 +55,9 @@ public:
     void DebuggerStopped() override {}
     void DebuggerStepped() override {}
     bool FirstHead(std::string&, bool&, std::array<int, 5>&) override { return false; }
+    void HideToolWindows() override {}
+    void PlayEditedLevel(const std::string&) override {}
+    bool Head(int, std::string&, std::string&, std::array<int, 5>&, QImage&) override { return false; }
 };
 
 int Usage() {

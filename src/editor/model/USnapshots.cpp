@@ -11,7 +11,9 @@
 #include "UConstArrays.h"
 #include "UGameFiles.h"
 #include "UHelpers.h"
+#include "UFileWrite.h"
 #include "UNPC.h"
+#include "UPngWriter.h"
 #include "UText.h"
 
 namespace {
@@ -282,4 +284,12 @@ bool LoadMapLevel(std::string_view data, TEditorLevel& level) {
     if (data.size() > MaxLevelFileSize || !IsLevelMagic(data.substr(0, 8))) return false;
     level.LoadFromStream(data);
     return true;
+}
+
+std::string SavePicture(const TSurface& picture, const std::string& fileName) {
+    if (picture.Empty()) return "empty picture";
+    const std::string png = EncodePNG(picture.Width(), picture.Height(), picture.Row(0), size_t(picture.Width()));
+    if (png.empty()) return "the picture could not be encoded";
+    const std::error_code ec = WriteFileReplacing(fileName, png);
+    return ec ? ec.message() : std::string();
 }

@@ -94,5 +94,7 @@ bool AssembleWorldMap(int columns, int rows, const std::vector<std::string>& nam
 // too large a file) reads nothing and gives false.
 class TEditorLevel;
 bool LoadMapLevel(std::string_view data, TEditorLevel& level);
+// Writes the picture as a PNG file (written whole, then put in place); "" when written, else the reason.
+std::string SavePicture(const TSurface& picture, const std::string& fileName);
 // Shrinks the source into the rectangle of the target, colour on colour (nearest pixel).
 void StretchInto(const TSurface& source, TSurface& target, int x, int y, int width, int height);

@@ -1,5 +1,4 @@
 // The level editor's tool-bar pictures: 20 x 20, drawn on a transparent ground.
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -61,11 +60,7 @@ std::string Icon(const std::function<void(QPainter&)>& draw) {
     p.setRenderHint(QPainter::Antialiasing, true);
     draw(p);
     p.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "PNG");
-    return std::string(png.constData(), size_t(png.size()));
+    return PngBytes(img);
 }
 
 }  // namespace

@@ -413,13 +413,17 @@ std::string ButtonGlyph(int w, int h, QColor face, bool icon) {
   p.end();
   // The rim's outermost pixels must keep the key colour exactly.
   img.setPixel(0, 0, key.rgb());
+  return PngBytes(img);
+}
+}  // namespace
+
+std::string PngBytes(const QImage& img) {
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
   img.save(&buffer, "PNG");
   return std::string(png.constData(), size_t(png.size()));
 }
-}  // namespace
 
 void WriteButtonGlyphs(Output& out) {
   const QColor start[] = {QColor(150, 210, 120), QColor(130, 180, 230), QColor(210, 190, 140)};

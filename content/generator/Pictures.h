@@ -2,11 +2,15 @@
 #include <string>
 #include <vector>
 
+class QImage;
+
 #include "Output.h"
 #include "Tables.h"
 
 namespace gen {
 
+// A painted picture as the bytes of a PNG file.
+std::string PngBytes(const QImage& img);
 // The tileset, built from the tile table; also used to paint the world maps.
 Canvas BuildTileset(const TileTable& tiles);
 void WritePictures(Output& out, const TileTable& tiles, const std::vector<SpriteDef>& sprites);

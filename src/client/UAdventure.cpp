@@ -21,6 +21,7 @@
 #include "UPlayer.h"
 #include "UPlayerRender.h"
 #include "USession.h"
+#include "USocialFiles.h"
 #include "USounds.h"
 #include "USurfaceOwner.h"
 #include "UWebClient.h"

@@ -6,12 +6,6 @@
 
 TDebuggerFrame* TDebuggerFrameInstance = nullptr;
 TDebuggerFrame::TDebuggerFrame(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("DebuggerFrame")); }
-TPlayerList* TPlayerListInstance = nullptr;
-TPlayerList::TPlayerList(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("PlayerList")); }
-TProfileEdit* TProfileEditInstance = nullptr;
-TProfileEdit::TProfileEdit(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("ProfileEdit")); }
-TPlayerListOptions* TPlayerListOptionsInstance = nullptr;
-TPlayerListOptions::TPlayerListOptions(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("PlayerListOptions")); }
 
 void CreateClientWindows() {
     if (!TServerListFrameInstance) TServerListFrameInstance = new TServerListFrame();
@@ -29,6 +23,7 @@ void CreateClientWindows() {
 }
 
 void FreeClientWindows() {
+    FreeMessageEditors();
     delete TShortMessageInstance;
     TShortMessageInstance = nullptr;
     delete TPlayerListOptionsInstance;

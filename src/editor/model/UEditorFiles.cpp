@@ -348,14 +348,7 @@ void TLevelEditor::DropScriptFile(const std::string& fileName, int x, int y) {
     auto npc = EditorNPCs().MakeNPC(FloorCoord((x + ScrollX()) / 16.0), FloorCoord((y + ScrollY()) / 16.0), AuthorName);
     EditorNPCs().SetImage(*npc, "");
     EditorNPCs().SetScript(*npc, LinesToStoredScript(text));
-    const int index = AddNPC(std::move(npc));
-    Level->Modified = true;
-    Level->PickedIndex = index;
-    Level->PickedKind = PickedImageNPC;
-    Level->PlacingObject = false;
-    Placing = false;
-    RunPlayerEnters(index);
-    FWindow.SetViewCursor(TEditorCursor::Arrow);
+    RunPlayerEnters(AddDroppedNPC(std::move(npc)));
     Changed();
 }
 
@@ -364,6 +357,12 @@ void TLevelEditor::DropImageFile(const std::string& fileName, int x, int y) {
     auto npc = EditorNPCs().MakeNPC(FloorCoord((x + ScrollX()) / 16.0), FloorCoord((y + ScrollY()) / 16.0), AuthorName);
     EditorNPCs().SetVisible(*npc, true);
     EditorNPCs().SetImage(*npc, fileName);
+    AddDroppedNPC(std::move(npc));
+    Changed();
+}
+
+int TLevelEditor::AddDroppedNPC(std::unique_ptr<TLevelNPC> npc) {
+    // The new NPC is picked, as one just placed is; nothing follows the mouse any more.
     const int index = AddNPC(std::move(npc));
     Level->Modified = true;
     Level->PickedIndex = index;
@@ -371,7 +370,7 @@ void TLevelEditor::DropImageFile(const std::string& fileName, int x, int y) {
     Level->PlacingObject = false;
     Placing = false;
     FWindow.SetViewCursor(TEditorCursor::Arrow);
-    Changed();
+    return index;
 }
 
 // ---- play ----

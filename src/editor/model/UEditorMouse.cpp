@@ -110,23 +110,17 @@ void TLevelEditor::MoveDraggedObject() {
     const size_t i = size_t(level.PickedIndex);
     const int x = level.FloatX, y = level.FloatY;
     bool moved = false;
+    // Baddies keep whole tiles, chests real ones; both end on the tile dropped at.
+    auto place = [&](auto& list) {
+        if (i >= list.size()) return;
+        auto& o = *list[i];
+        moved = o.X != x || o.Y != y;
+        o.X = x;
+        o.Y = y;
+    };
     switch (level.PickedKind) {
-        case PickedBaddy:
-            if (i < level.Baddies.size()) {
-                TEditorBaddy& b = *level.Baddies[i];
-                moved = b.X != x || b.Y != y;
-                b.X = x;
-                b.Y = y;
-            }
-            break;
-        case PickedChest:
-            if (i < level.Chests.size()) {
-                TEditorChest& c = *level.Chests[i];
-                moved = c.X != x || c.Y != y;
-                c.X = x;
-                c.Y = y;
-            }
-            break;
+        case PickedBaddy: place(level.Baddies); break;
+        case PickedChest: place(level.Chests); break;
         default:
             if (i < level.NPCs.size()) {
                 const TNPCRecord r = level.NPCs[i]->Record();

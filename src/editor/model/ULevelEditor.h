@@ -248,6 +248,7 @@ private:
     void PlaceNewObject();
     void MoveDraggedObject();
     int AddNPC(std::unique_ptr<TLevelNPC> npc);
+    int AddDroppedNPC(std::unique_ptr<TLevelNPC> npc);
     void ShowMessage(const std::string& text);
     std::string ObjectName() const;
     void SetMouseStatus(int px, int py);

@@ -2,6 +2,10 @@
 
 #include "UAdventure.h"
 #include "UClientWindows.h"
+#include "UConnectFrame.h"
+#include "UOpenURL.h"
+#include "UPlayerProps.h"
+#include "UServerPlayer.h"
 #include "UDisplayModes.h"
 #include "ULanguage.h"
 #include "UMoreOptions.h"
@@ -71,16 +75,49 @@ void TClientGameWindows::DisplayModesProbed() {
 
 void TClientGameWindows::HideToolWindows() {
     // The editor's own tool windows are hidden by the editor.
-    QWidget* const windows[] = {TMoreOptionsInstance, TControlsFrameInstance, TPlayerListInstance,
-                                TEditCharacterInstance, TEditSignsInstance, TLinkListInstance,
-                                TLinkOptionsInstance, TEditBaddyInstance, TOptionsInstance,
-                                TShowCodesInstance, TLoadLevelInstance, TEditPersonInstance,
-                                TPersonActionInstance, TChestEditInstance, TEditFlagsInstance,
-                                TOpenURLInstance, TReconnectFrameInstance, TDebuggerFrameInstance};
+    QWidget* const windows[] = {TMoreOptionsInstance, TControlsFrameInstance, TPlayerListInstance, TOptionsInstance,
+                                TLoadLevelInstance, TOpenURLInstance, TReconnectFrameInstance, TDebuggerFrameInstance};
     for (QWidget* w : windows)
         if (w) w->hide();
 }
 
 void TClientGameWindows::PlayEditedLevel(const std::string& levelFile) {
     if (Adventure) Adventure->PlayEditedLevel(levelFile);
+}
+
+void TClientGameWindows::ShowURL(std::string_view address) { ::ShowURL(address); }
+
+void TClientGameWindows::OpenGameFile(std::string_view path) { OpenWithAssociatedProgram(path); }
+
+void TClientGameWindows::DebuggerStopped() {
+    // Nothing yet: the debugger window comes with its own work; a stopped script waits for its buttons.
+}
+
+void TClientGameWindows::DebuggerStepped() {
+    // Nothing yet: the debugger window comes with its own work.
+}
+
+bool TClientGameWindows::FirstHead(std::string& image, bool& voice, std::array<int, 5>& colors) {
+    if (HeadList.empty()) return false;
+    const TAdventureHead& head = HeadList.front();
+    image = head.ImageFile;
+    voice = head.Male;
+    for (size_t i = 0; i < colors.size(); ++i) {
+        const int c = ColorIndex(head.ColourNames[i]);
+        colors[i] = c >= 0 ? c : 0;
+    }
+    return true;
+}
+
+bool TClientGameWindows::Head(int index, std::string& name, std::string& image, std::array<int, 5>& colors, QImage& icon) {
+    if (index < 0 || index >= static_cast<int>(HeadList.size())) return false;
+    const TAdventureHead& head = HeadList[size_t(index)];
+    name = head.Name;
+    image = head.ImageFile;
+    icon = head.Icon;
+    for (size_t i = 0; i < colors.size(); ++i) {
+        const int c = ColorIndex(head.ColourNames[i]);
+        colors[i] = c >= 0 ? c : 0;
+    }
+    return true;
 }

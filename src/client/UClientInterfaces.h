@@ -26,4 +26,10 @@ public:
     void DisplayModesProbed() override;
     void HideToolWindows() override;
     void PlayEditedLevel(const std::string& levelFile) override;
+    void ShowURL(std::string_view address) override;
+    void OpenGameFile(std::string_view path) override;
+    void DebuggerStopped() override;
+    void DebuggerStepped() override;
+    bool FirstHead(std::string& image, bool& voice, std::array<int, 5>& colors) override;
+    bool Head(int index, std::string& name, std::string& image, std::array<int, 5>& colors, QImage& icon) override;
 };

@@ -208,6 +208,8 @@ void TAdventureClient::FileArrived(std::string_view name) {
 }
 
 void TAdventureClient::SendRequestFile(std::string_view name) { SendLine(23, name); }
+void TAdventureClient::SendFlagSet(std::string_view flag) { SendLine(18, flag); }
+void TAdventureClient::SendFlagDel(std::string_view flag) { SendLine(19, flag); }
 
 void TAdventureClient::SendRequestFileUpdate(std::string_view name) {
     std::string path = FindGameFile(name);

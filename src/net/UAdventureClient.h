@@ -84,6 +84,8 @@ public:
     void FileArrived(std::string_view name);
     void SendRequestFile(std::string_view name);        // ClRequestFile
     void SendRequestFileUpdate(std::string_view name);  // ClRequestFileUpdate: local file time + name
+    void SendFlagSet(std::string_view flag);            // ClFlagSet: a bare name or name=value
+    void SendFlagDel(std::string_view flag);            // ClFlagDel
 
     // Client messages of play. Nothing is sent yet: the builders come with online play.
     void EnterLevel(const std::string& level, double x, double y) {}  // ClEnterLevel, ClEnterCachedLevel

@@ -60,6 +60,8 @@ public:
     unsigned char LoadFailed = 0;
     double CameraX = 0, CameraY = 0;
     double JumpStartX = 0;
+    // The push direction of the last hurt (scripts read it as playerhurtdx and playerhurtdy).
+    double HurtDX = 0, HurtDY = 0;
     double EffectX = 0, EffectY = 0;
     double EntryX = 30.5, EntryY = 30;
     double RespawnX = 30.5, RespawnY = 30;
@@ -87,6 +89,8 @@ public:
     std::string RespawnLevel;
     std::string StatusWord;
     std::vector<TServerPlayer*> FollowingNPCs;  // the scripted NPCs that walk with the player
+    // The collected items: scripted NPCs put there under a flag (toinventory), shown on the status display.
+    std::vector<std::unique_ptr<TLevelNPC>> HUDItems;
     std::vector<TPos> Trail;
     // (The looped sounds started in the level are kept by the sound module: PlayerLoopedSounds.)
     std::string ReadingText;

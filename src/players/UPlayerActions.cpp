@@ -2,6 +2,7 @@
 // online. Reading a sign works; the others wait for the level objects, weapons and online play.
 #include "UAdventureClient.h"
 #include "UAdventureLevel.h"
+#include "UNPCScripts.h"
 #include "UPlayer.h"
 
 void TPlayer::ReadSignInFront() {
@@ -10,7 +11,7 @@ void TPlayer::ReadSignInFront() {
     const double x = X + 1.5, y = Y + 0.5;
     const int index = Level->FindSignAt(x, y);
     if (index < 0 || !IsBlocked(x, y)) return;
-    ReadingText = Level->Signs[size_t(index)]->Text;
+    ReadingText = NPCScripts().ReplaceCodesForPlayer(Level->Signs[size_t(index)]->Text, true);
     ReadingLine = 1;
     SetMode(ModeOverlay);
     OverlayMode = 3;

@@ -176,6 +176,24 @@ void TPlayerRenderer::DrawShadowText(const std::string& text, double x, double y
     Field.DrawShadowText(text, White, x, y);
 }
 
+void TPlayerRenderer::DrawImageEffect(const TSurfaceOwner& image, int srcX, int srcY, int width, int height, double x,
+                                      double y, const std::array<double, 4>& color, double zoom, bool effect,
+                                      bool screen) {
+    const TSurface* s = SurfaceOf(&image);
+    if (!s) return;
+    // An image without a transparent colour (a PNG without one) is drawn opaque.
+    const TImageAnimation* decoded = image.GetAnimation();
+    const bool keyed = !decoded || decoded->TransparentIndex >= 0;
+    if (screen)
+        Field.DrawImageEffectAt(s, effect, color[0], color[1], color[2], color[3], zoom, srcX, srcY, width, height,
+                                Field.ViewLeft + FloorCoord(x), Field.ViewTop + FloorCoord(y), keyed);
+    else
+        Field.DrawImageEffect(s, effect, color[0], color[1], color[2], color[3], zoom, srcX, srcY, width, height, x,
+                              y, keyed);
+}
+
+bool TPlayerRenderer::WholeLevelPicture() const { return Field.WholeLevelRendering; }
+
 void TPlayerRenderer::DrawNPC(TLevelNPC& npc) {
     if (auto* drawable = dynamic_cast<TDrawableObject*>(&npc)) drawable->Draw(*this);
 }
@@ -250,6 +268,7 @@ void TPlayerRenderer::RedrawRect(int x, int y, int width, int height) {
 
 std::vector<TDrawEntry> TPlayerRenderer::CollectDrawables() {
     std::vector<TDrawEntry> list, cell;
+    std::vector<TDrawableObject*> shown;
     list.reserve(256);
     const bool whole = Field.WholeLevelRendering;
     const bool showPlayers = (Player.HUDFlags & 0x400) != 0;
@@ -285,6 +304,12 @@ std::vector<TDrawEntry> TPlayerRenderer::CollectDrawables() {
                 addObjects(level->Balls);
                 addObjects(level->Baddies);
                 addObjects(level->NPCs);
+                // The images the NPCs show beside themselves are drawables of their own.
+                for (const auto& npc : level->NPCs) {
+                    shown.clear();
+                    npc->ShownDrawables(shown);
+                    for (TDrawableObject* d : shown) add(d, d->GetDepth(), d->X, KindDrawable);
+                }
                 addObjects(level->Horses);
                 if (!whole && showPlayers)
                     for (TServerPlayer* other : level->Players)

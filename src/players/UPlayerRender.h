@@ -77,6 +77,9 @@ public:
     void DrawOwnSprite(const TSurfaceOwner& image, int sprite, double x, double y, bool centred = false) override;
     void DrawSpriteShifted(int sprite, int shiftPixels, double x, double y) override;
     void DrawShadowText(const std::string& text, double x, double y) override;
+    void DrawImageEffect(const TSurfaceOwner& image, int srcX, int srcY, int width, int height, double x, double y,
+                         const std::array<double, 4>& color, double zoom, bool effect, bool screen) override;
+    bool WholeLevelPicture() const override;
     void DrawNPC(TLevelNPC& npc) override;
     void DrawCarriedCharacter(TLevelNPC& npc) override;
     int ViewerTick() const override;

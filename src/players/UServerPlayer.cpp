@@ -77,12 +77,15 @@ TServerPlayer::TServerPlayer(int playerId, bool isNPC) : PlayerId(playerId), FIs
     ShieldImage = NewPlayerImage();
     HeadImage = NewPlayerImage();
     BodyImage = NewPlayerImage();
-    // Names only: images load when the player comes near (LoadImages).
-    SwordImage->MayLoad = ShieldImage->MayLoad = false;
-    SwordImage->SetImage("sword1.gif");
-    ShieldImage->SetImage("shield1.gif");
-    SwordImage->MayLoad = ShieldImage->MayLoad = true;
-    BodyImage->SetImage("body.png");
+    // Names only: images load when the player comes near (LoadImages). A scripted character starts
+    // without any, its script gives it a look.
+    if (!isNPC) {
+        SwordImage->MayLoad = ShieldImage->MayLoad = false;
+        SwordImage->SetImage("sword1.gif");
+        ShieldImage->SetImage("shield1.gif");
+        SwordImage->MayLoad = ShieldImage->MayLoad = true;
+        BodyImage->SetImage("body.png");
+    }
     Colors = {0, 0, 0, 0, 0, 18};
     JumpStartY = Y;
     BigMapMarkerX = DefaultBigMapMarkerX;

@@ -11,5 +11,6 @@ public:
     void SendEventToNPCs(const std::string& event) override;
     void CheckTouch() override;
     bool EvaluateCoordinate(const std::string& expression, double& value) override;
+    std::string ReplaceCodesForPlayer(const std::string& text, bool allowLineBreaks) override;
     void DropCompiledScripts() override;
 };

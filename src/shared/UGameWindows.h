@@ -2,6 +2,9 @@
 // the server-message window, the world map's hint, the player list, and the main window's side of the
 // display (free and remake its pictures, refresh the mode list). The client's windows answer.
 #pragma once
+#include <QImage>
+
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -33,6 +36,18 @@ public:
     // The level editor's Play: the saved level file is played, from the load-level window when it is not
     // the level the player stands in.
     virtual void PlayEditedLevel(const std::string& levelFile) = 0;
+    // A script's web address: the web-address window names it and opens it only when asked.
+    virtual void ShowURL(std::string_view address) = 0;
+    // A script's document of the game folder: opened with its program after the same question.
+    virtual void OpenGameFile(std::string_view path) = 0;
+    // The script debugger: a script stopped (load its script, show the window, show the command), or
+    // stepped on (show the current command).
+    virtual void DebuggerStopped() = 0;
+    virtual void DebuggerStepped() = 0;
+    // The first head of the head list (image, voice flag, five colours); false when there is none.
+    virtual bool FirstHead(std::string& image, bool& voice, std::array<int, 5>& colors) = 0;
+    // A head of the head list by index (name, image, five colours, 16 x 16 icon); false past the end.
+    virtual bool Head(int index, std::string& name, std::string& image, std::array<int, 5>& colors, QImage& icon) = 0;
 };
 
 TGameWindows& GameWindows();

@@ -119,6 +119,7 @@ struct TNPCRecord {
 };
 
 class TAdventureLevel;
+class TDrawableObject;
 
 // An NPC as the level and its files see it. The scripted NPC derives from it; the script engine makes
 // the NPCs of level files (UNPCScripts.h).
@@ -147,6 +148,8 @@ public:
     virtual bool DrawnAsCharacter() const { return false; }
     // Puts it at (x, y) tiles; a character also stands still ("idle") when asked.
     virtual void PlaceAt(double x, double y, bool standIdle = false) {}
+    // The images it shows beside itself, drawn with the level's other drawables.
+    virtual void ShownDrawables(std::vector<TDrawableObject*>& out) {}
 };
 
 // The body box of an NPC shown as a character at (npcX, npcY).

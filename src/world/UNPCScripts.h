@@ -27,6 +27,9 @@ public:
     // A link's arrival coordinate that is neither a number nor "playerx"/"playery", evaluated for the
     // player; false on a script error.
     virtual bool EvaluateCoordinate(const std::string& expression, double& value) = 0;
+    // A shown text (a sign's) with its text codes replaced for the local player; "#b" breaks the line
+    // only when line breaks are allowed.
+    virtual std::string ReplaceCodesForPlayer(const std::string& text, bool allowLineBreaks) = 0;
     // The compiled scripts of the carried, weapon and following NPCs are dropped: they compile again in
     // the new level.
     virtual void DropCompiledScripts() = 0;

@@ -75,6 +75,22 @@ public:
     void DisplayModesProbed() override { Calls.push_back("DisplayModesProbed"); }
     void HideToolWindows() override { Calls.push_back("HideToolWindows"); }
     void PlayEditedLevel(const std::string& levelFile) override { Calls.push_back("PlayEditedLevel " + levelFile); }
+    void ShowURL(std::string_view address) override { Calls.push_back("ShowURL " + std::string(address)); }
+    void OpenGameFile(std::string_view path) override { Calls.push_back("OpenGameFile " + std::string(path)); }
+    void DebuggerStopped() override { Calls.push_back("DebuggerStopped"); }
+    void DebuggerStepped() override { Calls.push_back("DebuggerStepped"); }
+    bool FirstHead(std::string& image, bool& voice, std::array<int, 5>& colors) override {
+        image = "head3.png";
+        voice = true;
+        colors = {2, 0, 10, 4, 18};
+        return true;
+    }
+    bool Head(int index, std::string& name, std::string& image, std::array<int, 5>& colors, QImage&) override {
+        if (index != 0) return false;
+        name = "Head three";
+        bool voice = false;
+        return FirstHead(image, voice, colors);
+    }
     void Clear() { *this = TRecordingGameWindows(); }
 };
 #endif
@@ -150,6 +166,7 @@ public:
         value = it->second;
         return true;
     }
+    std::string ReplaceCodesForPlayer(const std::string& text, bool) override { return text; }
     void DropCompiledScripts() override { ++Drops; }
     void Clear() { *this = TRecordingScripts(); }
 };

@@ -139,6 +139,18 @@ public:
     const TAdventureLevel* Level = nullptr;
 
     void DrawImage(const TOrlumImage*, double, double) override { ++ImageDraws; }
+    struct TEffectDraw {
+        int SrcX, SrcY, Width, Height;
+        double X, Y;
+        bool Screen;
+    };
+    std::vector<TEffectDraw> EffectDraws;
+    bool Whole = false;
+    void DrawImageEffect(const TSurfaceOwner&, int srcX, int srcY, int width, int height, double x, double y,
+                         const std::array<double, 4>&, double, bool, bool screen) override {
+        EffectDraws.push_back({srcX, srcY, width, height, x, y, screen});
+    }
+    bool WholeLevelPicture() const override { return Whole; }
     void DrawCharacter(TServerPlayer&) override { ++CharacterDraws; }
     void DrawSprite(TSheet sheet, int sprite, double x, double y, bool centred) override {
         Draws.push_back({sprite, x, y, centred, sheet, nullptr, 0});

@@ -19,6 +19,7 @@
 
 unsigned char PlayersBlock = 0;
 const char* const TutorialLevel = "tutorial_b-4.orlum";
+const std::array<std::string_view, 3> BallLevels = {"tutorial_a-4.orlum", "tutorial_b-5.orlum", "tutorial_c-4.orlum"};
 TPlayer* LocalPlayer = nullptr;
 
 namespace {
@@ -110,7 +111,10 @@ TPlayer::TPlayer() : TServerPlayer(1) {
         return true;
     };
     UpdateViewSize();
-    SelectedWeapon = 1;
+    // The built-in weapons every player starts with; the last one added, the Bomb, stays selected.
+    SelectWeapon(-1);
+    AddItemWeapon(7, false);
+    AddItemWeapon(8, false);
     RespawnLevel.clear();
 }
 
@@ -135,13 +139,7 @@ void TPlayer::SetStatus(int v) {
     if (v != StatusLifting && IsCarrying()) {
         int c = GetClassicSprite();
         if (c < 23 || c > 32) {
-            if (Hooks.Throw) {
-                Hooks.Throw();
-            } else {
-                CarriedNPC = nullptr;
-                SetCarrySprite(-1);
-                Carrying = 0;
-            }
+            Throw();
         }
     }
     FStatus = v;
@@ -170,11 +168,17 @@ void TPlayer::Respawn(bool keepPlace) {
     FreezeTimer = HideSwordTimer = -1;
     Carrying = 0;
     RideRamp = -1;
+    // What was carried and ridden goes with the old life, freed rather than dropped.
+    CarriedBomb.reset();
     Horse.reset();
+    if (CarriedNPCHeld) PutNPCIntoLevel(std::move(CarriedNPCHeld));
+    CarriedNPC = nullptr;
+    SetCarrySprite(-1);
     FHidePlayerTimer = -1;
     LavaCounter = 0;
     FWeaponsEnabled = true;
     EmoticonTimer = 0;
+    EmoticonImage.reset();
     if (keepPlace) return;
     SetAni("idle", "");
     if (Level && !FollowingNPCs.empty()) {
@@ -314,6 +318,7 @@ void TPlayer::LoadLevel(const std::string* data, TAdventureLevel* loaded) {
     }
     EnterLevel(previous);
     ReopenChests();
+    if (std::find(BallLevels.begin(), BallLevels.end(), BareFileName(Level->FileName)) != BallLevels.end()) AddBall(31, 31);
 }
 
 std::shared_ptr<TAdventureLevel> TPlayer::LoadLevelFileOffline(const std::string& bareName) {
@@ -694,7 +699,7 @@ void TPlayer::PlayAtFeet(std::string_view soundName) { PlaySoundHere(GameSoundPa
 
 double TPlayer::WalkSpeed() const {
     if (Riding()) {
-        int bushes = Hooks.HorseBushes ? Hooks.HorseBushes() : 0;
+        int bushes = Horse ? Horse->Bushes : 0;
         double f = std::min(1.0, bushes / 5.0);
         double speed = 0.8;
         if (RideRamp >= 45) speed += 1.15 * f;
@@ -720,11 +725,11 @@ void TPlayer::WalkStep(int d) {
                 StatusCounter = 2;
                 SetAni("pull", "");
             }
-            if (StatusCounter == 19 && Hooks.PullInFront && Hooks.PullInFront())
+            if (StatusCounter == 19 && PullInFront())
                 PlayAtFeet(VoiceFlag ? "lift" : "lift2");
             break;
         }
-        bool horseSwims = Riding() && Hooks.HorseSwims && Hooks.HorseSwims();
+        bool horseSwims = Riding() && Horse->InWater;
         bool inWater = IsWaterAt(X + 1.5, Y + 2);
         if (RideRamp == 0 || (!Riding() && !KeysWereDown)) PlayAtFeet(inWater ? "water" : "steps");
         SetDir(i);
@@ -753,7 +758,7 @@ void TPlayer::WalkStep(int d) {
             if (FStatus != StatusHidden && FStatus != StatusHurt) {
                 if (FStatus != StatusPushing) StatusCounter = 0;
                 SetStatus(StatusPushing);
-                if (!slid && StatusCounter == 28 && Hooks.PushInFront && Hooks.PushInFront()) {
+                if (!slid && StatusCounter == 28 && PushInFront()) {
                     PlayAtFeet("stonemove");
                     pushed = true;
                 }
@@ -813,12 +818,12 @@ void TPlayer::WalkStep(int d) {
         }
         if (i == 0) {
             if (Hooks.ReadSignInFront) Hooks.ReadSignInFront();
-            if (Hooks.OpenChestInFront) Hooks.OpenChestInFront();
+            OpenChestInFront();
         }
         if (Hooks.CheckTouch) Hooks.CheckTouch();
         if (!Riding()) {
-            if (Hooks.MountHorseInFront) Hooks.MountHorseInFront();
-            if (Hooks.KickBall) Hooks.KickBall();
+            MountHorseInFront();
+            KickBall();
         }
         FollowLinks();
         break;
@@ -830,11 +835,11 @@ void TPlayer::CheckWater() {
     if (IsWaterAt(X + 1.5, Y + 2)) {
         if (FStatus != StatusSwimming) {
             bool samePlace = FStatus == StatusPushing && X == LastSplashX && Y == LastSplashY;
-            if (!samePlace && Hooks.MakeLeap) {
-                Hooks.MakeLeap(5, X + 0.5, Y + 1);
+            if (!samePlace) {
+                AddLeap(5, X + 0.5, Y + 1);
                 if (FStatus != StatusPushing) {
-                    Hooks.MakeLeap(5, X + 0.3, Y + 1.2);
-                    Hooks.MakeLeap(5, X + 0.7, Y + 1.2);
+                    AddLeap(5, X + 0.3, Y + 1.2);
+                    AddLeap(5, X + 0.7, Y + 1.2);
                 }
             }
             LastSplashX = X;
@@ -843,7 +848,7 @@ void TPlayer::CheckWater() {
         SetStatus(StatusSwimming);
         SetAni(IsLavaAt(X + 1.5, Y + 2) ? "lava" : "swim", "");
     } else if (FStatus == StatusSwimming) {
-        if (Hooks.MakeLeap) Hooks.MakeLeap(5, X + 0.5, Y + 1);
+        AddLeap(5, X + 0.5, Y + 1);
         SetStatus(StatusIdle);
     }
 }
@@ -901,8 +906,7 @@ void TPlayer::SetIdleAni() {
 void TPlayer::LavaTick() {
     if (IsLavaAt(X + 1.5, Y + 2)) {
         if (++LavaCounter > 100) {
-            if (Hooks.ChangeHearts) Hooks.ChangeHearts(-0.5, true);
-            else SetHearts(GetHearts() - 0.5);
+            ChangeHeartsBy(true, -0.5);
             LavaCounter = 0;
         }
     } else {
@@ -911,6 +915,7 @@ void TPlayer::LavaTick() {
 }
 
 void TPlayer::StatusTick() {
+    NPCSwordsTick();
     switch (FStatus) {
         case StatusJumping: JumpTick(); break;
         case StatusLifting:
@@ -927,7 +932,7 @@ void TPlayer::StatusTick() {
             if (StatusCounter < 0) SetStatus(StatusIdle);
             break;
         default:
-            if (Hooks.FightStatusTick) Hooks.FightStatusTick();
+            FightStatusTick();
             break;
     }
     if (EffectTimer >= 0) EffectTimer -= 1;
@@ -983,7 +988,17 @@ void TPlayer::Tick() {
         if (!ChatText.empty() && IsOnline() && Hooks.SendEmptyChat) Hooks.SendEmptyChat();
         ChatText.clear();
     }
-    if (EmoticonTimer > 0) EmoticonTimer -= 1;
+    if (EmoticonImage) {
+        // An emoticon whose name ends in "stay" (before its extension) stays until replaced.
+        const std::string bare = BareFileName(EmoticonImage->ImageName);
+        const bool stays = bare.size() > 7 && bare.compare(bare.size() - 8, 4, "stay") == 0;
+        EmoticonImage->X = X + 2;
+        EmoticonImage->Y = Riding() ? Y - 6.7 : Y - 5;
+        if (EmoticonTimer > 0 && !stays) EmoticonTimer -= 1;
+        if (EmoticonTimer <= 0) EmoticonImage.reset();
+    } else if (EmoticonTimer > 0) {
+        EmoticonTimer -= 1;
+    }
     if (WaitingForLevel) return;
     bool paused = Paused();
     if (paused) {
@@ -1021,7 +1036,7 @@ void TPlayer::Tick() {
     if (LoadFailedTimer > 0) LoadFailedTimer -= 1;
     if (LoadFailedTimer <= 0) LoadFailed = 0;
     if (!paused) {
-        if (Hooks.LevelObjectsTick) Hooks.LevelObjectsTick(FMode == ModeDead);
+        LevelObjectsTick(FMode == ModeDead);
         // The characters among the NPCs around the player animate.
         for (TAdventureLevel* l : NeighbourLevels) {
             if (!l) continue;
@@ -1029,13 +1044,12 @@ void TPlayer::Tick() {
                 if (auto* sp = dynamic_cast<TServerPlayer*>(npc.get())) sp->StepAni();
         }
     }
-    if ((!paused || leader) && TickCount % 2 == 0 && Hooks.EnemiesTick) Hooks.EnemiesTick();
+    if ((!paused || leader) && TickCount % 2 == 0) EnemiesTick();
     UpdateTrail();
     if (AniName() == "sleep") {
         if (++SleepCounter > 100) {
             SleepCounter = 0;
-            if (Hooks.ChangeHearts) Hooks.ChangeHearts(0.5, false);
-            else SetHearts(std::min<double>(GetFullHearts(), GetHearts() + 0.5));
+            ChangeHeartsBy(false, 0.5);
         }
     } else {
         SleepCounter = 0;
@@ -1148,7 +1162,7 @@ void TPlayer::KeyPressed(int k) {
         return;
     }
     if (menuOpen) {
-        if (Hooks.NavigateWeaponMenu) Hooks.NavigateWeaponMenu(k);
+        NavigateWeaponMenu(*this, k, ViewWidth, TFontCaptionMeasure());
         return;
     }
     if (FMode == ModeDead) {
@@ -1210,10 +1224,10 @@ void TPlayer::KeyPressed(int k) {
             SetStatus(StatusIdle);
             CheckWater();
         } else if (KeyStates[ActionAttack]) {
-            if (Hooks.NextItemChoice) Hooks.NextItemChoice();
+            NextItemChoice();
             PlayAtFeet("item2");
         } else {
-            if (Hooks.LayChosenItem) Hooks.LayChosenItem(FItemChoice);
+            LayChosenItem(FItemChoice);
             SetStatus(StatusIdle);
             CheckWater();
         }
@@ -1225,7 +1239,7 @@ void TPlayer::KeyPressed(int k) {
         FStatus == StatusHorseFire)
         return;
     if (!((FStatus == StatusSword || FStatus == StatusSpin) && !Riding())) WalkStep(k);
-    if (k >= ActionItem && k <= ActionAction && Hooks.ActionKey) Hooks.ActionKey(k);
+    if (k >= ActionItem && k <= ActionAction) ActionKey(k);
     if (!Riding()) CheckWater();
 }
 

@@ -12,7 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "ULevelObjects.h"
 #include "UServerPlayer.h"
+#include "UWeapons.h"
 
 class TAdventureLevel;
 class TArray;
@@ -58,27 +60,8 @@ struct TPlayerHooks {
     std::function<void()> SendChangedProps;
     std::function<void()> SendEmptyChat;
     std::function<void(const TBoardModify& change)> SendBoardModify;
-    // Actions and objects.
-    std::function<bool()> PushInFront;
-    std::function<bool()> PullInFront;
+    // Actions.
     std::function<void()> ReadSignInFront;
-    std::function<void()> OpenChestInFront;
-    std::function<void()> MountHorseInFront;
-    std::function<void()> KickBall;
-    std::function<void(int key)> ActionKey;
-    std::function<void()> Throw;
-    // Status work of the statuses that belong to fighting and riding (3, 6, 11, 12, 13).
-    std::function<void()> FightStatusTick;
-    std::function<void(int kind, double x, double y)> MakeLeap;
-    std::function<void(bool dead)> LevelObjectsTick;  // laid items, bombs, explosions, balls, leaps, NPC timers, shots
-    std::function<void()> EnemiesTick;
-    std::function<void(double amount, bool force)> ChangeHearts;
-    std::function<void(int action)> NavigateWeaponMenu;
-    std::function<void(int choice)> LayChosenItem;
-    std::function<void()> NextItemChoice;
-    // Horse queries: bush count (speed), whether it swims.
-    std::function<int()> HorseBushes;
-    std::function<bool()> HorseSwims;
     // Renderer.
     std::function<void()> UpdateCamera;
     std::function<void()> ScrollViewBuffer;
@@ -92,6 +75,8 @@ struct TPlayerHooks {
 extern unsigned char PlayersBlock;
 // Levels the local player has loaded (offline too), found again by name.
 extern const char* const TutorialLevel;
+// The levels on which a ball lies at (31, 31) when they are entered.
+extern const std::array<std::string_view, 3> BallLevels;
 
 // Status and mode values.
 enum TPlayerStatus {
@@ -101,7 +86,7 @@ enum TPlayerStatus {
 };
 enum TPlayerMode { ModePlay = 0, ModeOverlay = 1, ModeDead = 2 };
 
-class TPlayer : public TServerPlayer {
+class TPlayer : public TServerPlayer, public TObjectHost {
 public:
     TPlayer();
     ~TPlayer() override;
@@ -217,21 +202,21 @@ public:
     // Tiles and places.
     int TileAt(int tx, int ty) const;
     bool TileInSet(const TArray* set, bool acrossLevels, double x, double y) const;
-    bool IsWaterAt(double x, double y) const;
+    bool IsWaterAt(double x, double y) const override;
     bool IsLavaAt(double x, double y) const;
     bool IsChairAt(double x, double y) const;
     bool IsBedAt(double x, double y) const;
     bool BlocksObjectsAt(double x, double y) const;
     int OtherPlayerAt(double x, double y) const;
     bool IsSelfAt(double x, double y) const;
-    bool IsBlocked(double x, double y) const;
+    bool IsBlocked(double x, double y) const override;
     bool IsFreeWaterAt(double x, double y) const;
-    bool IsBlockedForObjects(double x, double y) const;
-    bool IsBlockedForFlying(double x, double y) const;
+    bool IsBlockedForObjects(double x, double y) const override;
+    bool IsBlockedForFlying(double x, double y) const override;
     bool CanGrabInFront() const;
     bool IsFreeInFront() const;
     bool LedgeInFront() const;
-    bool CanReach(int dir, int who, double tx, double ty, double fx, double fy) const;
+    bool CanReach(int dir, int who, double tx, double ty, double fx, double fy) const override;
 
     // Movement.
     double WalkSpeed() const;
@@ -264,6 +249,109 @@ public:
 
     // Events that the frame reports to tests and the status display.
     bool WalkedThisFrame = false;
+
+    // ---- Weapons and items (UWeapons.cpp, UPlayerItems.cpp) ----
+    TWeaponList Weapons;
+    // Selects the weapon of that index; the path names it, or is empty outside the list.
+    void SelectWeapon(int index);
+    // Whether an item of the kind can be laid, and what laying and picking up do to the values.
+    bool HasItem(int kind) const;
+    // The next kind in the laying order that can be laid (the choice moves on); -1 when none.
+    int NextItemChoice();
+    void GiveItem(int kind);
+    void TakeItem(int kind);
+    // A kind with a built-in weapon brings that weapon unless the player has it (and selects it).
+    void AddItemWeapon(int kind, bool send);
+    TAdventureExtra* LayItem(int kind, int lifetime, bool send, double x, double y);
+    void RemoveLaidItem(bool send, double x, double y);
+    void LaidItemsTick();
+    // The chosen item goes down in front of the player.
+    void LayChosenItem(int kind);
+
+    // ---- Objects the player puts into its level (UPlayerObjects.cpp) ----
+    std::unique_ptr<TAdventureBomb> CarriedBomb;
+    // The NPC being carried, out of its level while it is (CarriedNPC shows it).
+    std::unique_ptr<TLevelNPC> CarriedNPCHeld;
+    void AddLeap(int kind, double x, double y) override;
+    TAdventureFlying* ShootFlying(int kind, int weaponMark, bool send, double speed, double x, double y, int dir,
+                                  int value);
+    TAdventureFlying* CreateFlying(int kind, int weaponMark, double vx, double vy, double x, double y, int value);
+    void RemoveFlying(int dir, int kind, double x, double y);
+    TAdventureBomb* PutBomb(int power, int fuse, bool owned, bool send, double x, double y);
+    void RemoveBomb(bool send, double x, double y);
+    int AddBall(double x, double y);
+    TAdventureHorse* AddHorse(std::string_view image, int dir, bool send, double x, double y);
+    void AddExplosion(int part, int power, double depthOffset, double x, double y, int owner);
+    void ExplodeBomb(TAdventureBomb* bomb);
+    void AddExplosionCross(int length, int power, double x, double y, int owner) override;
+    void AddExplosionLine(int dir, int length, double x, double y, int power, int owner);
+    void BombsTick();
+    // The frame's steps of the level's objects (laid items not while dead) and of its enemies.
+    void LevelObjectsTick(bool dead);
+    void EnemiesTick();
+
+    // ---- Hits (UPlayerHits.cpp) ----
+    bool CanBeHurt() const override;
+    void Hurt(double dx, double dy, double damage) override;
+    void ChangeHeartsBy(bool force, double delta);
+    void KnockbackTick();
+    void NPCSwordsTick();
+    void NPCSwordsHitNPCs();
+    void TestSwordHit(int sprite, int swordDir, double power, double attackerX, double attackerY);
+    void SwordHitsNPCs(const TServerPlayer* attacker, int sprite, int swordDir, double power, double attackerX,
+                       double attackerY);
+
+    // ---- Actions (UPlayerHandling.cpp) ----
+    void ActionKey(int key);
+    void SwingSword();
+    void CutBushInFront();
+    bool LiftInFront();
+    void Throw();
+    bool PushInFront();
+    bool PullInFront();
+    void MoveNPC(TLevelNPC& npc, double dx, double dy);
+    void SwordHitNPCAt(double x, double y);
+    void OpenChestInFront();
+    void MountHorseInFront();
+    void DismountHorse(int dir, bool free);
+    bool HorseEatInFront();
+    void KickBall();
+    void FightStatusTick();
+    void ShowEmoticon(char c);
+    // The NPC leaves the player's level (nullptr when it is not there).
+    std::unique_ptr<TLevelNPC> RemoveNPCFromLevel(TLevelNPC* npc);
+    // A text read like a sign's (a chest's sign).
+    void ShowReadingText(const std::string& text);
+    std::unique_ptr<TSurfaceOwner> EmoticonImage;
+    // A sword swing sends the animation again even when its name did not change.
+    bool ResendAnimation = false;
+
+    // ---- What level objects and enemies ask of the player (UPlayerObjects.cpp) ----
+    double HostX() const override { return X; }
+    double HostY() const override { return Y; }
+    int HostDir() const override { return GetDir(); }
+    int HostId() const override { return PlayerId; }
+    int HostMode() const override { return FMode; }
+    double HostHearts() const override { return GetHearts(); }
+    int HostShieldDir() const override { return GetShieldDir(); }
+    int HostShieldPower() const override { return GetShieldPower(); }
+    bool HostIdleOrWalking() const override;
+    int HostTick() const override { return TickCount; }
+    const TAdventureLevel* HostLevel() const override { return Level; }
+    bool Online() const override;
+    bool RunsEnemies() const override;
+    bool NoPlayerKilling() const override { return FNoPlayerKilling; }
+    std::vector<TLevelPlayerPlace> OtherPlayers() const override;
+    void ShowEffect(double x, double y) override;
+    void EnemyShoots(int sprite, int value, double x, double y, int direction) override;
+    void PutNPCIntoLevel(std::unique_ptr<TLevelNPC> npc) override;
+    void EventToLevelNPCs(std::string_view event) override;
+    void PlaySound(std::string_view name, double x, double y) override;
+    void SendKilledBy(int playerId) override;
+    void SendArrow(const TAdventureFlying& shot, int direction, bool replace, bool owned) override;
+    void SendBombAdd(const TAdventureBomb& bomb, bool owned) override;
+    void SendHitBaddy(int baddyId, double dx, double dy, int power) override;
+    void SendBaddyProps(const std::string& props) override;
 
 private:
     void PlayAtFeet(std::string_view soundName);

@@ -177,3 +177,22 @@ void FloodFillMask(const TEditorLevel& level, TBoard& mask, int x, int y) {
         }
     }
 }
+
+TPictureNPC::TPictureNPC(const std::string& image, std::string script) : Script(std::move(script)) {
+    Image.SetImage(image);
+}
+
+TNPCRecord TPictureNPC::Record() const { return {Image.X, Image.Y, Image.ImageName, Script}; }
+
+bool TPictureNPC::ImageSize(int& width, int& height) const {
+    const TImageAnimation* decoded = Image.GetAnimation();
+    if (!decoded) return false;
+    width = decoded->Width;
+    height = decoded->Height;
+    return true;
+}
+
+void TPictureNPC::PlaceAt(double x, double y, bool) {
+    Image.X = x;
+    Image.Y = y;
+}

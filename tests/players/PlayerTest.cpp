@@ -95,16 +95,12 @@ TEST_F(PlayerTest, OfflineRespawnWithoutAnyLevelEndsTheGame) {
 }
 
 TEST_F(PlayerTest, ANewStatusThrowsWhatIsCarried) {
-    int thrown = 0;
-    P->Hooks.Throw = [&] {
-        ++thrown;
-        P->SetCarrySprite(-1);
-    };
     P->SetCarrySprite(261);
     P->SetStatus(StatusLifting);
-    EXPECT_EQ(thrown, 0);
+    EXPECT_TRUE(P->CurrentLevel()->Carried.empty());
     P->SetStatus(StatusIdle);
-    EXPECT_EQ(thrown, 1);
+    ASSERT_EQ(P->CurrentLevel()->Carried.size(), 1u);
+    EXPECT_EQ(P->CurrentLevel()->Carried[0]->Sprite, 261);
     EXPECT_EQ(P->GetCarrySprite(), -1);
 }
 
@@ -163,12 +159,12 @@ TEST_F(PlayerTest, PauseBoxAndItsEnd) {
     Press(ActionPause);
     EXPECT_EQ(P->GetMode(), ModeOverlay);
     EXPECT_EQ(P->OverlayMode, 0);
-    // Paused: the freeze timer and the level's objects stop.
-    int objectTicks = 0;
-    P->Hooks.LevelObjectsTick = [&](bool) { ++objectTicks; };
+    // Paused: the freeze timer and the level's objects stop (a bomb's fuse here).
+    TAdventureBomb* bomb = P->PutBomb(1, 50, false, false, 5, 5);
+    ASSERT_TRUE(bomb);
     P->FreezeTimer = 10;
     P->Tick();
-    EXPECT_EQ(objectTicks, 0);
+    EXPECT_EQ(bomb->Timer, 50);
     EXPECT_EQ(P->FreezeTimer, -1);
     Press(ActionDown);
     EXPECT_EQ(P->PauseCursor, 1);
@@ -181,7 +177,7 @@ TEST_F(PlayerTest, PauseBoxAndItsEnd) {
     P->CurrentLevel()->SparringZone = true;
     Press(ActionPause);
     EXPECT_EQ(P->GetMode(), ModePlay);
-    EXPECT_GT(objectTicks, 0);
+    EXPECT_LT(bomb->Timer, 50);
 }
 
 TEST_F(PlayerTest, FrozenPlayersOnlyOpenOverlays) {
@@ -191,25 +187,26 @@ TEST_F(PlayerTest, FrozenPlayersOnlyOpenOverlays) {
     for (int i = 0; i < 5; ++i) P->Tick();
     Held[ActionRight] = false;
     EXPECT_DOUBLE_EQ(P->X, x);
-    int actions = 0;
-    P->Hooks.ActionKey = [&](int) { ++actions; };
     Press(ActionAttack);
-    EXPECT_EQ(actions, 0);
+    EXPECT_NE(P->GetStatus(), StatusSword);
     Press(ActionMap);
     EXPECT_EQ(P->GetMode(), ModeOverlay);
     EXPECT_EQ(P->OverlayMode, 1);
 }
 
 TEST_F(PlayerTest, WeaponMenuTakesDirectionsOncePerPress) {
-    std::vector<int> navigated;
-    P->Hooks.NavigateWeaponMenu = [&](int k) { navigated.push_back(k); };
+    // Bow and Bomb side by side; the Bomb is selected. Holding left moves once.
+    P->Weapons.push_back(std::make_unique<TAdventureWeapon>());
+    P->Weapons.back()->Name = "Third";
+    P->SelectWeapon(1);
     Press(ActionItemList);
     ASSERT_EQ(P->OverlayMode, 2);
-    Held[ActionDown] = true;
+    Held[ActionLeft] = true;
     for (int i = 0; i < 5; ++i) P->Tick();
-    Held[ActionDown] = false;
+    Held[ActionLeft] = false;
     P->Tick();
-    EXPECT_EQ(navigated, (std::vector<int>{ActionDown}));
+    EXPECT_EQ(P->WeaponPath, "Bow");
+    EXPECT_EQ(P->SelectedWeapon, 0);
     Press(ActionItemList);
     EXPECT_EQ(P->GetMode(), ModePlay);
 }

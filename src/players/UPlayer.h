@@ -267,6 +267,8 @@ public:
     void LaidItemsTick();
     // The chosen item goes down in front of the player.
     void LayChosenItem(int kind);
+    // A weapon the server adds: a length byte and the name, then the NPC's property stream.
+    void AddServerWeapon(std::string_view data);
 
     // ---- Objects the player puts into its level (UPlayerObjects.cpp) ----
     std::unique_ptr<TAdventureBomb> CarriedBomb;
@@ -294,6 +296,7 @@ public:
     bool CanBeHurt() const override;
     void Hurt(double dx, double dy, double damage) override;
     void ChangeHeartsBy(bool force, double delta);
+    void ChangeHearts(double delta) { ChangeHeartsBy(false, delta); }
     void KnockbackTick();
     void NPCSwordsTick();
     void NPCSwordsHitNPCs();

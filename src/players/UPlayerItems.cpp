@@ -324,3 +324,28 @@ void TPlayer::LayChosenItem(int kind) {
 std::unique_ptr<TLevelNPC> MakeWeaponNPC(const std::string&, const std::string& script, const std::string& image) {
     return std::make_unique<TPictureNPC>(image, script);
 }
+
+std::unique_ptr<TLevelNPC> MakeServerWeaponNPC(std::string_view) {
+    // Property streams are read by the scripted NPC; a plain one has no image and is not kept.
+    return std::make_unique<TPictureNPC>("", "");
+}
+
+void TPlayer::AddServerWeapon(std::string_view data) {
+    if (data.empty()) return;
+    const int length = static_cast<unsigned char>(data[0]) - 32;
+    // The length byte must fit the data: the whole name is there, or nothing is added.
+    if (length < 0 || static_cast<size_t>(length) > data.size() - 1) return;
+    const std::string name(data.substr(1, static_cast<size_t>(length)));
+    if (FindWeapon(*this, name)) return;
+    std::unique_ptr<TLevelNPC> npc = MakeServerWeaponNPC(data.substr(1 + static_cast<size_t>(length)));
+    if (!npc) return;
+    npc->AddEvent("playerenters");
+    // A weapon whose picture is still on its way is kept with an empty icon until it arrives; only
+    // one that names no picture at all is dropped.
+    if (npc->Record().Image.empty()) return;
+    auto entry = std::make_unique<TAdventureWeapon>();
+    entry->Name = name;
+    entry->NPC = std::move(npc);
+    Weapons.push_back(std::move(entry));
+    SelectWeapon(static_cast<int>(Weapons.size()) - 1);
+}

@@ -22,7 +22,7 @@ constexpr int LedgeDown0 = 10, LedgeDown1 = 11;
 constexpr int ChestTL = 30, ChestTR = 31, ChestBL = 32, ChestBR = 33;
 constexpr int OpenTL = 40, OpenTR = 41, OpenBL = 42, OpenBR = 43;
 // 2 x 2 blocks, numbered top-left, top-right, bottom-left, bottom-right.
-constexpr int Bush = 50, Sign = 54, Vase = 58, Stone = 62, PushBlock = 66;
+constexpr int Bush = 50, Sign = 54, Vase = 58, Stone = 62, PushBlock = 66, BlackStone = 70;
 
 inline void PutInt(std::string& out, uint32_t v) {
     for (int s = 24; s >= 0; s -= 8) out += static_cast<char>((v >> s) & 0xFF);
@@ -61,7 +61,7 @@ inline std::string SyntheticArrays() {
     PutNested(a, {{20, 21}, {22, 23}, {LedgeDown0, LedgeDown1}, {24, 25}});  // 8 ledges by direction
     PutBlocks(a, {Bush});                                      // 9 cut: the bush
     PutGrassBlocks(a, 2);                                      // 10
-    PutBlocks(a, {Bush, Sign, Vase, Stone});                   // 11 lifted by group
+    PutBlocks(a, {Bush, Sign, Vase, Stone, BlackStone});       // 11 lifted by group
     PutGrassBlocks(a, 5);                                      // 12
     PutFlat(a, {ChestTL, ChestTR, ChestBL, ChestBR});          // 13 chest tiles
     PutNested(a, {{OpenTL, OpenBL}, {OpenTR, OpenBR}});        // 14 open chest: two columns
@@ -100,6 +100,7 @@ class TSyntheticWorld : public TGameFolderTest {
 protected:
     std::unique_ptr<TPlayer> P;
     std::array<bool, ActionCount> Held{};
+    std::vector<std::string> Events;  // to the level's NPCs and the weapons
 
     void SetUp() override {
         using namespace synthetic;
@@ -107,7 +108,8 @@ protected:
         OnlineLevels.clear();
         Write("arrays.dat", SyntheticArrays());
         ASSERT_TRUE(LoadArraysFile());
-        for (const char* a : {"idle", "walk", "swim", "push"})
+        for (const char* a : {"idle", "walk", "swim", "push", "dead", "hurt", "sword", "spin", "ridesword", "lift", "carry",
+                              "carrystill", "grab", "pull", "ride", "ridestill", "rideeat", "ridefire", "kick", "shoot"})
             Write(std::string("levels/") + a + ".mova",
                   "SPRITE 0 BODY 0 0 32 32\nLOOP\nCONTINUOUS\nANI\n0 0 0\n0 0 0\n0 0 0\n0 0 0\nANIEND\n");
         for (const char* s : {"steps", "steps2", "water", "jump"}) Write(std::string("sounds/") + s + ".wav", "RIFF");
@@ -120,6 +122,7 @@ protected:
         WriteHouse();
         P = std::make_unique<TPlayer>();
         P->ReadAction = [this](int a) { return Held[a]; };
+        P->Hooks.SendEventToNPCs = [this](const std::string& e) { Events.push_back(e); };
         P->SetAP(50);
         P->LevelFile = LevelName(1, 1);
         P->X = 30;
@@ -180,7 +183,7 @@ protected:
         Write("levels/house.orlum", out);
     }
     // The arena: a bush at (10, 10), vases at (16, 10) and (20, 10), a stone at (26, 10), a push block
-    // at (32, 10), a wall row at y 40, chests and, with `soldiers`, gray soldiers at the given places.
+    // at (32, 10), a black stone at (38, 10), a wall row at y 40 and, with `soldiers`, gray soldiers.
     void WriteArena(const std::vector<std::pair<int, int>>& soldiers = {}) {
         using namespace synthetic;
         TLevelFileContents lv;
@@ -190,6 +193,7 @@ protected:
         PutBlock(lv.Board, 20, 10, Vase);
         PutBlock(lv.Board, 26, 10, Stone);
         PutBlock(lv.Board, 32, 10, PushBlock);
+        PutBlock(lv.Board, 38, 10, BlackStone);
         for (int x = 0; x < 64; ++x) lv.Board.SetTile(x + 40 * 64, Wall);
         for (const auto& [x, y] : soldiers) {
             TEditorBaddy b;

@@ -1,5 +1,7 @@
 #include "Art.h"
 
+#include "Terrain.h"
+
 #include <cmath>
 #include <stdexcept>
 
@@ -276,6 +278,25 @@ void SignArt(Canvas& c, int x, int y, int w, int h) {
 }
 
 void Bush(Canvas& c, int x, int y, const ArtCall& a) { BushArt(c, x, y, a.w, a.h, true); }
+// The terrain's shrub and boulder: too big to cut or lift, so they look heavier than a bush or a stone.
+void Shrub(Canvas& c, int x, int y, const ArtCall& a) {
+  OnGrass(c, x, y, a.w, a.h, 98);
+  c.ellipse(x + 1, y + 3, a.w - 2, a.h - 3, INK);
+  c.ellipse(x + 2, y + 4, a.w - 4, a.h - 5, BUSH_D);
+  c.ellipse(x + 4, y + 4, a.w - 9, a.h - 10, GREEN_D);
+  for (int k = 0; k < 9; ++k) {
+    int px = x + 6 + int(Hash(99, k) % uint32_t(a.w - 12)), py = y + 6 + int(Hash(100, k) % uint32_t(a.h - 14));
+    c.rect(px, py, 2, 2, k % 3 ? BUSH : BUSH_L);
+  }
+}
+void Boulder(Canvas& c, int x, int y, const ArtCall& a) {
+  OnGrass(c, x, y, a.w, a.h, 101);
+  c.ellipse(x + 4, y + a.h - 9, a.w - 6, 8, SHADE);
+  Blob(c, x + 1, y + 2, a.w - 2, a.h - 5, STONE_D, INK, STONE);
+  c.line(x + 9, y + 12, x + 15, y + 18, INK);
+  c.line(x + 15, y + 18, x + 14, y + 24, INK);
+  c.line(x + 20, y + 9, x + 23, y + 14, DARK);
+}
 void TallFlowers(Canvas& c, int x, int y, const ArtCall& a) {
   OnGrass(c, x, y, a.w, a.h, 64);
   for (int k = 0; k < 9; ++k) {
@@ -877,7 +898,8 @@ const std::map<std::string, Fn>& Registry() {
       {"sign", Sign}, {"vase", Vase}, {"stone", Stone}, {"blackstone", BlackStone}, {"pushstone", PushStone},
       {"table", Table}, {"ledge_up", LedgeUp}, {"ledge_left", LedgeLeft}, {"ledge_down", LedgeDown},
       {"ledge_right", LedgeRight}, {"cliff", Cliff}, {"clifftop", ClifTop}, {"bed", Bed}, {"tree", Tree},
-      {"chest", Chest}, {"chestopen", ChestOpen}, {"unused", Unused},
+      {"chest", Chest}, {"chestopen", ChestOpen}, {"unused", Unused}, {"shrub", Shrub}, {"boulder", Boulder},
+      {"terrain", DrawTerrain},
       {"shadow", Shadow}, {"shield_front", ShieldFront}, {"sword_item", SwordItem},
       {"sword_icon", SwordIcon}, {"overlay", Overlay}, {"item", Item}, {"carried", Carried}, {"ball", Ball},
       {"pebble", Pebble}, {"leaf", Leaf}, {"grassbit", GrassBit}, {"shard", Shard}, {"chip", Chip},

@@ -14,6 +14,7 @@
 #include "Output.h"
 #include "Pictures.h"
 #include "Tables.h"
+#include "Terrain.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     gen::WriteAnimations(out, src);
     gen::WriteSounds(out);
     gen::WriteLevels(out, src, tiles);
+    gen::WriteLevelGenMap(out, src);
     std::printf("content: %d file(s) changed\n", out.written() + pictures.written());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "content generator: %s\n", e.what());

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QImage>
+#include <QBuffer>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -373,6 +374,62 @@ void WritePictures(Output& out, const TileTable& tiles, const std::vector<Sprite
     out.Write(std::string(w) + ".gif", PictureGif(MakeWeaponIcon(w)));
 }
 
+namespace {
+// The two halves of a painted button: the normal face and the pressed one (darker, lit from below,
+// its inner part one pixel lower), each a rounded plate on the key colour, which the top-left pixel
+// shows. `icon` draws an arrow for the small open buttons.
+std::string ButtonGlyph(int w, int h, QColor face, bool icon) {
+  const QColor key(255, 0, 255);
+  QImage img(2 * w, h, QImage::Format_RGB32);
+  img.fill(key);
+  QPainter p(&img);
+  for (int half = 0; half < 2; ++half) {
+    const bool down = half == 1;
+    const QRectF plate(half * w + 1.5, 1.5, w - 3, h - 3);
+    const QColor top = down ? face.darker(125) : face.lighter(125);
+    const QColor bottom = down ? face.lighter(110) : face.darker(115);
+    QLinearGradient g(0, 0, 0, h);
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    QPainterPath path;
+    path.addRoundedRect(plate, 6, 6);
+    // No smoothing at the rim: every pixel is either the plate or the key colour.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillPath(path, g);
+    p.setPen(QPen(face.darker(200), 1));
+    p.drawPath(path);
+    p.setPen(QPen(down ? face.darker(150) : face.lighter(160), 1));
+    p.drawLine(QPointF(half * w + 6, down ? h - 4 : 3), QPointF(half * w + w - 7, down ? h - 4 : 3));
+    if (icon) {
+      const int cx = half * w + w / 2 + (down ? 1 : 0), cy = h / 2 + (down ? 1 : 0);
+      p.setPen(QPen(QColor(30, 30, 60), 2));
+      p.drawLine(cx - 5, cy + 5, cx + 4, cy - 4);
+      p.drawLine(cx + 4, cy - 4, cx - 1, cy - 4);
+      p.drawLine(cx + 4, cy - 4, cx + 4, cy + 1);
+    }
+  }
+  p.end();
+  // The rim's outermost pixels must keep the key colour exactly.
+  img.setPixel(0, 0, key.rgb());
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  img.save(&buffer, "PNG");
+  return std::string(png.constData(), size_t(png.size()));
+}
+}  // namespace
+
+void WriteButtonGlyphs(Output& out) {
+  const QColor start[] = {QColor(150, 210, 120), QColor(130, 180, 230), QColor(210, 190, 140)};
+  for (int i = 0; i < 3; ++i) out.Write("GLYPH_START" + std::to_string(i + 1), ButtonGlyph(120, 30, start[i], false));
+  const QColor help[] = {QColor(230, 190, 120), QColor(170, 210, 150), QColor(200, 170, 220), QColor(150, 200, 220),
+                         QColor(220, 200, 150), QColor(190, 200, 210), QColor(180, 220, 190), QColor(220, 170, 160)};
+  for (int i = 0; i < 8; ++i) out.Write("GLYPH_HELP" + std::to_string(i + 1), ButtonGlyph(140, 26, help[i], false));
+  out.Write("GLYPH_CONNECT", ButtonGlyph(120, 30, QColor(150, 210, 120), false));
+  out.Write("GLYPH_OPEN1", ButtonGlyph(22, 22, QColor(210, 200, 160), true));
+  out.Write("GLYPH_OPEN2", ButtonGlyph(22, 22, QColor(160, 200, 210), true));
+}
+
 void WriteBuiltInPictures(Output& out, const Canvas& tileset) {
   const Palette& pal = WorldPalette();
   auto render = [&](int w, int h, const QString& title, const QString& sub) {
@@ -422,6 +479,7 @@ void WriteBuiltInPictures(Output& out, const Canvas& tileset) {
       }
     return EncodeJpeg(rgb, w, h, 88);
   };
+  WriteButtonGlyphs(out);
   out.Write("LOADINGSCREEN", render(640, 480, QStringLiteral("Orlum"), QStringLiteral("Loading...")));
   out.Write("SCREENIMG1", render(476, 330, QStringLiteral("Orlum"), QString()));
   out.Write("SCREENIMG2", render(577, 416, QStringLiteral("Orlum"), QStringLiteral("Choose a server")));

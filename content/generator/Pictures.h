@@ -12,5 +12,7 @@ Canvas BuildTileset(const TileTable& tiles);
 void WritePictures(Output& out, const TileTable& tiles, const std::vector<SpriteDef>& sprites);
 // The pictures built into the client (JPEG), into their own folder.
 void WriteBuiltInPictures(Output& out, const Canvas& tileset);
+// The painted buttons' pictures (start screen, Help window, server list), normal and pressed side by side.
+void WriteButtonGlyphs(Output& out);
 
 }  // namespace gen

@@ -1,5 +1,7 @@
 #include "Tables.h"
 
+#include "Terrain.h"
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -59,6 +61,7 @@ static int ToInt(const std::string& s, const std::string& where) {
 
 TileTable LoadTiles(const std::string& path) {
   TileTable t;
+  bool terrain = false;
   std::map<int, std::string> owner;
   auto add = [&](const std::string& name, int number) {
     if (number < 0 || number > 4095) throw std::runtime_error("tile out of range: " + name);
@@ -100,10 +103,13 @@ TileTable LoadTiles(const std::string& path) {
       a.w = 16 * bw;
       a.h = 16 * bh;
       t.pictures.push_back({n, a});
+    } else if (w[0] == "terrain" && w.size() == 1) {
+      terrain = true;
     } else {
       throw std::runtime_error(path + ": bad line: " + line);
     }
   }
+  if (terrain) AddTerrainTiles(t);
   return t;
 }
 
@@ -248,6 +254,8 @@ class ArrayParser {
         std::string v = Next();
         if (v == "pad") {
           int upto = ToInt(Next(), "arrays pad");
+          // positions carry meaning: a list that already runs past them would shift what follows
+          if (int(n.values.size()) > upto) throw std::runtime_error("arrays: pad " + std::to_string(upto) + " comes too late");
           while (int(n.values.size()) < upto) n.values.push_back(-1);
         } else if (v == "p") {
           Expect("(");

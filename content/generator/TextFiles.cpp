@@ -1,6 +1,9 @@
 #include <stdexcept>
 
 #include "Content.h"
+#include "UText.h"
+
+#include <QString>
 
 namespace gen {
 
@@ -39,6 +42,16 @@ void WriteTextFiles(Output& out, const std::string& src, const TileTable& tiles)
       for (int k = 0; k < 4; ++k) objects += char((uint32_t(t) >> (8 * k)) & 255);
   }
   out.Write("objects.dat", objects);
+
+  // language files: written in the game's code page (Windows-1252) from UTF-8 sources; a character
+  // the code page lacks stops the build instead of turning into "?"
+  for (const char* language : {"english", "deutsch"}) {
+    const std::string name = std::string("language") + language + ".txt";
+    const QString text = QString::fromUtf8(ReadFile(src + "/text/" + name));
+    const std::string bytes = ToGameText(text);
+    if (FromGameText(bytes) != text) throw std::runtime_error(name + ": a character outside Windows-1252");
+    out.Write(name, bytes);
+  }
 }
 
 }  // namespace gen

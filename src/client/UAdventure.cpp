@@ -184,6 +184,14 @@ void TAdventure::StartEditor(const std::string& levelFile) {
     FrameTimer->start();
 }
 
+void TAdventure::OpenEditor() {
+    // Nothing yet: the level editor comes with its own issue.
+}
+
+void TAdventure::ApplyTileset() {
+    // Nothing yet: the editor's tileset choice comes with the level editor.
+}
+
 void TAdventure::ShowArrowCursor() {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     unsetCursor();

@@ -87,6 +87,10 @@ public:
     void LoadWorldMaps();
     void StartSession(bool firstStart);
     void StartEditor(const std::string& levelFile);
+    // The level editor opened on the current level (F4, offline only); it comes with the editor.
+    void OpenEditor();
+    // The tileset the editor chose goes to the player's view; it comes with the editor.
+    void ApplyTileset();
     void ShowArrowCursor();
     // A received file (or nothing): kept on disk when "saveimages" is on, then its users refresh.
     void FileReceived(class TCachedStream* file);

@@ -3,10 +3,12 @@
 #include "UAdventure.h"
 #include "UClientWindows.h"
 #include "UDisplayModes.h"
+#include "UMoreOptions.h"
+
+#include <QComboBox>
 
 void TClientGameWindows::ShowReconnectWindow(std::string_view text) {
-    // The window's text and buttons come with the reconnect window; shown, it already holds the frames.
-    if (TReconnectFrameInstance) TReconnectFrameInstance->show();
+    if (TReconnectFrameInstance) TReconnectFrameInstance->ShowError(text);
 }
 
 bool TClientGameWindows::ChatLineActive() { return Adventure && Adventure->ChatActive; }
@@ -34,5 +36,15 @@ void TClientGameWindows::DisplayFinalizing() { DisplayFinalize(); }
 void TClientGameWindows::DisplaySurfacesRestored() { RestoreSurfaces(); }
 
 void TClientGameWindows::DisplayModesProbed() {
-    // Nothing yet: the options window's mode list comes with the options window.
+    // The options' mode list offers the supported modes; a chosen mode the screen lacks falls back.
+    if (!TMoreOptionsInstance) return;
+    QComboBox* box = TMoreOptionsInstance->ComboBox1;
+    std::vector<std::string> modes;
+    for (int i = 0; i < box->count(); ++i) modes.push_back(box->itemText(i).toStdString());
+    std::string& chosen = GameOptions.fullscreenmode;
+    const bool changed = FitScreenModes(modes, chosen);
+    const QSignalBlocker block(box);
+    box->clear();
+    for (const std::string& m : modes) box->addItem(QString::fromStdString(m));
+    if (changed) SaveOptions();
 }

@@ -1,31 +1,9 @@
 #include "UClientWindows.h"
 
-#include "UAdventure.h"
 #include "UGlobals.h"
 
-#include <QCloseEvent>
 #include <QString>
 
-TMoreOptions* TMoreOptionsInstance = nullptr;
-TMoreOptions::TMoreOptions(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("MoreOptions")); }
-TServerListFrame* TServerListFrameInstance = nullptr;
-TServerListFrame::TServerListFrame(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("ServerListFrame"));
-    setWindowTitle(QStringLiteral("Orlum"));
-}
-
-void TServerListFrame::FormClose() {
-    if (Adventure && Adventure->isVisible()) return;
-    Terminating = true;
-    RequestApplicationEnd();
-}
-
-void TServerListFrame::reject() { close(); }
-
-void TServerListFrame::closeEvent(QCloseEvent* event) {
-    FormClose();
-    QDialog::closeEvent(event);
-}
 TEditSigns* TEditSignsInstance = nullptr;
 TEditSigns::TEditSigns(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("EditSigns")); }
 TLinkList* TLinkListInstance = nullptr;
@@ -36,12 +14,8 @@ TEditBaddy* TEditBaddyInstance = nullptr;
 TEditBaddy::TEditBaddy(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("EditBaddy")); }
 TObjectName* TObjectNameInstance = nullptr;
 TObjectName::TObjectName(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("ObjectName")); }
-TOptions* TOptionsInstance = nullptr;
-TOptions::TOptions(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("Options")); }
 TShowCodes* TShowCodesInstance = nullptr;
 TShowCodes::TShowCodes(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("ShowCodes")); }
-TLoadLevel* TLoadLevelInstance = nullptr;
-TLoadLevel::TLoadLevel(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("LoadLevel")); }
 TEditPerson* TEditPersonInstance = nullptr;
 TEditPerson::TEditPerson(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("EditPerson")); }
 TPersonAction* TPersonActionInstance = nullptr;
@@ -50,26 +24,16 @@ TChestEdit* TChestEditInstance = nullptr;
 TChestEdit::TChestEdit(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("ChestEdit")); }
 TEditFlags* TEditFlagsInstance = nullptr;
 TEditFlags::TEditFlags(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("EditFlags")); }
-TOpenURL* TOpenURLInstance = nullptr;
-TOpenURL::TOpenURL(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("OpenURL")); }
-TReconnectFrame* TReconnectFrameInstance = nullptr;
-TReconnectFrame::TReconnectFrame(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("ReconnectFrame")); }
 TDebuggerFrame* TDebuggerFrameInstance = nullptr;
 TDebuggerFrame::TDebuggerFrame(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("DebuggerFrame")); }
-TControlsFrame* TControlsFrameInstance = nullptr;
-TControlsFrame::TControlsFrame(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("ControlsFrame")); }
 TPlayerList* TPlayerListInstance = nullptr;
 TPlayerList::TPlayerList(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("PlayerList")); }
 TEditCharacter* TEditCharacterInstance = nullptr;
 TEditCharacter::TEditCharacter(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("EditCharacter")); }
-TServerMessage* TServerMessageInstance = nullptr;
-TServerMessage::TServerMessage(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("ServerMessage")); }
 TProfileEdit* TProfileEditInstance = nullptr;
 TProfileEdit::TProfileEdit(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("ProfileEdit")); }
 TPlayerListOptions* TPlayerListOptionsInstance = nullptr;
 TPlayerListOptions::TPlayerListOptions(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("PlayerListOptions")); }
-TShortMessage* TShortMessageInstance = nullptr;
-TShortMessage::TShortMessage(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("ShortMessage")); }
 
 void CreateClientWindows() {
     if (!TServerListFrameInstance) TServerListFrameInstance = new TServerListFrame();

@@ -1,5 +1,7 @@
 // The start screen: language, character and nickname, and the way into a game or the editor.
 #pragma once
+#include "ULanguage.h"
+
 #include <QDialog>
 #include <QImage>
 
@@ -10,8 +12,10 @@
 
 class QComboBox;
 class QLineEdit;
-class QPushButton;
 class QLabel;
+class QPainter;
+class QRect;
+class TPaintButton;
 
 // One entry of "headsconfig.txt".
 struct TAdventureHead {
@@ -36,26 +40,46 @@ bool MakeHeadIconFromImage(const std::string& path, TAdventureHead& head);
 // The icon maker LoadHeads uses (MakeHeadIconFromImage; tests may replace it).
 extern std::function<bool(const std::string& path, TAdventureHead& head)> MakeHeadIcon;
 
-class TConnectFrame : public QDialog {
+// The first head whose image file's bare name equals the given one's (ASCII case ignored), or nullptr.
+const TAdventureHead* FindHeadByImage(std::string_view fileName);
+// A head's icon at (x, y) with the key colour in the painter's background colour; nothing for an
+// index outside the list.
+void DrawHeadIcon(int index, int x, int y, QPainter& painter);
+// One line of a character box: the icon 4 pixels in, vertically centred, the text 24 pixels in.
+void DrawHeadComboItem(int index, const QRect& rect, const QString& text, QPainter& painter);
+// The display names of the installed language files ("languagedeutsch.txt" gives "Deutsch"), sorted
+// without regard to case. The retired language files are taken out of the file index on the way.
+QStringList InstalledLanguages();
+
+class TConnectFrame : public QDialog, public TTranslatable {
     Q_OBJECT
 public:
     explicit TConnectFrame(const std::vector<std::string>& args, QWidget* parent = nullptr);
     ~TConnectFrame() override;
+    void Translate() override;
 
     bool Leaving = false;
+    QLabel* Label1 = nullptr;  // the welcome text
+    QLabel* Label2 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
     QComboBox* languagebox = nullptr;
     QComboBox* characterbox = nullptr;
     QLineEdit* Edit3 = nullptr;
-    QPushButton* Button1 = nullptr;  // "&Start Online"
-    QPushButton* Button2 = nullptr;  // "&Training"
-    QPushButton* Button3 = nullptr;  // "&Options"
+    TPaintButton* Button1 = nullptr;  // "&Start Online"
+    TPaintButton* Button2 = nullptr;  // "&Training"
+    TPaintButton* Button3 = nullptr;  // "&Options"
 
     void FormCreate(const std::vector<std::string>& args);
     void LoadHeads();
+    void LoadLanguages();
     void StartGame();
     void Button1Click();
     void Button2Click();
     void Button3Click();
+    void languageboxChange();
+    void characterboxChange();
+    void Edit3Change();
     void FormClose();
 
 protected:

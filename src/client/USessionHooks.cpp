@@ -226,6 +226,11 @@ int ColorIndex(const std::string& name) {
     return -1;
 }
 
+void FreeWorldMapPicture() {
+    Pictures.MapAnimation.reset();
+    RenderImages.MapAnimation = nullptr;
+}
+
 void AttachSessionToWindow() {
     static QPointer<QObject> forwarder;
     if (forwarder || !Adventure) return;

@@ -9,6 +9,8 @@
 void InstallSessionHooks();
 // Connects the keys and the session's end to the main window once it exists.
 void AttachSessionToWindow();
+// Frees the world-map picture, so that the next game loads its server's.
+void FreeWorldMapPicture();
 
 // A comma text: entries separated by commas or blanks; an entry in double quotes may hold both
 // (a doubled quote inside stands for one).

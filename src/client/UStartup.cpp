@@ -8,10 +8,15 @@
 #include "UDisplay.h"
 #include "UGameFiles.h"
 #include "UGlobals.h"
+#include "ULanguage.h"
+#include "UMoreOptions.h"
+#include "USettingsStore.h"
 #include "UText.h"
 #include "UWebClient.h"
 
 #include <QMessageBox>
+
+#include <filesystem>
 #include <QPointer>
 
 namespace {
@@ -79,7 +84,8 @@ bool StartGameClient(const std::vector<std::string>& args) {
     new TConnectFrame(args);
     if (Terminating) return false;
     CreateClientWindows();
-    if (Adventure->Mode == 1 && ClientHooks.SetLanguage) ClientHooks.SetLanguage("English");
+    // The editor opened from the command line: the windows made since then take the language too.
+    if (Adventure->Mode == 1) SetLanguage(GameOptions.language);
     if (ClientHooks.AppActivate)
         QObject::connect(qApp, &QGuiApplication::applicationStateChanged, Adventure, [](Qt::ApplicationState s) {
             if (s == Qt::ApplicationActive && ClientHooks.AppActivate) ClientHooks.AppActivate();
@@ -100,9 +106,23 @@ void ShutdownGameClient() {
     delete Adventure;
     SetFileReceivedHandler(nullptr);
     HeadList.clear();
+    ClearLanguage();
+    ResetOptionsStores();
     StartScreenPicture = QImage();
     LoadingPicture = QImage();
     ClearFileIndex();
+}
+
+void ResetClientSettings() {
+    GameOptions = TGameOptions();
+    Nickname.clear();
+    RecentAccounts.clear();
+    LoginAccount.clear();
+    LoginPassword.clear();
+    ClearLanguage();
+    ResetOptionsStores();
+    std::error_code ec;
+    std::filesystem::remove(TSettingsStore::FilePath(), ec);
 }
 
 int RunGameClient(QApplication& app, const std::vector<std::string>& args) {

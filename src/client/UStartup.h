@@ -11,6 +11,9 @@
 bool StartGameClient(const std::vector<std::string>& args);
 // Frees every window and what the run held (the file index, the heads, the built-in pictures).
 void ShutdownGameClient();
+// The options, the language, the identity and the stores back to their start (tests; the settings
+// file of the current environment is removed).
+void ResetClientSettings();
 // Start-up, the message loop, shutdown. Returns the program's exit code.
 int RunGameClient(QApplication& app, const std::vector<std::string>& args);
 // Fills every hook of ClientHooks that is still empty with the subsystem that serves it.

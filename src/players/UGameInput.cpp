@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "UJoystick.h"
+#include "UConfigFile.h"
 #include "UText.h"
 
 const std::array<const char*, ActionCount> ActionNames = {
@@ -32,8 +33,6 @@ const TFixedName FixedNames[] = {
     {Qt::Key_Shift, "Left Shift"},  {Qt::Key_Control, "Left Ctrl"},   {Qt::Key_Space, "Space"},
     {Qt::Key_Tab, "Tab"},           {Qt::Key_Return, "Return"},       {Qt::Key_Enter | KeypadFlag, "Num Enter"},
 };
-
-bool TextIsTrue(const std::string& v) { return SameText(Trim(v), "true"); }
 
 }  // namespace
 
@@ -199,11 +198,12 @@ void TGameInput::ReadControls(const std::function<std::string(const std::string&
         for (int s = 0; s < 3; ++s) {
             std::string name = Trim(value(std::string("keyset_") + ActionNames[a] + "_key" + std::to_string(s)));
             if (name.empty()) continue;
+            // A key an earlier slot already took binds nothing here: a key is never bound twice.
             if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
-                name = "-";
-            } else {
-                seen.push_back(name);
+                AssignKey(a, s, 0);
+                continue;
             }
+            seen.push_back(name);
             AssignKey(a, s, KeyCodeByName(name));
         }
 }

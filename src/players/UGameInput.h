@@ -64,6 +64,17 @@ public:
     // Two actions never share a state: the other one gets this action's state, and both keep their keys.
     void AssignJoyState(int action, int state);
 
+    // The whole binding (the action states and the key table), to be put back as it was.
+    struct TBindings {
+        std::array<int, ActionCount> ActionStates{};
+        std::array<std::array<int, 3>, InputStateCount> Keys{};
+    };
+    TBindings Bindings() const { return {FActionStates, FKeys}; }
+    void SetBindings(const TBindings& b) {
+        FActionStates = b.ActionStates;
+        FKeys = b.Keys;
+    }
+
     // Configuration lines (values of "orlumconfig.txt" by name).
     void ReadControls(const std::function<std::string(const std::string&)>& value);
     void WriteControls(std::vector<std::string>& lines) const;

@@ -1,5 +1,7 @@
 #include "UGlobals.h"
 
+#include "UText.h"
+
 #include <cstdio>
 
 bool Terminating = false;
@@ -71,8 +73,10 @@ std::string LanguageText(std::string_view key, std::string_view fallback) {
 }
 
 void ShowFileNotFound(std::string_view fileName) {
-    const std::string text = LanguageText("MainWindow-FileNotFound1", "The file ") + std::string(fileName) +
-                             LanguageText("MainWindow-FileNotFound2", " has not been found in the Orlum folder!");
+    // The two parts are trimmed: exactly one blank stands on each side of the name, whatever a
+    // language file gives.
+    const std::string text = Trim(LanguageText("MainWindow-FileNotFound1", "The file")) + " " + std::string(fileName) +
+                             " " + Trim(LanguageText("MainWindow-FileNotFound2", "has not been found in the Orlum folder!"));
     ShowMessageBox(LanguageText("MainWindow-FileNotFound0", "File not found"), text, TMsgButtons::Ok, TMsgIcon::Error);
 }
 

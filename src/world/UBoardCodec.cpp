@@ -60,7 +60,7 @@ void EncodeBoard(std::string& out, const TBoard& board) {
     writer.Finish();
 }
 
-void DecodeBoard(std::string_view data, size_t& pos, TBoard& board, int bits) {
+bool DecodeBoard(std::string_view data, size_t& pos, TBoard& board, int bits) {
     if (bits != 12) bits = 13;
     const uint32_t mask = (1u << bits) - 1;
     const uint32_t commandBit = 1u << (bits - 1);
@@ -76,7 +76,7 @@ void DecodeBoard(std::string_view data, size_t& pos, TBoard& board, int bits) {
     };
     while (index < BoardTiles) {
         while (buffered < bits) {
-            if (pos >= data.size()) return;  // the stream ended: the rest of the board stays as it was
+            if (pos >= data.size()) return false;  // the stream ended: the rest of the board stays as it was
             buffer |= static_cast<uint32_t>(static_cast<unsigned char>(data[pos++])) << buffered;
             buffered += 8;
         }
@@ -106,4 +106,5 @@ void DecodeBoard(std::string_view data, size_t& pos, TBoard& board, int bits) {
             count = 1;
         }
     }
+    return true;
 }

@@ -4,6 +4,7 @@
 #include "UArrays.h"
 #include "UGameFiles.h"
 #include "UGlobals.h"
+#include "UStartup.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <zlib.h>
 #include <vector>
@@ -58,6 +62,19 @@ inline std::string MakeHeadPng() {
     return MakePalettePng(32, 96, {0x000000, 0xFF0000}, [](int x, int y) { return y >= 64 && x >= 8 && x < 24 ? 1 : 0; });
 }
 
+// A TCP socket listening on a free port of 127.0.0.1 that never answers; -1 on failure.
+inline int ListeningSocket() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(fd, 4) != 0) {
+        if (fd >= 0) ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 struct TRecordedBox {
     std::string Caption, Text;
     TMsgIcon Icon;
@@ -70,6 +87,7 @@ protected:
 
     void SetUp() override {
         ResetGlobals();
+        ResetClientSettings();
         ClientHooks = TClientHooks{};
         InFrame = false;
         BlinkCounter = 0;

@@ -1,6 +1,9 @@
 #include "ClientFixture.h"
 #include "UClientWindows.h"
 #include "UConnectFrame.h"
+#include "UPaintButton.h"
+#include "USettingsStore.h"
+#include "USockets.h"
 #include "UStartup.h"
 
 #include <QApplication>
@@ -171,12 +174,12 @@ TEST_F(ClientTest, LevelArgumentOpensTheEditorFirst) {
     PutGameFolder();
     Put("mylevels/first.orlum", "level");
     std::string opened;
-    std::vector<std::string> languages;
     ClientHooks.OpenLevelFile = [&](const std::string& p) {
         opened = p;
         return true;
     };
-    ClientHooks.SetLanguage = [&](const std::string& l) { languages.push_back(l); };
+    // The windows made after the editor opened take the chosen language too.
+    Put("languageenglish.txt", "LoadLevel-LoadButton=&Load it\n");
     const auto cwd = std::filesystem::current_path();
     ASSERT_TRUE(StartGameClient({(root / "mylevels/first.orlum").string()}));
     std::filesystem::current_path(cwd);
@@ -185,7 +188,7 @@ TEST_F(ClientTest, LevelArgumentOpensTheEditorFirst) {
     EXPECT_EQ(Adventure->Mode, 1);
     EXPECT_TRUE(Adventure->isVisible());
     EXPECT_EQ(ConnectFrame, nullptr);
-    EXPECT_GE(languages.size(), 2u);  // again once the later windows exist
+    EXPECT_EQ(TLoadLevelInstance->LoadButton->text(), QStringLiteral("&Load it"));
     EXPECT_FALSE(Terminating);
     ShutdownGameClient();
 }
@@ -229,6 +232,13 @@ TEST_F(ClientTest, ReceivedFileIsSavedAndAnnounced) {
 
 TEST_F(ClientTest, ClosingTheServerListAtStartEndsTheProgram) {
     PutGameFolder();
+    // A list server that takes the connection and never answers.
+    const int listener = ListeningSocket();
+    ASSERT_GE(listener, 0);
+    {
+        TSettingsStore service(QStringLiteral("Service"));
+        service.Write(QStringLiteral("listserverport"), QString::number(Sockets::LocalPort(listener)));
+    }
     ASSERT_TRUE(StartGameClient({}));
     ConnectFrame->Button1->click();  // "&Start Online"
     EXPECT_TRUE(OnlineSession);
@@ -239,4 +249,5 @@ TEST_F(ClientTest, ClosingTheServerListAtStartEndsTheProgram) {
     EXPECT_TRUE(ApplicationEndRequested());
     EXPECT_EQ(ExitCode, 0);
     ShutdownGameClient();
+    Sockets::CloseSocket(listener);
 }

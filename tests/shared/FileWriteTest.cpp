@@ -1,3 +1,4 @@
+#include "FileOverride.h"
 #include "UFileWrite.h"
 
 #include <gtest/gtest.h>
@@ -5,10 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -32,27 +30,6 @@ mode_t UsualMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
-}
-
-// Root writes into read-only folders anyway. File permission checks use the calling thread's
-// capabilities, so the write runs on a thread that has given up its override of them.
-bool RunWithoutFileOverride(const std::function<void()>& run) {
-    if (::geteuid() != 0) {
-        run();
-        return true;
-    }
-    bool dropped = false;
-    std::thread([&] {
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-        __user_cap_data_struct data[2] = {};
-        if (::syscall(SYS_capget, &header, data) != 0) return;
-        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
-            data[cap / 32].effective &= ~(1u << (cap % 32));
-        if (::syscall(SYS_capset, &header, data) != 0) return;
-        dropped = true;
-        run();
-    }).join();
-    return dropped;
 }
 
 // Every file under the folder that is not one the test put there or expects.

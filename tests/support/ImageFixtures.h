@@ -2,6 +2,7 @@
 #pragma once
 #include <zlib.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -41,6 +42,7 @@ struct TPng {
     int Width = 0, Height = 0, Depth = 8, ColorType = 3;
     std::vector<uint8_t> Pixels;  // one index per pixel, rows from the top
     int PaletteCount = 16;
+    std::vector<std::array<uint8_t, 3>> Colors;  // the palette when given, else PaletteCount made-up colours
     std::optional<std::vector<uint8_t>> Alpha;  // tRNS alpha values
     int Filter = 0;          // 0..4, or 5 = each row its own (row % 5)
     bool Interlaced = false;
@@ -87,11 +89,12 @@ inline std::string ImageChunks(const TPng& p) {
     ihdr += char(p.Interlaced ? 1 : 0);
     std::string out = Chunk("IHDR", ihdr);
     std::string plte;
-    for (int i = 0; i < p.PaletteCount; ++i) {
+    for (int i = 0; i < p.PaletteCount && p.Colors.empty(); ++i) {
         plte += char(i * 10);
         plte += char(255 - i * 10);
         plte += char(i * 3);
     }
+    for (const auto& c : p.Colors) plte += std::string{char(c[0]), char(c[1]), char(c[2])};
     out += Chunk("PLTE", plte);
     if (p.Alpha) out += Chunk("tRNS", std::string(p.Alpha->begin(), p.Alpha->end()));
     std::string raw;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 
 #if __has_include("UWiring.h")
 #include "RecordingFakes.h"
@@ -18,9 +21,22 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("ORLUM_TEST_DATA", ORLUM_TEST_DATA_DIR, 0);
     setenv("ORLUM_GAME_DIR", ORLUM_GAME_DIR_DEFAULT, 0);
+    // A private home: nothing a test stores (settings, passwords) reaches the developer's own.
+    std::string home = (std::filesystem::temp_directory_path() / "orlum_test_home_XXXXXX").string();
+    const bool ownHome = mkdtemp(home.data()) != nullptr;
+    if (ownHome) {
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
     QApplication app(argc, argv);
 #if __has_include("UWiring.h")
     ::testing::UnitTest::GetInstance()->listeners().Append(new TFreshFakes);
 #endif
-    return RUN_ALL_TESTS();
+    const int rc = RUN_ALL_TESTS();
+    if (ownHome) {
+        std::error_code ec;
+        std::filesystem::remove_all(home, ec);
+    }
+    return rc;
 }

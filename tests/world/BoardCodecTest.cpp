@@ -40,11 +40,12 @@ std::string Pack(const std::vector<unsigned>& codes, int bits) {
     return out;
 }
 
-TBoard Decoded(const std::string& stream, int bits, uint16_t fill = 9999) {
+TBoard Decoded(const std::string& stream, int bits, uint16_t fill = 9999, bool* complete = nullptr) {
     TBoard board;
     board.Fill(fill);
     size_t pos = 0;
-    DecodeBoard(stream, pos, board, bits);
+    const bool whole = DecodeBoard(stream, pos, board, bits);
+    if (complete) *complete = whole;
     return board;
 }
 
@@ -138,9 +139,12 @@ TEST(BoardCodec, DecoderQuirksAndDamagedStreams) {
         {"truncated", {11, 12}, 13, {{0, 11}, {1, 12}}, 2},
     };
     for (const Case& c : cases) {
-        TBoard board = Decoded(Pack(c.codes, c.bits), c.bits);
+        bool complete = true;
+        TBoard board = Decoded(Pack(c.codes, c.bits), c.bits, 9999, &complete);
         for (auto [index, tile] : c.expect) EXPECT_EQ(board.Tiles[index], tile) << c.name << " at " << index;
         if (c.untouchedFrom >= 0) EXPECT_EQ(board.Tiles[c.untouchedFrom], 9999) << c.name;
+        // Every stream here ends before the board is full, and the decoder says so.
+        EXPECT_FALSE(complete) << c.name;
     }
     // Runs past the end of the board are dropped, and the stream position stays behind the last byte used.
     std::vector<unsigned> overflow;
@@ -148,7 +152,7 @@ TEST(BoardCodec, DecoderQuirksAndDamagedStreams) {
     std::string stream = Pack(overflow, 13) + "tail";
     TBoard board;
     size_t pos = 0;
-    DecodeBoard(stream, pos, board, 13);
+    EXPECT_TRUE(DecodeBoard(stream, pos, board, 13));
     EXPECT_EQ(board.Tiles[4095], 1);
     // 4096 tiles need 17 runs of 255: 34 codes = 442 bits = 56 bytes (rounded up).
     EXPECT_EQ(pos, 56u);

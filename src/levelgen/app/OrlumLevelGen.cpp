@@ -1,12 +1,12 @@
-// Entry of OrlumLevelGen. The window is filled in as the program grows.
+// Entry of OrlumLevelGen: one window; a successful run of "&Generate World" ends the program.
 #include <QApplication>
-#include <QMainWindow>
+
+#include "UMapOptions.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle("OrlumLevelGen");
-    w.resize(640, 480);
-    w.show();
+    QApplication::setApplicationDisplayName(LevelGenCaption);
+    TMapOptions window;
+    window.show();
     return app.exec();
 }

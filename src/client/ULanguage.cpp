@@ -1,0 +1,90 @@
+#include "ULanguage.h"
+
+#include "UConnectFrame.h"
+#include "UGameFiles.h"
+#include "UGlobals.h"
+#include "UText.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+
+namespace {
+std::unique_ptr<TConfigFile> gTexts;
+std::array<TTranslatable*, static_cast<size_t>(TLanguageSlot::Count)> gRoutines{};
+
+void Run(TLanguageSlot slot) {
+    if (TTranslatable* w = gRoutines[static_cast<size_t>(slot)]) w->Translate();
+}
+}  // namespace
+
+void SetLanguageRoutine(TLanguageSlot slot, TTranslatable* window) { gRoutines[static_cast<size_t>(slot)] = window; }
+
+void ClearLanguageRoutine(TLanguageSlot slot, TTranslatable* window) {
+    if (gRoutines[static_cast<size_t>(slot)] == window) gRoutines[static_cast<size_t>(slot)] = nullptr;
+}
+
+const TConfigFile* LanguageTexts() { return gTexts.get(); }
+
+bool LanguageValue(std::string_view key, std::string& value) {
+    if (!gTexts) return false;
+    std::string v = gTexts->Value(key);
+    if (v.empty()) return false;
+    value = std::move(v);
+    return true;
+}
+
+std::string LanguageString(std::string_view key, std::string_view fallback) {
+    std::string v;
+    return LanguageValue(key, v) ? v : std::string(fallback);
+}
+
+void ClearLanguage() { gTexts.reset(); }
+
+bool ApplyLanguageFile(const std::string& path) {
+    auto texts = std::make_unique<TConfigFile>();
+    if (path.empty() || !texts->Load(path)) return false;
+    gTexts = std::move(texts);
+    SetLanguageLookup([](std::string_view key, std::string_view fallback) { return LanguageString(key, fallback); });
+    if (ConnectFrame && ConnectFrame->isVisible()) {
+        Run(TLanguageSlot::StartScreen);
+        Run(TLanguageSlot::MoreOptions);
+        return true;
+    }
+    for (size_t i = 0; i < gRoutines.size(); ++i) Run(static_cast<TLanguageSlot>(i));
+    return true;
+}
+
+void SetLanguage(std::string_view name) {
+    ApplyLanguageFile(FindGameFile("language" + std::string(name) + ".txt"));
+}
+
+void TranslateCaption(QWidget* window, std::string_view formKey) {
+    std::string v;
+    if (window && LanguageValue(formKey, v)) window->setWindowTitle(FromGameText(v));
+}
+
+void TranslateText(QAbstractButton* control, std::string_view key) {
+    std::string v;
+    if (control && LanguageValue(key, v)) control->setText(FromGameText(v));
+}
+
+void TranslateText(QLabel* control, std::string_view key) {
+    std::string v;
+    if (control && LanguageValue(key, v)) control->setText(FromGameText(v));
+}
+
+void TranslateToolTip(QWidget* control, std::string_view key) {
+    std::string v;
+    if (control && LanguageValue(key, v)) control->setToolTip(FromGameText(v));
+}
+
+void TranslateGroup(QGroupBox* box, std::string_view key) {
+    std::string v;
+    if (box && LanguageValue(key, v)) box->setTitle(FromGameText(" " + Trim(v) + " "));
+}
+
+void TranslateString(std::string& text, std::string_view key) {
+    std::string v;
+    if (LanguageValue(key, v)) text = std::move(v);
+}

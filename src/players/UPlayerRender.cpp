@@ -12,6 +12,8 @@
 #include "UImageAnimation.h"
 #include "UOrlumImage.h"
 #include "UPlayer.h"
+#include "UPlayerItems.h"
+#include "UWeapons.h"
 #include "UServerPlayer.h"
 #include "USurfaceOwner.h"
 
@@ -132,7 +134,16 @@ void DrawCharacter(TPlayField& field, TServerPlayer& who, bool local, int blinkT
         const double o = who.Riding() ? -1 : 0;
         const auto& p = static_cast<TPlayer&>(who);
         if (p.NameTimer >= 0) field.DrawShadowText(who.GetNick(), apColor, who.X + 1.5, who.Y + 2.5);
-        if (!who.ChatText.empty()) field.DrawShadowText(who.ChatText, White, who.X + 1.5, who.Y - 1 + o);
+        if (p.GetStatus() == StatusChoosingItem) {
+            // The item being chosen over the head; a shield shows the player's own.
+            const int kind = p.GetItemChoice();
+            if (kind == 9 && who.ShieldImage) field.SpriteSource = SurfaceOf(who.ShieldImage.get());
+            if (kind != 9 || field.SpriteSource)
+                field.DrawSpriteCentered(kind == 9 ? 3 : kind >= 0 && kind < ItemCount ? ItemSprites[size_t(kind)] : -1,
+                                         who.X + 1.5, who.Y + o);
+        } else if (!who.ChatText.empty()) {
+            field.DrawShadowText(who.ChatText, White, who.X + 1.5, who.Y - 1 + o);
+        }
         return;
     }
     const double h = who.Riding() ? who.Y - 2 : who.Y - 1;
@@ -142,6 +153,67 @@ void DrawCharacter(TPlayField& field, TServerPlayer& who, bool local, int blinkT
     const std::string name = who.ShownNickname(false, 0);
     if (!hidden && !name.empty()) field.DrawShadowText(name, apColor, who.X + 1.5, who.Y + 2.5);
 }
+
+// ---- level objects ----
+
+namespace {
+
+// The play field as level objects and enemies draw on it, for the frame being drawn.
+class TFieldObjectCanvas : public TObjectCanvas {
+public:
+    explicit TFieldObjectCanvas(TPlayerRenderer& r) : R(r) {}
+    void DrawSprite(TSheet sheet, int sprite, double x, double y, bool centred) override {
+        const TSurface* source = sheet == TSheet::Bomb1   ? SurfaceOf(RenderImages.Bomb1)
+                                 : sheet == TSheet::Bomb2 ? SurfaceOf(RenderImages.Bomb2)
+                                                          : R.Field.Sprites;
+        Draw(source, sprite, x, y, centred);
+    }
+    void DrawOwnSprite(const TSurfaceOwner& image, int sprite, double x, double y, bool centred) override {
+        Draw(SurfaceOf(&image), sprite, x, y, centred);
+    }
+    void DrawSpriteShifted(int sprite, int shiftPixels, double x, double y) override {
+        R.Field.DrawSpriteEx(sprite, shiftPixels / 2, 0, x, y);
+    }
+    void DrawShadowText(const std::string& text, double x, double y) override {
+        R.Field.DrawShadowText(text, TRgb{255, 255, 255}, x, y);
+    }
+    void DrawNPC(TLevelNPC& npc) override {
+        if (auto* d = dynamic_cast<TDrawableObject*>(&npc)) d->Draw(&R.Player);
+    }
+    void DrawCarriedCharacter(TLevelNPC& npc) override {
+        if (auto* c = dynamic_cast<TServerPlayer*>(&npc)) DrawCharacter(R.Field, *c, false, R.Player.TickCount);
+    }
+    int ViewerTick() const override { return R.Player.TickCount; }
+    const TAdventureLevel* CellLevel() const override {
+        return R.Player.NeighbourLevels[size_t(R.Field.DrawCellColumn * 3 + R.Field.DrawCellRow)];
+    }
+
+private:
+    // A sheet that is not loaded draws nothing (never the sprites image in its place).
+    void Draw(const TSurface* source, int sprite, double x, double y, bool centred) {
+        if (!source) return;
+        R.Field.SpriteSource = source;
+        if (centred) R.Field.DrawSpriteCentered(sprite, x, y);
+        else R.Field.DrawSprite(sprite, x, y);
+        R.Field.SpriteSource = nullptr;
+    }
+    TPlayerRenderer& R;
+};
+
+// Installs the canvas while a frame is drawn.
+struct TCanvasScope {
+    explicit TCanvasScope(TObjectCanvas& c) : Previous(ObjectCanvas()) { SetObjectCanvas(&c); }
+    ~TCanvasScope() { SetObjectCanvas(Previous); }
+    TObjectCanvas* Previous;
+};
+
+// The closed or opened chest block of the tileset.
+void DrawChest(TPlayField& field, const TEditorChest& chest) {
+    const int left = chest.Opened ? 464 : 896, top = chest.Opened ? 304 : 240;
+    field.DrawImagePart(field.Tileset, 32, 32, top, left, chest.X, chest.Y);
+}
+
+}  // namespace
 
 // ---- the renderer ----
 
@@ -171,6 +243,9 @@ void AttachRenderer(TPlayer& player) {
     player.Hooks.RedrawRect = [&r](int x, int y, int w, int h) { r.RedrawRect(x, y, w, h); };
     DrawCharacterHook = [](TServerPlayer& who, TPlayer* viewer) {
         if (viewer) DrawCharacter(RendererOf(*viewer).Field, who, &who == viewer, viewer->TickCount);
+    };
+    DrawChestHook = [](TPlayer* viewer, const TEditorChest& chest) {
+        if (viewer) DrawChest(RendererOf(*viewer).Field, chest);
     };
     DrawSurfaceImageHook = [](TPlayer* viewer, const TDrawableObject& d, TOrlumImage* image) {
         const TSurface* s = SurfaceOf(image);
@@ -283,14 +358,19 @@ std::vector<TDrawEntry> TPlayerRenderer::CollectDrawables() {
                     addObjects(level->Flying);
                 }
                 addObjects(level->Balls);
-                addObjects(level->Baddies);
+                if (centre) addObjects(level->Chests);
+                for (const auto& b : level->Baddies)
+                    if (!b->IsDead()) add(b.get(), b->GetDepth(), b->X, KindDrawable);
                 addObjects(level->NPCs);
                 addObjects(level->Horses);
                 if (!whole && showPlayers)
                     for (TServerPlayer* other : level->Players)
                         if (other && other != &Player) add(other, other->GetDepth(), other->X, KindCharacter);
             }
-            if (centre && !whole && showPlayers) add(&Player, Player.GetDepth(), Player.X, KindLocal);
+            if (centre && !whole && showPlayers) {
+                add(&Player, Player.GetDepth(), Player.X, KindLocal);
+                if (Player.EmoticonImage) add(Player.EmoticonImage.get(), Player.EmoticonImage->GetDepth(), Player.EmoticonImage->X, KindDrawable);
+            }
             TPlayField::AppendCell(list, cell, column, row);
         }
     return list;
@@ -330,6 +410,11 @@ THUDState TPlayerRenderer::GatherHUD() const {
     s.GlovePower = Player.GetGlovePower();
     s.SwordPower = Player.GetSwordPower();
     s.SwordImage = SurfaceOf(Player.SwordImage.get());
+    s.GloveSprite1 = ItemSprites[6];
+    s.GloveSprite2 = ItemSprites[16];
+    if (Player.SelectedWeapon >= 0 && Player.SelectedWeapon < int(Player.Weapons.size()))
+        if (const TLevelNPC* npc = Player.Weapons[size_t(Player.SelectedWeapon)]->NPC.get())
+            s.WeaponImage = SurfaceOf(npc->Picture());
     s.KeyNames[0] = ActionKeyName(6, 0);
     s.KeyNames[1] = ActionKeyName(5, 0);
     s.KeyNames[2] = ActionKeyName(4, 0);
@@ -351,6 +436,8 @@ void TPlayerRenderer::RenderFrame(TSurface& target) {
     Player.CameraX = Field.CameraX;
     Player.CameraY = Field.CameraY;
     if (Field.WholeLevelRendering) {
+        TFieldObjectCanvas canvas(*this);
+        TCanvasScope objectsDraw(canvas);
         const std::vector<TDrawEntry> list = CollectDrawables();
         Field.DrawDepthBand(list, DepthStatus, DepthLowest, [this](const TDrawEntry& e) { DrawEntry(e); });
         Field.FlushText();
@@ -358,6 +445,8 @@ void TPlayerRenderer::RenderFrame(TSurface& target) {
     }
     if (!Player.Level) return;
     if (!Field.HasViewBuffer()) RebuildViewBuffer();
+    TFieldObjectCanvas canvas(*this);
+    TCanvasScope objectsDraw(canvas);
     const TFontImage font{SurfaceOf(FontImage.get()),
                           FontImage->GetAnimation() && FontImage->GetAnimation()->TransparentIndex >= 0};
     const int mode = Player.GetMode();
@@ -409,6 +498,8 @@ void TPlayerRenderer::RenderFrame(TSurface& target) {
         DrawHUD(Field, SurfaceOf(RenderImages.StateIcons), GatherHUD());
         Field.DrawDepthBand(list, DepthHighest, DepthStatus, draw);
     }
+    if (mode == ModeOverlay && Player.OverlayMode == 2)
+        DrawWeaponMenu(Player, Field, font, SurfaceOf(RenderImages.StateIcons), TFontCaptionMeasure());
     End3D();
     Field.FlushText();
 }

@@ -24,6 +24,8 @@ struct TRenderImages {
     TSurfaceOwner* Tileset = nullptr;     // "pics1.png"
     TSurfaceOwner* Sprites = nullptr;     // "sprites.png"
     TSurfaceOwner* StateIcons = nullptr;  // "state.png"
+    TSurfaceOwner* Bomb1 = nullptr;       // "bomb1.png" and "bomb2.png": the bomb sheets
+    TSurfaceOwner* Bomb2 = nullptr;
     TSurfaceOwner* MiniMap = nullptr;     // the minimap picture
     const TImageAnimation* MapAnimation = nullptr;  // the world-map picture
 };

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "UBoardModify.h"
 #include "UServerFiles.h"
 
 class TCachedStream;
@@ -87,6 +88,8 @@ public:
 
     // Client messages of play: positions in tiles, sent in half tiles. Nothing is sent yet: the
     // builders come with online play.
+    void EnterLevel(const std::string& level, double x, double y) {}  // ClEnterLevel, ClEnterCachedLevel
+    virtual void SendBoardModify(const TBoardModify& change) {}       // ClBoardModify
     virtual void SendBombAdd(double x, double y, int power, bool owned, int fuse) {}               // ClBombAdd
     virtual void SendBombDel(double x, double y) {}                                               // ClBombDel
     virtual void SendArrowAdd(double x, double y, int dir, bool replace, bool owned, int sprite, int value) {}

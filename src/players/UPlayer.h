@@ -6,18 +6,19 @@
 // state (Ani, AniFrame and FrameParts()), Level, NeighbourLevels and the camera fields.
 #pragma once
 #include <array>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ULevelModel.h"
 #include "ULevelObjects.h"
 #include "UServerPlayer.h"
 #include "UWeapons.h"
 
 class TAdventureLevel;
 class TArray;
+class TPlayerRenderer;
 struct TBoardModify;
 
 class TInteger {
@@ -34,41 +35,6 @@ public:
 
 struct TPos {
     double X = 0, Y = 0;
-};
-
-// What the local player asks of the subsystems above it (main window, scripts, network, level objects,
-// enemies, weapon menu, renderer). Each is optional: an empty hook does nothing and answers "no".
-struct TPlayerHooks {
-    // Main window.
-    std::function<bool()> ModifiersHeld;           // Alt or Ctrl held: the game keys rest
-    std::function<bool()> ChatActive;
-    std::function<void()> ToggleChat;
-    std::function<bool()> ServerMessageVisible;
-    std::function<void()> HideServerMessage;
-    std::function<void()> ReleaseMapHint;
-    // Scripts.
-    std::function<bool()> DebuggerPaused;
-    std::function<void(bool levelTimeouts, bool weaponTimeouts)> RunLevelScripts;
-    std::function<void(const std::string& event)> SendEventToNPCs;
-    std::function<void()> CheckTouch;
-    // A link's arrival coordinate that is neither a number nor "playerx"/"playery"; false on a script error.
-    std::function<bool(const std::string& expression, double& value)> EvaluateCoordinate;
-    // Drop the compiled scripts of the carried, weapon and following NPCs (they compile again in the new level).
-    std::function<void()> DropCompiledScripts;
-    // Network; only called while online.
-    std::function<void(const std::string& level, double x, double y)> EnterLevelOnline;
-    std::function<void()> SendChangedProps;
-    std::function<void()> SendEmptyChat;
-    std::function<void(const TBoardModify& change)> SendBoardModify;
-    // Actions.
-    std::function<void()> ReadSignInFront;
-    // Renderer.
-    std::function<void()> UpdateCamera;
-    std::function<void()> ScrollViewBuffer;
-    std::function<void()> RebuildViewBuffer;
-    std::function<void(int x, int y, int width, int height)> RedrawRect;
-    // Application end (the pause box's "End").
-    std::function<void()> EndGame;
 };
 
 // Other players count as obstacles only while this is set (walking steps and a few actions).
@@ -91,14 +57,14 @@ public:
     TPlayer();
     ~TPlayer() override;
 
-    TPlayerHooks Hooks;
+    // The play field and frame of this player: made with it, freed with it.
+    const std::unique_ptr<TPlayerRenderer> Renderer;
 
-    int ViewLeft = 0, ViewWidth = 0, ViewTop = 0, ViewHeight = 0;
-    int BufferOriginX = 0, BufferOriginY = 0, BufferColumns = 0, BufferRows = 0;
     unsigned char KeysWereDown = 0;
     unsigned char LoadFailed = 0;
     double CameraX = 0, CameraY = 0;
     double JumpStartX = 0;
+    // The push of the last hurt, one step a tick while knocked back.
     double HurtDX = 0, HurtDY = 0;
     double EffectX = 0, EffectY = 0;
     double EntryX = 30.5, EntryY = 30;
@@ -126,7 +92,6 @@ public:
     std::string CurrentLevelName;
     std::string RespawnLevel;
     std::string StatusWord;
-    std::string WeaponPath;
     std::vector<TServerPlayer*> FollowingNPCs;  // the scripted NPCs that walk with the player
     std::vector<TPos> Trail;
     // (The looped sounds started in the level are kept by the sound module: PlayerLoopedSounds.)
@@ -175,7 +140,6 @@ public:
     bool IsCarrying() const { return CarriedNPC != nullptr || GetCarrySprite() >= 0; }
 
     // Creation and respawn.
-    void UpdateViewSize();
     void Respawn(bool keepPlace);
     void RememberRespawnPoint();
 
@@ -200,6 +164,7 @@ public:
     bool LevelCell(const TAdventureLevel* level, int& column, int& row) const;
 
     // Tiles and places.
+    TNeighbourBoards NeighbourBoards() const;
     int TileAt(int tx, int ty) const;
     bool TileInSet(const TArray* set, bool acrossLevels, double x, double y) const;
     bool IsWaterAt(double x, double y) const override;
@@ -235,8 +200,6 @@ public:
     void HandleKeys();
     void KeyPressed(int k);
     void UpdateTrail();
-    // Where key states come from each tick; by default the input object (PollInput/ActionPressed).
-    std::function<bool(int action)> ReadAction;
 
     // Online: the values last sent to the server are forgotten, so that every property goes out with
     // the next update (a new login). Nothing is kept yet: the property stream comes with online play.
@@ -252,6 +215,8 @@ public:
 
     // ---- Weapons and items (UWeapons.cpp, UPlayerItems.cpp) ----
     TWeaponList Weapons;
+    // The name of the selected weapon, or the weapon menu's current folder entry.
+    std::string WeaponPath;
     // Selects the weapon of that index; the path names it, or is empty outside the list.
     void SelectWeapon(int index);
     // Whether an item of the kind can be laid, and what laying and picking up do to the values.
@@ -296,7 +261,7 @@ public:
     bool CanBeHurt() const override;
     void Hurt(double dx, double dy, double damage) override;
     void ChangeHeartsBy(bool force, double delta);
-    void ChangeHearts(double delta) { ChangeHeartsBy(false, delta); }
+    void ChangeHearts(double amount, bool force = false) { ChangeHeartsBy(force, amount); }
     void KnockbackTick();
     void NPCSwordsTick();
     void NPCSwordsHitNPCs();
@@ -304,7 +269,8 @@ public:
     void SwordHitsNPCs(const TServerPlayer* attacker, int sprite, int swordDir, double power, double attackerX,
                        double attackerY);
 
-    // ---- Actions (UPlayerHandling.cpp) ----
+    // ---- Actions (UPlayerActions.cpp) ----
+    void ReadSignInFront();
     void ActionKey(int key);
     void SwingSword();
     void CutBushInFront();
@@ -321,6 +287,11 @@ public:
     void KickBall();
     void FightStatusTick();
     void ShowEmoticon(char c);
+    // The weapon menu's keys, laid out for the player's play field.
+    void NavigateWeaponMenu(int action);
+    // The horse ridden: its bushes eaten (speed) and whether it swims.
+    int HorseBushes() const;
+    bool HorseSwims() const;
     // The NPC leaves the player's level (nullptr when it is not there).
     std::unique_ptr<TLevelNPC> RemoveNPCFromLevel(TLevelNPC* npc);
     // A text read like a sign's (a chest's sign).
@@ -356,9 +327,13 @@ public:
     void SendHitBaddy(int baddyId, double dx, double dy, int power) override;
     void SendBaddyProps(const std::string& props) override;
 
+    // Online.
+    void EnterLevelOnline(const std::string& level, double x, double y);
+    void SendChangedProps();
+    void SendEmptyChat();
+
 private:
     void PlayAtFeet(std::string_view soundName);
-    void AfterLevelRead(TAdventureLevel* level, const std::string& previous);
     std::shared_ptr<TAdventureLevel> LoadLevelFileOffline(const std::string& bareName);
     void ApplyLink(const std::string& target, double ax, double ay);
     double LinkCoordinate(const std::string& text, double own) const;
@@ -371,12 +346,12 @@ private:
     int FStatus = 0;
     int FHidePlayerTimer = -1;
     int FMode = 0;
-    bool FDiedThisFrame = false;
-    std::vector<std::shared_ptr<TAdventureLevel>> FKeptLevels;
 };
 
-// The one local player while a game runs (nullptr otherwise).
+// The one local player while a game runs (nullptr otherwise); the session sets it. It is also the
+// listener of the sounds. A player that is freed while it is the local player leaves the place empty.
 extern TPlayer* LocalPlayer;
+void SetLocalPlayer(TPlayer* player);
 
 void SetSwordImage(TServerPlayer& player, std::string_view imageName);
 void SetShieldImage(TServerPlayer& player, std::string_view imageName);

@@ -10,6 +10,7 @@
 #include "UGlobals.h"
 #include "UHelpers.h"
 #include "UPlayer.h"
+#include "UNPCScripts.h"
 #include "UPlayerItems.h"
 
 const std::array<int, ItemCount> ItemSprites = {136, 137, 138, 67,  143, 139, 145, 351, 65,  350, 314, 315, 321,
@@ -219,7 +220,7 @@ void TPlayer::AddItemWeapon(int kind, bool send) {
     if (weapon.Script.empty() || FindWeapon(*this, name)) return;
     auto entry = std::make_unique<TAdventureWeapon>();
     entry->Name = name;
-    entry->NPC = MakeWeaponNPC(name, weapon.Script, weapon.Image);
+    entry->NPC = NPCScripts().MakeWeaponNPC(name, weapon.Script, weapon.Image);
     if (entry->NPC) entry->NPC->AddEvent("playerenters");
     Weapons.push_back(std::move(entry));
     SelectWeapon(static_cast<int>(Weapons.size()) - 1);
@@ -321,14 +322,7 @@ void TPlayer::LayChosenItem(int kind) {
     PlayAtFeet("item");
 }
 
-std::unique_ptr<TLevelNPC> MakeWeaponNPC(const std::string&, const std::string& script, const std::string& image) {
-    return std::make_unique<TPictureNPC>(image, script);
-}
 
-std::unique_ptr<TLevelNPC> MakeServerWeaponNPC(std::string_view) {
-    // Property streams are read by the scripted NPC; a plain one has no image and is not kept.
-    return std::make_unique<TPictureNPC>("", "");
-}
 
 void TPlayer::AddServerWeapon(std::string_view data) {
     if (data.empty()) return;
@@ -337,7 +331,7 @@ void TPlayer::AddServerWeapon(std::string_view data) {
     if (length < 0 || static_cast<size_t>(length) > data.size() - 1) return;
     const std::string name(data.substr(1, static_cast<size_t>(length)));
     if (FindWeapon(*this, name)) return;
-    std::unique_ptr<TLevelNPC> npc = MakeServerWeaponNPC(data.substr(1 + static_cast<size_t>(length)));
+    std::unique_ptr<TLevelNPC> npc = NPCScripts().MakeServerWeaponNPC(data.substr(1 + static_cast<size_t>(length)));
     if (!npc) return;
     npc->AddEvent("playerenters");
     // A weapon whose picture is still on its way is kept with an empty icon until it arrives; only

@@ -21,7 +21,4 @@ TWeaponScript WeaponScriptOf(int kind);
 std::string WeaponNameOf(int kind);
 // The kind whose sprite that is, or -1.
 int ItemKindOfSprite(int sprite);
-// The NPC of a weapon: visible, with its image, running its script.
-std::unique_ptr<TLevelNPC> MakeWeaponNPC(const std::string& name, const std::string& script, const std::string& image);
-// The NPC of a weapon the server adds, made from its property stream.
-std::unique_ptr<TLevelNPC> MakeServerWeaponNPC(std::string_view properties);
+

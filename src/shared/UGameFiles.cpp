@@ -28,7 +28,6 @@ struct TIndexEntry {
 std::list<TIndexEntry> gEntries;
 std::unordered_map<std::string, std::vector<std::list<TIndexEntry>::iterator>> gByName;
 
-TFileReceivedHandler gFileReceived;
 
 std::string WithSlash(std::string folder) {
     for (char& c : folder)
@@ -307,10 +306,4 @@ bool TCachedStream::SaveToCache() {
     } catch (...) {
         return false;
     }
-}
-
-void SetFileReceivedHandler(TFileReceivedHandler handler) { gFileReceived = std::move(handler); }
-
-void FileReceived(TCachedStream* file) {
-    if (gFileReceived) gFileReceived(file);
 }

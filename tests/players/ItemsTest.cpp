@@ -121,7 +121,7 @@ TEST_F(ItemsTest, ALaidRupeeWaitsFourTicksThenIsTakenOrVanishes) {
 }
 
 TEST_F(ItemsTest, AnOwnSwordLaidAndPickedUpComesBack) {
-    Images["mysword.gif"] = {24, 24};
+    WriteImage("mysword.gif", 24, 24);
     SetSwordImage(*P, "mysword.gif");
     P->SetSwordPower(3);
     ASSERT_TRUE(P->HasItem(10));

@@ -63,9 +63,11 @@ public:
 class TRecordingClient : public TAdventureClient {
 public:
     std::vector<std::string> Sent;
+    std::vector<TBoardModify> Boards;
     TRecordingClient() { SetCurrentClient(this); }
     ~TRecordingClient() override { SetCurrentClient(nullptr); }
     static std::string N(double v) { return std::to_string(v).substr(0, std::to_string(v).find('.') + 2); }
+    void SendBoardModify(const TBoardModify& change) override { Boards.push_back(change); }
     void SendBombAdd(double x, double y, int power, bool owned, int fuse) override {
         Sent.push_back("bombadd " + N(x) + " " + N(y) + " " + std::to_string(power) + " " + std::to_string(owned) + " " +
                        std::to_string(fuse));

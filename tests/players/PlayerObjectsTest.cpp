@@ -15,7 +15,6 @@ using namespace synthetic;
 
 class PlayerObjectsTest : public TSyntheticWorld {
 protected:
-    std::vector<TBoardModify> BoardSent;
     TAdventureLevel* L = nullptr;
 
     void SetUp() override {
@@ -24,7 +23,6 @@ protected:
         P->WarpToLevel("arena.orlum", 30, 30);
         L = P->CurrentLevel();
         ASSERT_EQ(L->FileName, "arena.orlum");
-        P->Hooks.SendBoardModify = [this](const TBoardModify& c) { BoardSent.push_back(c); };
     }
     int Tile(int x, int y) const { return L->Board.GetTile(x + y * 64); }
     int Explosions(int x, int y) const {
@@ -171,10 +169,10 @@ TEST_F(PlayerObjectsTest, PushingMovesAStoneAndSendsItsSurroundings) {
     EXPECT_EQ(Tile(33, 10), PushBlock + 3);
     EXPECT_EQ(Tile(32, 11), Grass);
     EXPECT_DOUBLE_EQ(P->Y, 9.5);
-    ASSERT_EQ(BoardSent.size(), 1u);
-    EXPECT_EQ(BoardSent[0].Width, 4);
-    EXPECT_EQ(BoardSent[0].X, 31);
-    EXPECT_EQ(BoardSent[0].Y, 9);
+    ASSERT_EQ(client.Boards.size(), 1u);
+    EXPECT_EQ(client.Boards[0].Width, 4);
+    EXPECT_EQ(client.Boards[0].X, 31);
+    EXPECT_EQ(client.Boards[0].Y, 9);
     // Its far side blocked: nothing moves.
     L->Board.SetTile(32 + 8 * 64, Wall);
     Place(31, 9.5, 0);

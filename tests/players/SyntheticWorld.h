@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PlayersTestSupport.h"
+#include "RecordingFakes.h"
 #include "UAdventureLevel.h"
 #include "UArrays.h"
 #include "UGameInput.h"
@@ -99,8 +100,8 @@ inline void PutBlock(TBoard& board, int x, int y, int topLeft) {
 class TSyntheticWorld : public TGameFolderTest {
 protected:
     std::unique_ptr<TPlayer> P;
-    std::array<bool, ActionCount> Held{};
-    std::vector<std::string> Events;  // to the level's NPCs and the weapons
+    // The events the player sent to the NPCs of its level and its weapons.
+    std::vector<std::string>& Events = Fakes().Scripts.Events;
 
     void SetUp() override {
         using namespace synthetic;
@@ -121,8 +122,7 @@ protected:
             for (int c = 0; c < 3; ++c) WriteLevel(c, r);
         WriteHouse();
         P = std::make_unique<TPlayer>();
-        P->ReadAction = [this](int a) { return Held[a]; };
-        P->Hooks.SendEventToNPCs = [this](const std::string& e) { Events.push_back(e); };
+        SetLocalPlayer(P.get());
         P->SetAP(50);
         P->LevelFile = LevelName(1, 1);
         P->X = 30;

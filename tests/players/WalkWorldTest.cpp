@@ -33,8 +33,8 @@ TEST_F(WalkWorldTest, WalksHalfATilePerTickInEachDirection) {
         EXPECT_EQ(P->GetStatus(), StatusIdle);
     }
     // The walk sound starts with the first step; releasing the key makes the player stand still.
-    EXPECT_FALSE(Sounds.empty());
-    EXPECT_EQ(Sounds.front().Bare, "steps.wav");
+    ASSERT_FALSE(SoundNames().empty());
+    EXPECT_EQ(SoundNames().front(), "steps.wav");
     EXPECT_EQ(P->AniName(), "idle");
 }
 
@@ -98,8 +98,9 @@ TEST_F(WalkWorldTest, SwimsInWaterAndClimbsOut) {
     EXPECT_EQ(P->GetStatus(), StatusSwimming);
     EXPECT_EQ(P->AniName(), "swim");
     const auto& leaps = P->CurrentLevel()->Leaps;
-    ASSERT_EQ(leaps.size(), 3u);  // entering makes three splashes
+    ASSERT_EQ(leaps.size(), 3u);  // entering makes three splashes at the edge of the pool
     EXPECT_EQ(leaps[0]->Kind, 5);
+    EXPECT_GE(P->LastSplashY, 46);
     Hold(ActionUp, 6);
     EXPECT_EQ(P->GetStatus(), StatusIdle);
     EXPECT_EQ(leaps.size(), 4u);  // and leaving one

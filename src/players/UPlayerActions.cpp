@@ -15,7 +15,9 @@
 #include "UGameRandom.h"
 #include "UGlobals.h"
 #include "UHelpers.h"
+#include "UNPCScripts.h"
 #include "UPlayer.h"
+#include "UPlayerRender.h"
 #include "UText.h"
 
 namespace {
@@ -79,8 +81,15 @@ std::unique_ptr<TLevelNPC> TPlayer::RemoveNPCFromLevel(TLevelNPC* npc) {
     return out;
 }
 
-void TPlayer::EventToLevelNPCs(std::string_view event) {
-    if (Hooks.SendEventToNPCs) Hooks.SendEventToNPCs(std::string(event));
+void TPlayer::EventToLevelNPCs(std::string_view event) { NPCScripts().SendEventToNPCs(std::string(event)); }
+
+void TPlayer::ReadSignInFront() {
+    // A sign in front is read when its place is blocked (a step up against it).
+    if (!Level) return;
+    const double x = X + 1.5, y = Y + 0.5;
+    const int index = Level->FindSignAt(x, y);
+    if (index < 0 || !IsBlocked(x, y)) return;
+    ShowReadingText(Level->Signs[size_t(index)]->Text);
 }
 
 void TPlayer::ShowReadingText(const std::string& text) {
@@ -599,6 +608,15 @@ void TPlayer::FightStatusTick() {
     }
 }
 
+// ---- the weapon menu and the horse ----
+
+void TPlayer::NavigateWeaponMenu(int action) {
+    ::NavigateWeaponMenu(*this, action, Renderer->Field.ViewWidth, TFontCaptionMeasure());
+}
+
+int TPlayer::HorseBushes() const { return Horse ? Horse->Bushes : 0; }
+bool TPlayer::HorseSwims() const { return Horse && Horse->InWater; }
+
 // ---- emoticon ----
 
 void TPlayer::ShowEmoticon(char c) {
@@ -620,3 +638,13 @@ void TPlayer::ShowEmoticon(char c) {
     EmoticonImage->Y = Riding() ? Y - 6.7 : Y - 5;
     EmoticonTimer = 50;
 }
+
+// ---- online ----
+
+void TPlayer::EnterLevelOnline(const std::string& level, double x, double y) {
+    if (TAdventureClient* client = CurrentClient()) client->EnterLevel(level, x, y);
+}
+
+// Nothing yet: the property stream and the peer channel come with online play.
+void TPlayer::SendChangedProps() {}
+void TPlayer::SendEmptyChat() {}

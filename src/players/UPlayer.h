@@ -289,6 +289,8 @@ public:
     void ShowEmoticon(char c);
     // The weapon menu's keys, laid out for the player's play field.
     void NavigateWeaponMenu(int action);
+    // A click of the mouse at play-field pixels while the menu is shown; true when a weapon was selected.
+    bool ClickWeaponMenu(int x, int y);
     // The horse ridden: its bushes eaten (speed) and whether it swims.
     int HorseBushes() const;
     bool HorseSwims() const;

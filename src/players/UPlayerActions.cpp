@@ -614,6 +614,10 @@ void TPlayer::NavigateWeaponMenu(int action) {
     ::NavigateWeaponMenu(*this, action, Renderer->Field.ViewWidth, TFontCaptionMeasure());
 }
 
+bool TPlayer::ClickWeaponMenu(int x, int y) {
+    return ::ClickWeaponMenu(*this, x, y, Renderer->Field.ViewWidth, Renderer->Field.ViewHeight, TFontCaptionMeasure());
+}
+
 int TPlayer::HorseBushes() const { return Horse ? Horse->Bushes : 0; }
 bool TPlayer::HorseSwims() const { return Horse && Horse->InWater; }
 

@@ -15,6 +15,7 @@
 #include "UGlobals.h"
 #include "UImageAnimation.h"
 #include "UPlayer.h"
+#include "UPlayerProps.h"
 #include "UPlayerRender.h"
 #include "USurfaceOwner.h"
 

@@ -63,9 +63,9 @@ std::string LoadPictures() {
     RenderImages.Sprites = Pictures.Sprites.get();
     RenderImages.Tileset = Pictures.Tileset.get();
     RenderImages.StateIcons = Pictures.StateIcons.get();
-    RenderImages.MiniMap = Pictures.MiniMap.get();
     RenderImages.Bomb1 = Pictures.Bomb1.get();
     RenderImages.Bomb2 = Pictures.Bomb2.get();
+    RenderImages.MiniMap = Pictures.MiniMap.get();
     return missing;
 }
 

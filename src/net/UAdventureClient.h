@@ -87,9 +87,26 @@ public:
     void SendFlagSet(std::string_view flag);            // ClFlagSet: a bare name or name=value
     void SendFlagDel(std::string_view flag);            // ClFlagDel
 
-    // Client messages of play. Nothing is sent yet: the builders come with online play.
+    // Client messages of play: positions in tiles, sent in half tiles. Nothing is sent yet: the
+    // builders come with online play.
     void EnterLevel(const std::string& level, double x, double y) {}  // ClEnterLevel, ClEnterCachedLevel
-    void SendBoardModify(const TBoardModify& change) {}               // ClBoardModify
+    virtual void SendBoardModify(const TBoardModify& change) {}       // ClBoardModify
+    virtual void SendBombAdd(double x, double y, int power, bool owned, int fuse) {}               // ClBombAdd
+    virtual void SendBombDel(double x, double y) {}                                               // ClBombDel
+    virtual void SendArrowAdd(double x, double y, int dir, bool replace, bool owned, int sprite, int value) {}
+    virtual void SendFireEffect(int length, int power) {}                                          // ClFireEffect
+    virtual void SendThrowCarried() {}                                                             // ClThrowCarried
+    virtual void SendHorseAdd(double x, double y, int dir, int bushes, const std::string& image) {}  // ClHorseAdd
+    virtual void SendHorseDel(double x, double y) {}                                               // ClHorseDel
+    virtual void SendItemAdd(double x, double y, int item) {}                                      // ClItemAdd
+    virtual void SendItemDel(double x, double y) {}                                                // ClItemDel
+    virtual void SendItemTake(double x, double y, int item) {}                                     // ClItemTake
+    virtual void SendKilledBy(int playerId) {}                                                     // ClKilledBy
+    virtual void SendBaddyProps(const std::string& props) {}                                       // ClBaddyProps
+    virtual void SendHitBaddy(int baddyId, double dx, double dy, int power) {}                     // ClHitBaddy
+    virtual void SendOpenChest(int x, int y) {}                                                    // ClOpenChest
+    virtual void SendFlagSet(const std::string& flag) {}                                           // ClFlagSet
+    virtual void SendWeaponAdd(int item) {}                                                        // ClWeaponAdd
 
     void HandleLine(std::string_view line) override;
     void HandleRawBlock(std::string_view block) override;

@@ -84,6 +84,7 @@ public:
     void DrawCarriedCharacter(TLevelNPC& npc) override;
     int ViewerTick() const override;
     const TAdventureLevel* CellLevel() const override;
+    void DrawTilesetPart(int left, int top, int width, int height, double x, double y) override;
 
     // Body colouring scratch image.
     TSurface WorkImage{48, 48};

@@ -1,5 +1,7 @@
 #include "UServerPlayer.h"
 
+#include "ULevelObjects.h"
+
 #include <algorithm>
 #include <cmath>
 

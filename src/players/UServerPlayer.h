@@ -15,6 +15,7 @@
 class TAdventureLevel;
 class TAdventureHorse;
 class TEditorNPC;
+class TLevelNPC;
 class TPlayer;
 class TServerPlayer;
 
@@ -76,8 +77,10 @@ public:
     int StatusBits = 16;
     bool Paused = false, Hidden = false, Dead = false;
     std::string LevelName;
-    TEditorNPC* CarriedNPC = nullptr;
-    std::shared_ptr<TAdventureHorse> Horse;
+    // The NPC it carries (not owned: the local player keeps its own in CarriedNPCHeld).
+    TLevelNPC* CarriedNPC = nullptr;
+    // The horse it rides, out of the level's list while ridden.
+    std::unique_ptr<TAdventureHorse> Horse;
     int UDPPort = 0;
     std::string Account;
     bool NoConnectLevels = false;
@@ -183,6 +186,8 @@ public:
     void ReleaseImagesIfFar();
     void SetBowImage(std::string_view name);
     virtual TPlayerImage* HorseImage() const { return nullptr; }
+    // The push of an NPC that another NPC's sword hit; the scripted NPC keeps it.
+    virtual void SetHurtPush(double dx, double dy) {}
 
     // Weapons drawn in another direction while swinging.
     int GetShieldDir() const;

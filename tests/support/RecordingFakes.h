@@ -147,6 +147,11 @@ public:
     bool Paused = false;
     std::map<std::string, double> Coordinates;  // answers of EvaluateCoordinate; others fail
     std::function<void()> OnRun;                // called inside every RunLevelScripts
+    std::vector<std::string> Weapons;           // names of the weapon NPCs made
+    // Makes a weapon's NPC (a test's stand-in for its script); by default its picture and script.
+    std::function<std::unique_ptr<TLevelNPC>(const std::string& name)> WeaponFactory;
+    // The picture a server weapon's properties name.
+    std::string ServerWeaponImage;
 
     std::unique_ptr<TLevelNPC> MakeLevelNPC(const TNPCRecord& record, TAdventureLevel* level) override {
         MadeNPCs.push_back(record);
@@ -168,6 +173,15 @@ public:
     }
     std::string ReplaceCodesForPlayer(const std::string& text, bool) override { return text; }
     void DropCompiledScripts() override { ++Drops; }
+    std::unique_ptr<TLevelNPC> MakeWeaponNPC(const std::string& name, const std::string& script,
+                                             const std::string& image) override {
+        Weapons.push_back(name);
+        if (WeaponFactory) return WeaponFactory(name);
+        return std::make_unique<TPictureNPC>(image, script);
+    }
+    std::unique_ptr<TLevelNPC> MakeServerWeaponNPC(std::string_view) override {
+        return std::make_unique<TPictureNPC>(ServerWeaponImage, "");
+    }
     void Clear() { *this = TRecordingScripts(); }
 };
 #endif

@@ -6,6 +6,7 @@
 #include "UOpenURL.h"
 #include "UPlayerProps.h"
 #include "UServerPlayer.h"
+#include "UServerMessage.h"
 #include "UDisplayModes.h"
 #include "ULanguage.h"
 #include "UMoreOptions.h"
@@ -53,6 +54,46 @@ void TClientGameWindows::ReleaseMapHint() {
 
 void TClientGameWindows::RefreshPlayerListRow(int playerId) {
     if (TPlayerListInstance) TPlayerListInstance->RefreshPlayer(FindOtherPlayer(playerId), true, false, false);
+}
+
+// Nothing yet: the player list comes with the social windows.
+void TClientGameWindows::PlayerListAdd(int playerId) {}
+void TClientGameWindows::PlayerListRemove(int playerId) {}
+void TClientGameWindows::PlayerListResort(int playerId) {}
+void TClientGameWindows::PlayerListSort(bool now) {}
+void TClientGameWindows::HidePlayerList() {}
+
+std::string TClientGameWindows::FirstHeadImage() { return HeadList.empty() ? std::string() : HeadList.front().ImageFile; }
+
+int TClientGameWindows::HeadVoice(std::string_view image) {
+    const TAdventureHead* head = FindHeadByImage(image);
+    return head ? (head->Male ? 1 : 0) : -1;
+}
+
+void TClientGameWindows::SetIdentityNickname(std::string_view nickname) {
+    Nickname = std::string(nickname);
+    SaveNicknames();
+}
+
+void TClientGameWindows::ShowServerMessage(std::string_view text, bool richText) {
+    if (!TServerMessageInstance) return;
+    if (richText) {
+        TServerMessageInstance->ShowRTF(text);
+        return;
+    }
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        const size_t lf = text.find('\n', start);
+        lines.emplace_back(text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start));
+        if (lf == std::string_view::npos) break;
+        start = lf + 1;
+    }
+    TServerMessageInstance->ShowHTML(lines);
+}
+
+void TClientGameWindows::ShowProfile(const std::vector<std::string>& fields, bool own) {
+    // Nothing yet: the profile window comes with the social windows.
 }
 
 void TClientGameWindows::DisplayFinalizing() { DisplayFinalize(); }

@@ -21,6 +21,16 @@ public:
     void HideServerMessage() override;
     void ReleaseMapHint() override;
     void RefreshPlayerListRow(int playerId) override;
+    void PlayerListAdd(int playerId) override;
+    void PlayerListRemove(int playerId) override;
+    void PlayerListResort(int playerId) override;
+    void PlayerListSort(bool now) override;
+    void HidePlayerList() override;
+    std::string FirstHeadImage() override;
+    int HeadVoice(std::string_view image) override;
+    void SetIdentityNickname(std::string_view nickname) override;
+    void ShowServerMessage(std::string_view text, bool richText) override;
+    void ShowProfile(const std::vector<std::string>& fields, bool own) override;
     void DisplayFinalizing() override;
     void DisplaySurfacesRestored() override;
     void DisplayModesProbed() override;

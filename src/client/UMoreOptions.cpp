@@ -289,6 +289,9 @@ void ApplyOptions() {
     NetOptions.NoUdp = o.noudp;
     NetOptions.FixedPort = o.fixedport;
     NetOptions.FixedUdpPort = o.fixedudpport;
+    NetOptions.NoMassMessages = o.nomassmessages;
+    NetOptions.NoToAlls = o.notoalls;
+    NetOptions.LoadColorsFromServer = o.loadcolorsfromserver;
     SoundFxOn = o.soundfxon;
     MusicOn = o.musicon;
     UseWinamp = o.usewinamp;

@@ -8,11 +8,13 @@
 #include <memory>
 
 #include "UAdventure.h"
+#include "UAdventureClient.h"
 #include "UConnectFrame.h"
 #include "UDisplay.h"
 #include "UGameFiles.h"
 #include "UGameInput.h"
 #include "UGlobals.h"
+#include "UMoreOptions.h"
 #include "UImageAnimation.h"
 #include "UPlayer.h"
 #include "UPlayerProps.h"
@@ -95,6 +97,7 @@ void CreatePlayer(bool keepPlace) {
     ThePlayer = std::make_unique<TPlayer>();
     TPlayer& p = *ThePlayer;
     SetLocalPlayer(&p);
+    if (!Nickname.empty()) p.Nickname = Nickname;
     // The character chosen on the start screen: head and the colours of its entry.
     if (HeadIndex >= 0 && HeadIndex < int(HeadList.size())) {
         const TAdventureHead& head = HeadList[size_t(HeadIndex)];
@@ -107,6 +110,19 @@ void CreatePlayer(bool keepPlace) {
         p.Colors[5] = 18;
     }
     p.LoadImages();
+    if (OnlineSession && !ServerHost.empty()) {
+        // Online the server says where the player is: no level until it sends one.
+        p.WaitingForLevel = 0;
+        p.EntryX = 30.5;
+        p.EntryY = 30;
+        p.LevelFile.clear();
+        p.Level = nullptr;
+        // The connection makes itself the current one; a failure shows the reconnect window.
+        TAdventureClient* old = CurrentClient();
+        auto* fresh = new TAdventureClient();
+        if (CurrentClient() != fresh) delete fresh;
+        else if (old && old != fresh) delete old;
+    }
     p.Respawn(keepPlace);
     p.Renderer->RebuildViewBuffer();
 }

@@ -1,5 +1,7 @@
 #include "UPlayer.h"
 
+#include "UAdventureClient.h"
+
 #include <algorithm>
 
 #include "UAdventureLevel.h"
@@ -22,6 +24,8 @@ void SetLocalPlayer(TPlayer* player) {
     LocalPlayer = player;
     // Sounds are placed relative to the local player.
     SoundListener = player;
+    // Its id keys the datagrams to other players.
+    ClientPeer = player;
 }
 
 TPlayer::TPlayer() : TServerPlayer(1), Renderer(std::make_unique<TPlayerRenderer>(*this)) {
@@ -130,8 +134,6 @@ void TPlayer::Respawn(bool keepPlace) {
         RequestApplicationEnd();
     }
 }
-
-void TPlayer::ForgetSentProps() {}
 
 // ---- flags ----
 

@@ -7,6 +7,7 @@
 #pragma once
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "ULevelObjects.h"
 #include "UServerPlayer.h"
 #include "UWeapons.h"
+#include "UShownImages.h"
 
 class TAdventureLevel;
 class TArray;
@@ -205,7 +207,7 @@ public:
     void UpdateTrail();
 
     // Online: the values last sent to the server are forgotten, so that every property goes out with
-    // the next update (a new login). Nothing is kept yet: the property stream comes with online play.
+    // the next update (a new login).
     void ForgetSentProps();
 
     // Flags.
@@ -320,7 +322,7 @@ public:
     bool Online() const override;
     bool RunsEnemies() const override;
     bool NoPlayerKilling() const override { return FNoPlayerKilling; }
-    std::vector<TLevelPlayerPlace> OtherPlayers() const override;
+    std::vector<TLevelPlayerPlace> OtherPlayerPlaces() const override;
     void ShowEffect(double x, double y) override;
     void EnemyShoots(int sprite, int value, double x, double y, int direction) override;
     void PutNPCIntoLevel(std::unique_ptr<TLevelNPC> npc) override;
@@ -332,10 +334,51 @@ public:
     void SendHitBaddy(int baddyId, double dx, double dy, int power) override;
     void SendBaddyProps(const std::string& props) override;
 
-    // Online.
+    // Online: level changes and level transfer (ULevelTransfer.cpp).
+    // Enters a level of the server: at once when a copy is loaded or in the web-level cache, else
+    // after the server has sent it.
     void EnterLevelOnline(const std::string& level, double x, double y);
+    // A level has arrived: the board-change text, or the whole board (8192 bytes) when given. With
+    // `receiving`, the level is the one the following server messages describe.
+    void ReceiveLevel(std::string_view changes, const std::string* board, bool receiving);
+    // Board records from the server (x, y, width, height + 32, then the tiles in two bytes each), and
+    // a whole board; nothing without a level.
+    void ApplyBoardChanges(TAdventureLevel* level, std::string_view text);
+    void ApplyFullBoard(TAdventureLevel* level, std::string_view board);
+
+    // Online: the property stream (UPlayerPropStream.cpp).
+    // The payload of one id 0..35 as the player would send it now; empty for ids without one.
+    std::string EncodeProp(int id) const;
+    // The entries (id byte and payload) of every sent id, in id order.
+    std::vector<std::string> EncodeAllProps() const;
+    // Every second frame: what changed goes to the server, the position to the nearby players, then the
+    // NPCs' changes and the shown images.
     void SendChangedProps();
+    // The server's properties of this player.
+    void ApplyProps(std::string_view stream);
+    // The chat text ran out: the nearby players see it go.
     void SendEmptyChat();
+    // The entries as last sent; none until the first update after a login.
+    std::optional<std::vector<std::string>> LastSentProps;
+    // What the server's properties do beyond values: a hurt sprite hurts with the last push, a bomb
+    // power gives the bomb weapons, a horse name mounts (empty: dismounts), another carried NPC id
+    // puts the carried NPC down.
+    void HurtByServer();
+    void AddBombWeapons(int bombPower);
+    void RideServerHorse(std::string_view text);
+    int CarriedNPCId() const;
+    void DropCarriedNPC();
+    // Another player's sword swing reaches the local player (the checks before are CheckSwordHit's).
+    void TestSwordHitBy(TServerPlayer& other);
+    // The NPCs of the level send what their scripts changed.
+    void SendChangedNPCProps();
+
+    // Online: the shown images as others see them (UShownImages.cpp).
+    std::vector<TTempWeaponImg> LastSentImages;
+    // A player arrived on the level: the next update sends every shown image whole.
+    bool ResendImages = false;
+    std::vector<TTempWeaponImg> ShownImagesToSend() const;
+    void SendShownImages();
 
 private:
     void PlayAtFeet(std::string_view soundName);

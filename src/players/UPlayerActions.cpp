@@ -643,12 +643,3 @@ void TPlayer::ShowEmoticon(char c) {
     EmoticonTimer = 50;
 }
 
-// ---- online ----
-
-void TPlayer::EnterLevelOnline(const std::string& level, double x, double y) {
-    if (TAdventureClient* client = CurrentClient()) client->EnterLevel(level, x, y);
-}
-
-// Nothing yet: the property stream and the peer channel come with online play.
-void TPlayer::SendChangedProps() {}
-void TPlayer::SendEmptyChat() {}

@@ -276,7 +276,7 @@ bool TPlayer::RunsEnemies() const {
     return !c || c->IsLeader;
 }
 
-std::vector<TLevelPlayerPlace> TPlayer::OtherPlayers() const {
+std::vector<TLevelPlayerPlace> TPlayer::OtherPlayerPlaces() const {
     std::vector<TLevelPlayerPlace> places;
     if (!IsOnline()) return places;
     for (const TServerPlayer* p : LevelPlayers)

@@ -53,3 +53,7 @@ std::unique_ptr<TLevelNPC> TGameScripts::MakeServerWeaponNPC(std::string_view) {
     // The property stream is read by the scripted NPC; without one the weapon has no picture yet.
     return std::make_unique<TPictureNPC>("", "");
 }
+
+void TGameScripts::SendChangedNPCProps() {
+    // Nothing yet: the NPCs' property stream comes with scripted NPCs.
+}

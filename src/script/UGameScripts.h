@@ -16,4 +16,5 @@ public:
     std::unique_ptr<TLevelNPC> MakeWeaponNPC(const std::string& name, const std::string& script,
                                              const std::string& image) override;
     std::unique_ptr<TLevelNPC> MakeServerWeaponNPC(std::string_view properties) override;
+    void SendChangedNPCProps() override;
 };

@@ -13,12 +13,6 @@
 #include "UScriptWorld.h"
 #include "UText.h"
 
-bool NeedsEffectImageFor(const std::array<double, 4>& color, double zoom) {
-    const bool plain = color[0] >= 1 && color[1] >= 1 && color[2] >= 1 && color[3] >= 1 && zoom == 1;
-    if (!UseDirectX7) return !plain && color[3] != 1;
-    return !plain;
-}
-
 // ---- the object ----
 
 std::unique_ptr<TLevelNPC> TEditorNPC::SetLevel(TAdventureLevel* level) {
@@ -205,33 +199,3 @@ void TEditorNPC::TimeoutTick(TPlayer* player) {
     }
 }
 
-// ---- shown images ----
-
-bool TDisplayedNPCImg::NeedsEffectImage() const { return NeedsEffectImageFor(ColorEffect, ZoomEffect); }
-
-void TDisplayedNPCImg::SetImage(const std::string& name) {
-    EffectVariant = NeedsEffectImage();
-    TSurfaceOwner::SetImage(name);
-}
-
-double TDisplayedNPCImg::GetDepth() {
-    const TOrlumImage* image = GetImage();
-    double depth = (Layer == 4 ? Y / 16 : Y) + (image ? image->Height() / 16.0 : 2);
-    static constexpr double LayerOffsets[5] = {-1000, 0, 1000, 2000, 3000};
-    if (Layer >= 0 && Layer <= 4) depth += LayerOffsets[Layer];
-    return depth;
-}
-
-void TDisplayedNPCImg::Draw(TLevelCanvas& canvas) {
-    const TOrlumImage* image = GetImage();
-    if (!image || canvas.WholeLevelPicture()) return;
-    int sx = 0, sy = 0, w = image->Width(), h = image->Height();
-    if (PartWidth > 0 && PartHeight > 0) {
-        sx = PartX;
-        sy = PartY;
-        w = PartWidth;
-        h = PartHeight;
-    }
-    canvas.DrawImageEffect(*this, sx, sy, w, h, Layer == 4 ? FloorCoord(X) : X, Layer == 4 ? FloorCoord(Y) : Y,
-                           ColorEffect, ZoomEffect, EffectVariant, Layer == 4);
-}

@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TGameWindows {
 public:
@@ -22,8 +23,25 @@ public:
     virtual void HideServerMessage() = 0;
     // The world map was closed: the main window lets go of its hint window.
     virtual void ReleaseMapHint() = 0;
-    // A player's look changed (a head arrived): its row of the player list is drawn again.
+    // The player list: a player's look changed (its row is drawn again), a player joined or left,
+    // its row moves to its sorted place, all rows are sorted (at once, or with the next refresh), and
+    // the list is hidden when the online game ends.
     virtual void RefreshPlayerListRow(int playerId) = 0;
+    virtual void PlayerListAdd(int playerId) = 0;
+    virtual void PlayerListRemove(int playerId) = 0;
+    virtual void PlayerListResort(int playerId) = 0;
+    virtual void PlayerListSort(bool now) = 0;
+    virtual void HidePlayerList() = 0;
+    // The start screen's heads: the image of the first one (a head byte below 32 names it), and the
+    // voice of the head with that image (-1: no head has it; 1 a male voice, 0 a female one).
+    virtual std::string FirstHeadImage() = 0;
+    virtual int HeadVoice(std::string_view image) = 0;
+    // The server renamed the player: the nickname the client logs in with follows and is saved.
+    virtual void SetIdentityNickname(std::string_view nickname) = 0;
+    // The server's message of the day (already stored in its file): rich text, or HTML as its lines.
+    virtual void ShowServerMessage(std::string_view text, bool richText) = 0;
+    // A profile arrived: another player's to view, or the player's own to edit.
+    virtual void ShowProfile(const std::vector<std::string>& fields, bool own) = 0;
     // The display is about to end: every display image is freed.
     virtual void DisplayFinalizing() = 0;
     // The display has new surfaces: the pictures are made again.

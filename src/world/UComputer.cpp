@@ -169,7 +169,7 @@ int TComputer::ChooseTarget(const TObjectHost& host) {
         result = dir;
     };
     if (host.Online())
-        for (const TLevelPlayerPlace& p : host.OtherPlayers()) consider(p.Id, p.X, p.Y);
+        for (const TLevelPlayerPlace& p : host.OtherPlayerPlaces()) consider(p.Id, p.X, p.Y);
     if (host.HostMode() != 1) consider(-1, host.HostX(), host.HostY());
     return result;
 }
@@ -182,7 +182,7 @@ bool TComputer::TargetCentre(const TObjectHost& host, double& tx, double& ty) co
         return true;
     }
     if (!host.Online()) return false;
-    for (const TLevelPlayerPlace& p : host.OtherPlayers())
+    for (const TLevelPlayerPlace& p : host.OtherPlayerPlaces())
         if (p.Id == TargetId) {
             tx = p.X + 1.5;
             ty = p.Y + 2;

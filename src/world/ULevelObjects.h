@@ -54,7 +54,7 @@ public:
     virtual bool RunsEnemies() const = 0;
     virtual bool NoPlayerKilling() const = 0;
     // The other players of the level (online), candidates for enemies' attacks.
-    virtual std::vector<TLevelPlayerPlace> OtherPlayers() const = 0;
+    virtual std::vector<TLevelPlayerPlace> OtherPlayerPlaces() const = 0;
 
     // Tile tests in the coordinates of the player's level.
     virtual bool IsBlocked(double x, double y) const = 0;

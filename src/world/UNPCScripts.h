@@ -39,6 +39,8 @@ public:
                                                      const std::string& image) = 0;
     // The NPC of a weapon the server adds, made from its property stream.
     virtual std::unique_ptr<TLevelNPC> MakeServerWeaponNPC(std::string_view properties) = 0;
+    // Online: every server NPC of the player's level sends what its script changed.
+    virtual void SendChangedNPCProps() = 0;
 };
 
 TNPCScripts& NPCScripts();

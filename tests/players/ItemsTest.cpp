@@ -137,7 +137,7 @@ TEST_F(ItemsTest, AnOwnSwordLaidAndPickedUpComesBack) {
 }
 
 TEST_F(ItemsTest, OnlineAHeartGoesThroughTheServerAndAGloveIsGivenHere) {
-    TRecordingClient client;
+    TPlayRecordingClient client;
     P->SetHearts(2);
     LayUnderFeet(5);
     LayUnderFeet(6);

@@ -60,12 +60,12 @@ public:
 };
 
 // The current connection for a test: every play message it is asked to send, as a line of words.
-class TRecordingClient : public TAdventureClient {
+class TPlayRecordingClient : public TAdventureClient {
 public:
     std::vector<std::string> Sent;
     std::vector<TBoardModify> Boards;
-    TRecordingClient() { SetCurrentClient(this); }
-    ~TRecordingClient() override { SetCurrentClient(nullptr); }
+    TPlayRecordingClient() { SetCurrentClient(this); }
+    ~TPlayRecordingClient() override { SetCurrentClient(nullptr); }
     static std::string N(double v) { return std::to_string(v).substr(0, std::to_string(v).find('.') + 2); }
     void SendBoardModify(const TBoardModify& change) override { Boards.push_back(change); }
     void SendBombAdd(double x, double y, int power, bool owned, int fuse) override {

@@ -147,7 +147,7 @@ TEST_F(PlayerObjectsTest, EveryChangeOfHeartsClearsWhatTheWeaponsShow) {
 }
 
 TEST_F(PlayerObjectsTest, ABombInWaterOnlySplashesAndIsStillSent) {
-    TRecordingClient client;
+    TPlayRecordingClient client;
     L->Board.SetTile(51 + 51 * 64, Water);
     EXPECT_EQ(P->PutBomb(1, 60, true, true, 50, 50), nullptr);
     EXPECT_TRUE(L->Bombs.empty());
@@ -161,7 +161,7 @@ TEST_F(PlayerObjectsTest, ABombInWaterOnlySplashesAndIsStillSent) {
 }
 
 TEST_F(PlayerObjectsTest, PushingMovesAStoneAndSendsItsSurroundings) {
-    TRecordingClient client;
+    TPlayRecordingClient client;
     // Facing up under the push block (32, 10).
     Place(31, 10.5, 0);
     ASSERT_TRUE(P->PushInFront());
@@ -235,7 +235,7 @@ TEST_F(PlayerObjectsTest, SwordSwingsAndTheSpin) {
 }
 
 TEST_F(PlayerObjectsTest, HorsesAreRiddenFedAndLeft) {
-    TRecordingClient client;
+    TPlayRecordingClient client;
     auto* horse = P->AddHorse("levels/../ride.gif", 2, true, 30, 20);
     ASSERT_TRUE(horse);
     EXPECT_EQ(client.Sent.back(), "horseadd 2 0 ride.gif");

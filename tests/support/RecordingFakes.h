@@ -70,6 +70,27 @@ public:
     }
     void ReleaseMapHint() override { Calls.push_back("ReleaseMapHint"); }
     void RefreshPlayerListRow(int playerId) override { RefreshedRows.push_back(playerId); }
+    // Player-list calls as "Add 7", "Remove 7", "Resort 7", "Sort now", "Sort later", "Hide".
+    std::vector<std::string> ListCalls;
+    void PlayerListAdd(int playerId) override { ListCalls.push_back("Add " + std::to_string(playerId)); }
+    void PlayerListRemove(int playerId) override { ListCalls.push_back("Remove " + std::to_string(playerId)); }
+    void PlayerListResort(int playerId) override { ListCalls.push_back("Resort " + std::to_string(playerId)); }
+    void PlayerListSort(bool now) override { ListCalls.push_back(now ? "Sort now" : "Sort later"); }
+    void HidePlayerList() override { ListCalls.push_back("Hide"); }
+    // The head list's answers and what the windows were shown.
+    std::string FirstHeadFile = "head0.gif";
+    std::map<std::string, int, std::less<>> HeadVoices;
+    std::vector<std::string> Nicknames;
+    std::vector<std::pair<std::string, bool>> ServerMessages;  // text, rich text
+    std::vector<std::pair<std::vector<std::string>, bool>> Profiles;
+    std::string FirstHeadImage() override { return FirstHeadFile; }
+    int HeadVoice(std::string_view image) override {
+        auto it = HeadVoices.find(image);
+        return it == HeadVoices.end() ? -1 : it->second;
+    }
+    void SetIdentityNickname(std::string_view nickname) override { Nicknames.emplace_back(nickname); }
+    void ShowServerMessage(std::string_view text, bool richText) override { ServerMessages.emplace_back(text, richText); }
+    void ShowProfile(const std::vector<std::string>& fields, bool own) override { Profiles.emplace_back(fields, own); }
     void DisplayFinalizing() override { Calls.push_back("DisplayFinalizing"); }
     void DisplaySurfacesRestored() override { Calls.push_back("DisplaySurfacesRestored"); }
     void DisplayModesProbed() override { Calls.push_back("DisplayModesProbed"); }
@@ -118,6 +139,7 @@ public:
 
 #if __has_include("UOnlineGame.h")
 #include "UOnlineGame.h"
+#include "UPeer.h"
 #define ORLUM_FAKE_ONLINE_GAME 1
 class TRecordingOnlineGame : public TOnlineGame {
 public:
@@ -130,6 +152,17 @@ public:
     void LoginStarting() override { ++LoginsStarted; }
     void ResetOnlineGame() override { ++Resets; }
     void FileReceived(TCachedStream* file) override { Files.push_back(file); }
+    // The UDP channel: the peers a test puts here, and the lines they sent.
+    std::vector<TPeer*> Level, Nearby, Known;
+    std::vector<std::pair<TPeer*, std::string>> PeerLines;
+    std::vector<TPeer*> LevelPeers() override { return Level; }
+    std::vector<TPeer*> NearbyPeers() override { return Nearby; }
+    TPeer* PeerAt(uint32_t address, int port) override {
+        for (TPeer* p : Known)
+            if (p && p->GetPeerAddress() == address && p->UDPPort == port) return p;
+        return nullptr;
+    }
+    void PeerLine(TPeer& sender, std::string_view line) override { PeerLines.emplace_back(&sender, std::string(line)); }
     void Clear() { *this = TRecordingOnlineGame(); }
 };
 #endif
@@ -182,6 +215,8 @@ public:
     std::unique_ptr<TLevelNPC> MakeServerWeaponNPC(std::string_view) override {
         return std::make_unique<TPictureNPC>(ServerWeaponImage, "");
     }
+    int NPCPropSends = 0;
+    void SendChangedNPCProps() override { ++NPCPropSends; }
     void Clear() { *this = TRecordingScripts(); }
 };
 #endif

@@ -20,6 +20,7 @@
 
 #include "UAdventureLevel.h"
 #include "UGameFiles.h"
+#include "UGameScripts.h"
 #include "UGameWindows.h"
 #include "UGlobals.h"
 #include "UHelpers.h"
@@ -47,6 +48,16 @@ public:
     void HideServerMessage() override {}
     void ReleaseMapHint() override {}
     void RefreshPlayerListRow(int) override {}
+    void PlayerListAdd(int) override {}
+    void PlayerListRemove(int) override {}
+    void PlayerListResort(int) override {}
+    void PlayerListSort(bool) override {}
+    void HidePlayerList() override {}
+    std::string FirstHeadImage() override { return ""; }
+    int HeadVoice(std::string_view) override { return -1; }
+    void SetIdentityNickname(std::string_view) override {}
+    void ShowServerMessage(std::string_view, bool) override {}
+    void ShowProfile(const std::vector<std::string>&, bool) override {}
     void DisplayFinalizing() override {}
     void DisplaySurfacesRestored() override {}
     void DisplayModesProbed() override {}
@@ -133,6 +144,8 @@ int main(int argc, char** argv) {
     SetOnline(false);
     TNoWindows windows;
     InstallInterface<TGameWindows>(&windows);
+    TGameScripts scripts;
+    InstallInterface<TNPCScripts>(&scripts);
 
     TAdventureLevel level("probe.orlum");
     TPlayer player;

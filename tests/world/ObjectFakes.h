@@ -63,7 +63,7 @@ public:
     bool Online() const override { return IsOnline; }
     bool RunsEnemies() const override { return !IsOnline || Leader; }
     bool NoPlayerKilling() const override { return NoKilling; }
-    std::vector<TLevelPlayerPlace> OtherPlayers() const override { return Others; }
+    std::vector<TLevelPlayerPlace> OtherPlayerPlaces() const override { return Others; }
 
     bool Wall(double x, double y) const {
         if (!(x >= 0 && x < 64 && y >= 0 && y < 64)) return true;

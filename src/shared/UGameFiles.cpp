@@ -13,6 +13,7 @@
 #include <system_error>
 #include <unistd.h>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -27,6 +28,8 @@ struct TIndexEntry {
 // Index order for enumeration plus a lookup by name; list iterators stay valid across edits.
 std::list<TIndexEntry> gEntries;
 std::unordered_map<std::string, std::vector<std::list<TIndexEntry>::iterator>> gByName;
+// Names taken out of the index for good: never found again, not even on the disk.
+std::unordered_set<std::string> gWithdrawn;
 
 TFileReceivedHandler gFileReceived;
 
@@ -140,6 +143,7 @@ void IndexGameFolder() { IndexFolder(ProgramFolder()); }
 void ClearFileIndex() {
     gEntries.clear();
     gByName.clear();
+    gWithdrawn.clear();
 }
 
 void AddToFileIndex(std::string_view bareName, std::string_view path, bool atFront) {
@@ -167,6 +171,7 @@ void AddToFileIndex(std::string_view bareName, std::string_view path, bool atFro
 }
 
 void RemoveFromFileIndex(std::string_view bareName) {
+    gWithdrawn.insert(std::string(bareName));
     auto m = gByName.find(std::string(bareName));
     if (m == gByName.end()) return;
     for (auto it : m->second) gEntries.erase(it);
@@ -192,7 +197,7 @@ std::string SearchFolderForFile(std::string folder, std::string_view name) {
 
 std::string FindGameFile(std::string_view name) {
     const std::string bare = BareFileName(name);
-    if (bare.empty() || bare == "." || bare == "..") return "";
+    if (bare.empty() || bare == "." || bare == ".." || gWithdrawn.count(bare)) return "";
     // The current folder first (the editor makes it the folder of the level it opened).
     if (IsRegularFile(bare)) {
         std::error_code ec;

@@ -10,14 +10,31 @@
 #include "UMoreOptions.h"
 #include "USettingsStore.h"
 #include "UStartup.h"
+#include "RecordingFakes.h"
+#include "USockets.h"
 
 #include "UDisplay.h"
 #include "UPaintButton.h"
 #include "USounds.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
+#include <QThread>
 #include <QPushButton>
 #include <map>
+
+// Calls step every 10 ms until done() holds; false when `seconds` of real time pass first.
+template <class Done, class Step>
+bool WaitFor(Done done, Step step, int seconds = 10) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > seconds * 1000) return false;
+        QThread::msleep(10);
+        step();
+    }
+    return true;
+}
 
 class TMemoryKeyring : public TKeyring {
 public:

@@ -18,8 +18,10 @@
 
 #include "UAdventureLevel.h"
 #include "UArrays.h"
+#include "UCompositionRoot.h"
 #include "UDisplay.h"
 #include "UGameFiles.h"
+#include "UGameInput.h"
 #include "UGlobals.h"
 #include "UImageAnimation.h"
 #include "UOrlumImage.h"
@@ -99,7 +101,7 @@ bool BuildScene() {
 
     s->Player = std::make_unique<TPlayer>();
     TPlayer& p = *s->Player;
-    AttachRenderer(p);
+    SetLocalPlayer(&p);
     p.Respawn(false);
     if (!p.Level) return false;
     // Nine levels: the world's neighbours, and copies of the training level where it has none.
@@ -146,12 +148,7 @@ bool BuildScene() {
         SurfaceOwners.push_back(npc.get());
         p.Level->NPCs.push_back(std::move(npc));
     }
-    // Walk right for two seconds, then left, and so on.
-    TScene* scene = s.get();
-    p.ReadAction = [scene](int action) {
-        const bool right = (scene->Tick / 40) % 2 == 0;
-        return action == (right ? 3 : 1);
-    };
+    SetDefaultControls();
     Scene = std::move(s);
     return true;
 }
@@ -159,6 +156,12 @@ bool BuildScene() {
 void OneFrame() {
     TScene& s = *Scene;
     ++s.Tick;
+    // Walk right for two seconds, then left, and so on, holding the keys as the window would.
+    const bool right = (s.Tick / 40) % 2 == 0;
+    const int held = GameInput->KeyOf(right ? ActionRight : ActionLeft, 0);
+    const int free = GameInput->KeyOf(right ? ActionLeft : ActionRight, 0);
+    GameInput->KeyUp(free, false, false);
+    GameInput->KeyDown(held, false, false);
     AnimateSurfaceOwners();
     if (s.Player->Level) s.Player->Tick();
     RenderPlayerFrame(*s.Player);
@@ -191,13 +194,15 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     QApplication app(argc, argv);
+    // The game's own answers to what the frame asks upward (scripts, windows, files).
+    TGameWiring wiring;
     if (!BuildScene()) std::fprintf(stderr, "bench_frame: scene not built\n");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     // ORLUM_BENCH_SHOT=<file.png> keeps the last frame, to see what was measured.
     if (const char* shot = std::getenv("ORLUM_BENCH_SHOT"); shot && Scene) Scene->Target.Image().save(shot);
-    FreeRenderer();
+    SetLocalPlayer(nullptr);
     Scene.reset();
     return 0;
 }

@@ -1,17 +1,11 @@
-// The packet layer's cost for a typical packet of 20 lines: queueing, compressing, sending over
-// loopback, receiving, inflating and splitting, against plain zlib compress and uncompress of the
-// same bytes. The "ratio_to_zlib" counter is the packet layer's time over the plain zlib time.
+// The packet layer's cost for a typical packet of 20 lines: queueing, compressing and framing,
+// cutting out, inflating and splitting, against plain zlib compress and uncompress of the same bytes.
+// Goal: the packet layer takes at most 1.5 times what plain zlib takes ("ratio").
 #include "UOrlumClient.h"
 #include "UWire.h"
 
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -49,6 +43,7 @@ std::string Joined(const std::vector<std::pair<int, std::string>>& lines) {
     return all;
 }
 
+// Plain zlib on the packet's bytes: compress at level 9 and uncompress again.
 void PlainZlib(const std::string& body, std::string& packed, std::string& unpacked) {
     uLongf size = compressBound(body.size());
     packed.resize(size);
@@ -58,54 +53,37 @@ void PlainZlib(const std::string& body, std::string& packed, std::string& unpack
     benchmark::DoNotOptimize(unpacked.data());
 }
 
-void BM_PlainZlib(benchmark::State& state) {
-    std::string body = Joined(TypicalLines()), packed, unpacked(body.size() + 16, '\0');
-    for (auto _ : state) PlainZlib(body, packed, unpacked);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
-}
-BENCHMARK(BM_PlainZlib);
-
-void BM_PacketOverLoopback(benchmark::State& state) {
-    int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof sa;
-    if (bind(listener, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || listen(listener, 1) != 0) {
-        state.SkipWithError("no loopback socket");
-        return;
-    }
-    getsockname(listener, reinterpret_cast<sockaddr*>(&sa), &len);
+// Each iteration times one packet through the packet layer (20 lines queued, compressed and framed by
+// the sender; the packet cut out, inflated and split into lines by the receiver) and then plain zlib
+// on the same bytes, with the same clock, so that whatever the machine does meanwhile weighs on both
+// alike. The socket is left out: its system calls are the kernel's cost, not the packet layer's.
+// "ratio" is the packet time over the zlib time; "packet_us" and "zlib_us" the times of one round.
+void BM_PacketAgainstZlib(benchmark::State& state) {
     TCounter sender, receiver;
-    sender.Connect("127.0.0.1", std::to_string(ntohs(sa.sin_port)));
-    int fd = accept(listener, nullptr, nullptr);
-    close(listener);
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    receiver.Socket = fd;
-    receiver.Connected = true;
-
-    auto lines = TypicalLines();
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        size_t target = receiver.Lines + lines.size();
-        for (const auto& [id, text] : lines) sender.SendLine(id, text);
-        sender.FlushOutput();
-        while (receiver.Lines < target && receiver.Connected) {
-            pollfd p{fd, POLLIN, 0};
-            poll(&p, 1, 1000);
-            receiver.ReadPackets();
-        }
-    }
-    double packetSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-
+    const auto lines = TypicalLines();
     std::string body = Joined(lines), packed, unpacked(body.size() + 16, '\0');
-    auto zlibStart = std::chrono::steady_clock::now();
-    for (int64_t i = 0; i < state.iterations(); ++i) PlainZlib(body, packed, unpacked);
-    double zlibSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - zlibStart).count();
-    state.counters["ratio_to_zlib"] = zlibSeconds > 0 ? packetSeconds / zlibSeconds : 0;
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
+    using Clock = std::chrono::steady_clock;
+    Clock::duration packetTime{}, zlibTime{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (const auto& [id, text] : lines) sender.SendLine(id, text);
+        sender.CompressOutput();
+        receiver.ProcessReceived(sender.SendQueue.data(), sender.SendQueue.size());
+        sender.SendQueue.clear();
+        const auto between = Clock::now();
+        PlainZlib(body, packed, unpacked);
+        packetTime += between - start;
+        zlibTime += Clock::now() - between;
+    }
+    if (receiver.Lines != lines.size() * size_t(state.iterations())) state.SkipWithError("lines lost");
+    const double packet = std::chrono::duration<double>(packetTime).count();
+    const double zlib = std::chrono::duration<double>(zlibTime).count();
+    const double rounds = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["packet_us"] = packet * 1e6 / rounds;
+    state.counters["zlib_us"] = zlib * 1e6 / rounds;
+    state.counters["ratio"] = zlib > 0 ? packet / zlib : 0;
 }
-BENCHMARK(BM_PacketOverLoopback);
+BENCHMARK(BM_PacketAgainstZlib);
 
 }  // namespace
 

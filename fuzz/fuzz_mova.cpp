@@ -2,15 +2,22 @@
 // neither crash nor hang.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 
+#include "UGameFiles.h"
 #include "UOrlumAni.h"
 #include "UServerPlayer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Pictures and sounds named by the input are looked for in an empty game folder, never on the disk
+    // around the fuzzer; nobody listens to sounds.
     static bool once = [] {
-        SetPlayerImageFactory([] { return NewNameOnlyImage(); });
-        SetPlayerSoundSink([](const std::string&, int, int, double, double) {});
+        char folder[] = "/tmp/orlum_fuzz_mova_XXXXXX";
+        const char* made = mkdtemp(folder);
+        SetProgramFolder(made ? std::string(made) + "/" : std::string("/nonexistent/"));
+        SetLevelFolder(ProgramFolder());
         return true;
     }();
     (void)once;

@@ -67,18 +67,13 @@ void Feed(Client& client, const uint8_t* data, size_t size, uint8_t pattern) {
 
 }  // namespace
 
-// Installed once the program's globals are made (a static initializer here could run before them and
-// be undone): the decompression warning goes to a box handler that shows nothing, since printing it
-// for every corrupt input slows the fuzzer to a crawl.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    SetMessageBoxHandler([](std::string_view, std::string_view, TMsgButtons, TMsgIcon) { return TMsgResult::Ok; });
-    InstallInterface<TOnlineGame>(&Game);
-    InstallInterface<TGameWindows>(&Fakes().Windows);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
+    // The recording fakes are installed (FuzzWiring.cpp); the game's side is this one, which checks
+    // every line. Boxes of corrupt packets show nothing and are not kept across runs.
+    static const bool checking = (InstallInterface<TOnlineGame>(&Game), true);
+    (void)checking;
+    Fakes().Shell.Boxes.clear();
     uint8_t pattern = data[0];
     ++data;
     --size;

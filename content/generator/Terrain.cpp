@@ -139,6 +139,13 @@ Place Diagonal(int dir, int off) {
   return p;
 }
 
+Place Bridge(int dir, int along) {
+  Place p = Diagonal(dir, OuterOff(Land::Plateau, 0));
+  p.type = Place::Bridge;
+  p.along = along;
+  return p;
+}
+
 std::vector<PieceGeometry> Pieces() {
   std::vector<PieceGeometry> out;
   for (Land l : {Land::Lake, Land::Plateau}) {
@@ -148,23 +155,12 @@ std::vector<PieceGeometry> Pieces() {
     out.push_back({id(StampC2EdgeLeft, StampC3EdgeLeft), l, [](int c, int r) { return Straight(1, c, 16 * r); }});
     out.push_back({id(StampC2EdgeDown, StampC3EdgeDown), l, [](int c, int r) { return Straight(2, 5 - r, 16 * c); }});
     out.push_back({id(StampC2EdgeRight, StampC3EdgeRight), l, [](int c, int r) { return Straight(3, 5 - c, 16 * r); }});
+    // A plateau's upper corners have a foot of their own where they meet the upper edge's foot.
     out.push_back({id(StampC2OuterUpLeft, StampC3OuterUpLeft), l, [l](int c, int r) {
-                     if (l == Land::Plateau && c == 5 && r == 0) {
-                       Place b = Diagonal(0, OuterOff(l, 0));
-                       b.type = Place::Bridge;
-                       b.along = 80;
-                       return b;
-                     }
-                     return Diagonal(0, OuterOff(l, c + r - 5));
+                     return l == Land::Plateau && c == 5 && r == 0 ? Bridge(0, 80) : Diagonal(0, OuterOff(l, c + r - 5));
                    }});
     out.push_back({id(StampC2OuterUpRight, StampC3OuterUpRight), l, [l](int c, int r) {
-                     if (l == Land::Plateau && c == 0 && r == 0) {
-                       Place b = Diagonal(1, OuterOff(l, 0));
-                       b.type = Place::Bridge;
-                       b.along = 0;
-                       return b;
-                     }
-                     return Diagonal(1, OuterOff(l, r - c));
+                     return l == Land::Plateau && c == 0 && r == 0 ? Bridge(1, 0) : Diagonal(1, OuterOff(l, r - c));
                    }});
     out.push_back({id(StampC2OuterDownLeft, StampC3OuterDownLeft), l, [l](int c, int r) { return Diagonal(2, OuterOff(l, c - r)); }});
     out.push_back({id(StampC2OuterDownRight, StampC3OuterDownRight), l, [l](int c, int r) { return Diagonal(3, OuterOff(l, 5 - c - r)); }});

@@ -1,11 +1,23 @@
 #include "UAdventure.h"
 
+#include "UAdventureClient.h"
+#include "UAdventureLevel.h"
 #include "UArrays.h"
-#include "UDisplay.h"
 #include "UClientWindows.h"
+#include "UDisplay.h"
+#include "UDisplayModes.h"
+#include "UEditorMode.h"
 #include "UGameFiles.h"
 #include "UGlobals.h"
 #include "UJpeg.h"
+#include "UNPCScripts.h"
+#include "UOnlinePlayers.h"
+#include "UPlayer.h"
+#include "USession.h"
+#include "USounds.h"
+#include "USurfaceOwner.h"
+#include "UWebClient.h"
+#include "UWorldGrid.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,22 +28,10 @@
 
 #include <filesystem>
 
-TClientHooks ClientHooks;
 bool InFrame = false;
 int BlinkCounter = 0;
 QImage LoadingPicture;
 TAdventure* Adventure = nullptr;
-
-namespace {
-template <typename F, typename... A>
-void Call(const F& f, A&&... a) {
-    if (f) f(std::forward<A>(a)...);
-}
-template <typename F>
-bool Ask(const F& f, bool fallback = false) {
-    return f ? f() : fallback;
-}
-}  // namespace
 
 TAdventure::TAdventure(QWidget* parent) : QMainWindow(parent) {
     Adventure = this;
@@ -111,53 +111,40 @@ void TAdventure::CreateFrameTimer() {
 
 void TAdventure::LoadResources() {
     if (!LoadArraysFile()) return;
-    Call(ClientHooks.SetupEditorState);
-    if (ClientHooks.LoadPictures) {
-        const std::string missing = ClientHooks.LoadPictures();
-        if (!missing.empty()) {
-            ShowFileNotFound(missing);
-            FatalStartupEnd();
-            return;
-        }
+    SetupEditorState();
+    const std::string missing = LoadPictures();
+    if (!missing.empty()) {
+        ShowFileNotFound(missing);
+        FatalStartupEnd();
+        return;
     }
-    Call(ClientHooks.LoadAccountLists);
+    LoadAccountLists();
     ChatActive = false;
     Mode = 0;
-    Call(ClientHooks.LoadObjects);
+    LoadEditorObjects();
 }
 
 void TAdventure::LoadWorldMaps() {
-    Call(ClientHooks.LoadMapPictures);
-    auto loadList = [](const std::string& fileName, std::vector<std::string>& levels, int& columns, int& rows) {
-        if (!levels.empty() || !ClientHooks.LoadTextList) return;
-        const std::string path = FindGameFile(fileName);
-        if (path.empty()) return;
-        std::vector<std::string> list;
-        int width = 0;
-        if (!ClientHooks.LoadTextList(path, list, width)) return;
-        levels = std::move(list);
-        columns = std::max(1, width);
-        rows = static_cast<int>(levels.size()) / columns;
-    };
-    loadList(BigMapFileName, BigMapLevels, BigMapColumns, BigMapRows);
-    loadList(MiniMapFileName, MiniMapLevels, MiniMapColumns, MiniMapRows);
+    LoadMapPictures();
+    LoadWorldGrids();
 }
 
 void TAdventure::StartSession(bool firstStart) {
     if (Terminating) return;
     LoadWorldMaps();
     Mode = 0;
-    if (firstStart) Call(ClientHooks.SetDisplaySize);
-    Call(ClientHooks.SetWindowBounds);
+    if (firstStart) SetDisplaySize();
+    SetWindowBounds();
     if (OnlineSession) {
-        if (!Ask(ClientHooks.DisplayInitialised)) Call(ClientHooks.InitDisplay);
+        if (!DisplayInitialized()) InitDisplay();
         LoadingPicture = LoadJpegResource("LOADINGSCREEN");
         show();
     }
-    Call(ClientHooks.CreatePlayer, false);
+    CreatePlayer(false);
     Edit1->show();
-    Call(ClientHooks.InitMusicAndSound);
-    if (!Ask(ClientHooks.DisplayInitialised)) Call(ClientHooks.InitDisplay);
+    InitMusic();
+    InitSound();
+    if (!DisplayInitialized()) InitDisplay();
     FrameTimer->start();
 }
 
@@ -166,21 +153,22 @@ void TAdventure::StartEditor(const std::string& levelFile) {
     if (Terminating) return;
     LoadWorldMaps();
     Mode = 1;
-    Call(ClientHooks.SetDisplaySize);
-    Call(ClientHooks.SetWindowBounds);
-    Call(ClientHooks.InitDisplay);
-    Call(ClientHooks.CreatePlayer, true);
-    Call(ClientHooks.ShowEditorControls);
+    SetDisplaySize();
+    SetWindowBounds();
+    InitDisplay();
+    CreatePlayer(true);
+    ShowEditorControls();
     Edit1->hide();
+    // The level's folder is searched for its files from now on; the process keeps its working folder.
     std::error_code ec;
     const std::filesystem::path full = std::filesystem::absolute(levelFile, ec);
     if (!ec) {
-        std::filesystem::current_path(full.parent_path(), ec);
         SetLevelFolder(full.parent_path().string());
-        if (ClientHooks.OpenLevelFile) ClientHooks.OpenLevelFile(full.string());
+        OpenEditorLevel(full.string());
     }
     ShowArrowCursor();
-    Call(ClientHooks.InitMusicAndSound);
+    InitMusic();
+    InitSound();
     FrameTimer->start();
 }
 
@@ -197,58 +185,49 @@ void TAdventure::ShowArrowCursor() {
     unsetCursor();
 }
 
-void TAdventure::AddFileReceivedListener(std::function<void(TCachedStream&, const std::string&)> listener) {
-    FFileListeners.push_back(std::move(listener));
-}
-
-void TAdventure::FileReceived(TCachedStream* file) {
-    if (!file) return;
-    if (SaveImages) file->SaveToCache();
-    const std::string bare = BareFileName(file->FileName);
-    for (auto& l : FFileListeners) l(*file, bare);
+void TAdventure::ReadNetwork() {
+    // Walk marks of the other players are cleared and the peer channel read once online play is built.
+    if (TAdventureClient* client = CurrentClient()) client->ReadPackets();
 }
 
 void TAdventure::DXTimer1Timer() {
-    Call(ClientHooks.CountMusicTick);
+    CountMusicTick();
     if (InFrame || Terminating) return;
     if (WindowVisible(TReconnectFrameInstance) || Mode != 0) return;
-    if (!Ask(ClientHooks.PlayerInSparringZone)) {
+    TPlayer* player = LocalPlayer;
+    if (!(player && player->Level && player->Level->SparringZone)) {
         if (!isVisible() || WindowVisible(TOptionsInstance) || WindowVisible(TLoadLevelInstance) ||
             WindowVisible(TOpenURLInstance))
             return;
     }
     InFrame = true;
     try {
-        Call(ClientHooks.ClearSoundFlags);
-        const bool paused = Ask(ClientHooks.DebuggerPaused);
-        if (!paused) {
-            Call(ClientHooks.PollDownloads);
-            Call(ClientHooks.AnimateSurfaces);
-            if (IsOnline()) Call(ClientHooks.ReadNetwork);
+        ClearSoundFlags();
+        if (!NPCScripts().DebuggerPaused()) {
+            WebDownloads().Poll();
+            AnimateSurfaceOwners();
+            if (IsOnline()) ReadNetwork();
         }
-        if (Ask(ClientHooks.PlayerHasLevel)) Call(ClientHooks.PlayerTick);
-        if (!Ask(ClientHooks.DebuggerPaused)) {
-            if (RecordingPositions && Ask(ClientHooks.HasPlayer) && ClientHooks.PlayerPosition) {
-                double x = 0, y = 0;
-                int dir = 0;
-                ClientHooks.PlayerPosition(x, y, dir);
-                RecordedPositions.push_back(x);
-                RecordedPositions.push_back(y);
-                RecordedPositions.push_back(dir);
+        if (player && player->Level) player->Tick();
+        if (!NPCScripts().DebuggerPaused()) {
+            if (RecordingPositions && player) {
+                RecordedPositions.push_back(player->X);
+                RecordedPositions.push_back(player->Y);
+                RecordedPositions.push_back(player->GetDir());
                 while (RecordedPositions.size() > 1800)
                     for (int i = 0; i < 3; ++i) RecordedPositions.pop_front();
             }
-            if (IsOnline()) Call(ClientHooks.FlushOutput);
+            if (TAdventureClient* client = CurrentClient()) client->FlushOutput();
         }
-        if (WindowVisible(TDebuggerFrameInstance)) Call(ClientHooks.UpdateDebugger);
-        if (Mode == 0 && Ask(ClientHooks.HasPlayer) && Ask(ClientHooks.PlayerGone)) {
+        if (WindowVisible(TDebuggerFrameInstance)) UpdateDebuggerViews();
+        if (Mode == 0 && player && player->Gone) {
             Terminating = true;
             RequestApplicationEnd();
         } else {
-            Call(ClientHooks.DrawFrame);
+            DrawFrame();
             if (++BlinkCounter >= 10) {
                 BlinkCounter = 0;
-                Call(ClientHooks.PlayerListBlink);
+                BlinkPlayerList();
             }
         }
     } catch (...) {
@@ -266,7 +245,7 @@ void TAdventure::Timer1Timer() {
     ReceivedBytes = 0;
 }
 
-bool TAdventure::FormCloseQuery() { return ClientHooks.CloseQuery ? ClientHooks.CloseQuery() : true; }
+bool TAdventure::FormCloseQuery() { return EditorCloseQuery(); }
 
 void TAdventure::FormClose() {
     Terminating = true;
@@ -278,7 +257,8 @@ void TAdventure::FormDestroy() {
     if (FDestroyed) return;
     FDestroyed = true;
     Terminating = true;
-    Call(ClientHooks.Shutdown);
+    FreeDisplay();
+    FreeSound();
     if (FrameTimer) FrameTimer->stop();
     if (Timer1) Timer1->stop();
 }

@@ -4,6 +4,8 @@
 #pragma once
 #include <QDialog>
 
+#include <string>
+
 #include "UControlsFrame.h"
 #include "UHelpWindow.h"
 #include "ULoadLevel.h"
@@ -45,3 +47,8 @@ void CreateClientWindows();
 void FreeClientWindows();
 // Whether a window exists and is shown; safe to call before it is created.
 bool WindowVisible(const QWidget* window);
+
+// What the frame and start-up ask of these windows. Nothing yet: each comes with its window.
+inline void UpdateDebuggerViews() {}                     // the debugger's views, while it is shown
+inline void BlinkPlayerList() {}                         // every tenth frame
+inline void ApplicationActivated() {}                    // the program became the active one again

@@ -2,40 +2,51 @@
 
 #include "UAdventureClient.h"
 #include "UClientInterfaces.h"
+#include "UGameScripts.h"
 #include "UServerMessages.h"
 #include "UWiring.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-struct TGameWiring::TParts {
-    TClientGameWindows Windows;
-    TConnectionFiles ServerFiles;
-    TServerMessages OnlineGame;
-};
-
-TGameWiring::TGameWiring() : FParts(std::make_unique<TParts>()) {
-    InstallInterface<TGameWindows>(&FParts->Windows);
-    InstallInterface<TServerFiles>(&FParts->ServerFiles);
-    InstallInterface<TOnlineGame>(&FParts->OnlineGame);
-}
-
-TGameWiring::~TGameWiring() {
-    InstallInterface<TGameWindows>(nullptr);
-    InstallInterface<TServerFiles>(nullptr);
-    InstallInterface<TOnlineGame>(nullptr);
-}
-
 namespace {
 template <class... T>
-std::vector<std::string> MissingOf() {
+struct TTypes {};
+// Every interface through which the lower layers call up, each answered by one part below.
+using TGameInterfaces = TTypes<TShell, TGameWindows, TServerFiles, TOnlineGame, TNPCScripts>;
+
+template <class... T>
+void Uninstall(TTypes<T...>) {
+    (InstallInterface<T>(nullptr), ...);
+}
+
+template <class... T>
+std::vector<std::string> Missing(TTypes<T...>) {
     std::vector<std::string> missing;
     ((InterfaceInstalled<T>() ? void() : void(missing.emplace_back(T::InterfaceName))), ...);
     return missing;
 }
 }  // namespace
 
-std::vector<std::string> MissingGameInterfaces() { return MissingOf<TGameWindows, TServerFiles, TOnlineGame>(); }
+struct TGameWiring::TParts {
+    TClientShell Shell;               // src/client: message boxes, texts, the end of the program
+    TClientGameWindows Windows;       // src/client: the game's windows
+    TConnectionFiles ServerFiles;     // src/net: files fetched from the server
+    TServerMessages OnlineGame;       // src/dispatch: what the connection hands up
+    TGameScripts Scripts;             // src/script: NPCs of level files, events, script runs
+};
+
+TGameWiring::TGameWiring() : FParts(std::make_unique<TParts>()) {
+    InstallInterface<TShell>(&FParts->Shell);
+    InstallInterface<TGameWindows>(&FParts->Windows);
+    InstallInterface<TServerFiles>(&FParts->ServerFiles);
+    InstallInterface<TOnlineGame>(&FParts->OnlineGame);
+    InstallInterface<TNPCScripts>(&FParts->Scripts);
+}
+
+TGameWiring::~TGameWiring() { Uninstall(TGameInterfaces()); }
+
+std::vector<std::string> MissingGameInterfaces() { return Missing(TGameInterfaces()); }
 
 void RequireGameInterfaces() {
     const std::vector<std::string> missing = MissingGameInterfaces();

@@ -25,7 +25,6 @@ std::vector<TAdventureHead> HeadList;
 int HeadIndex = 0;
 QImage StartScreenPicture;
 TConnectFrame* ConnectFrame = nullptr;
-std::function<bool(const std::string& path, TAdventureHead& head)> MakeHeadIcon = MakeHeadIconFromImage;
 
 namespace {
 // The class library's comma text: items split at "," (and blanks), double quotes group an item.
@@ -318,7 +317,7 @@ void TConnectFrame::LoadHeads() {
         if (!ParseHeadLine(line, head)) continue;
         const std::string image = FindGameFile(head.ImageFile);
         if (image.empty()) continue;
-        if (MakeHeadIcon && !MakeHeadIcon(image, head)) continue;
+        if (!MakeHeadIconFromImage(image, head)) continue;
         HeadList.push_back(std::move(head));
     }
     if (HeadList.empty()) {

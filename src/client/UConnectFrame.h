@@ -6,7 +6,6 @@
 #include <QImage>
 
 #include <array>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,8 +36,6 @@ bool ParseHeadLine(std::string_view line, TAdventureHead& head);
 // 16 x 16 without blending, the transparent colour turned into RGB(192, 192, 192). False when the
 // image cannot be decoded.
 bool MakeHeadIconFromImage(const std::string& path, TAdventureHead& head);
-// The icon maker LoadHeads uses (MakeHeadIconFromImage; tests may replace it).
-extern std::function<bool(const std::string& path, TAdventureHead& head)> MakeHeadIcon;
 
 // The first head whose image file's bare name equals the given one's (ASCII case ignored), or nullptr.
 const TAdventureHead* FindHeadByImage(std::string_view fileName);

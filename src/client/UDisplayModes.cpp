@@ -44,8 +44,8 @@ void PlaceChatLine() {
 }
 
 void ClampMapScroll(TPlayer& p) {
-    p.MapScrollX = ClampMapScrollAxis(p.MapScrollX, 56 * BigMapColumns, p.ViewWidth);
-    p.MapScrollY = ClampMapScrollAxis(p.MapScrollY, 56 * BigMapRows, p.ViewHeight);
+    p.MapScrollX = ClampMapScrollAxis(p.MapScrollX, 56 * BigMapColumns, p.Renderer->Field.ViewWidth);
+    p.MapScrollY = ClampMapScrollAxis(p.MapScrollY, 56 * BigMapRows, p.Renderer->Field.ViewHeight);
 }
 
 // The window's own keys and size events that the display answers.
@@ -187,12 +187,11 @@ void SetDisplaySize() {
 void RecenterView() {
     TPlayer* p = Player();
     if (!p) return;
-    p->MapScrollX += p->ViewWidth / 2;
-    p->UpdateViewSize();
-    p->SetX(p->X);
-    p->SetY(p->Y);
-    p->MapScrollX -= p->ViewWidth / 2;
-    RendererOf(*p).UpdateCamera();
+    TPlayField& field = p->Renderer->Field;
+    p->MapScrollX += field.ViewWidth / 2;
+    p->Renderer->SyncViewSize();
+    p->MapScrollX -= field.ViewWidth / 2;
+    p->Renderer->UpdateCamera();
     ClampMapScroll(*p);
 }
 
@@ -223,7 +222,7 @@ void ToggleFullScreen() {
 
 void DisplayFinalize() {
     FreeOwnerSurfaces();
-    if (TPlayer* p = Player()) RendererOf(*p).Field.FreeViewBuffer();
+    if (TPlayer* p = Player()) p->Renderer->Field.FreeViewBuffer();
 }
 
 void RestoreSurfaces() {
@@ -233,8 +232,8 @@ void RestoreSurfaces() {
     DisplayFinalize();
     RemakeOwnerSurfaces();
     if (TPlayer* p = Player()) {
-        RendererOf(*p).Field.FreeViewBuffer();
-        RendererOf(*p).RebuildViewBuffer();
+        p->Renderer->Field.FreeViewBuffer();
+        p->Renderer->RebuildViewBuffer();
     }
 }
 
@@ -250,7 +249,7 @@ void FormResize() {
     PlaceChatLine();
     RecenterView();
     if (TPlayer* p = Player(); p && DisplayInitialized()) {
-        TPlayerRenderer& r = RendererOf(*p);
+        TPlayerRenderer& r = *p->Renderer;
         r.SyncViewSize();
         r.Field.FreeViewBuffer();
         r.RebuildViewBuffer();
@@ -289,18 +288,4 @@ void AttachDisplayToWindow() {
     Events = new TDisplayEvents(Adventure);
     Adventure->installEventFilter(Events);
     if (Adventure->Edit1) Adventure->Edit1->installEventFilter(Events);
-}
-
-void InstallDisplayModes() {
-    // Hooks that tests or other subsystems have set stay as they are.
-    auto fill = [](auto& hook, auto fn) {
-        if (!hook) hook = fn;
-    };
-    fill(ClientHooks.SetDisplaySize, [] { SetDisplaySize(); });
-    fill(ClientHooks.SetWindowBounds, [] { SetWindowBounds(); });
-    fill(ClientHooks.DisplayInitialised, [] { return DisplayInitialized(); });
-    fill(ClientHooks.InitDisplay, [] { InitDisplay(); });
-    fill(ClientHooks.DrawFrame, [] { DrawFrame(); });
-    fill(ClientHooks.AnimateSurfaces, [] { AnimateSurfaceOwners(); });
-    ApplyFullScreenModeName(FullScreenModeName);
 }

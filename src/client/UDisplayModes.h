@@ -31,7 +31,5 @@ void DisplayFinalize();
 void FormResize();
 void DrawFrame();
 
-// Installs the main window's display hooks (those still empty) and the display's restore hooks.
-void InstallDisplayModes();
 // Connects the display to the main window once it exists: Alt+Enter, resizing and maximising.
 void AttachDisplayToWindow();

@@ -45,7 +45,6 @@ bool ApplyLanguageFile(const std::string& path) {
     auto texts = std::make_unique<TConfigFile>();
     if (path.empty() || !texts->Load(path)) return false;
     gTexts = std::move(texts);
-    SetLanguageLookup([](std::string_view key, std::string_view fallback) { return LanguageString(key, fallback); });
     if (ConnectFrame && ConnectFrame->isVisible()) {
         Run(TLanguageSlot::StartScreen);
         Run(TLanguageSlot::MoreOptions);

@@ -8,6 +8,7 @@
 #include "UHelpers.h"
 #include "UOnlinePlayers.h"
 #include "UPlayer.h"
+#include "UPlayerRender.h"
 #include "UText.h"
 
 #include <QFileDialog>
@@ -139,7 +140,7 @@ void TLoadLevel::LoadButtonClick() {
     SetDisplaySize();
     TPlayer* p = LocalPlayer;
     if (!p) return;
-    p->UpdateViewSize();
+    p->Renderer->SyncViewSize();
     double x = p->X, y = p->Y;
     double v = 0;
     if (TextToReal(ToGameText(XField->text()), v)) x = v;

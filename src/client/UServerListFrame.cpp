@@ -8,7 +8,8 @@
 #include "UMoreOptions.h"
 #include "UOpenURL.h"
 #include "UPaintButton.h"
-#include "USessionHooks.h"
+#include "UCommaList.h"
+#include "USession.h"
 #include "UShortMessage.h"
 #include "UText.h"
 

@@ -16,7 +16,3 @@ void ShutdownGameClient();
 void ResetClientSettings();
 // Start-up, the message loop, shutdown. Returns the program's exit code.
 int RunGameClient(QApplication& app, const std::vector<std::string>& args);
-// Fills every hook of ClientHooks that is still empty with the subsystem that serves it.
-void WireClientHooks();
-// Installs the real dialogs behind ShowMessageBox and the application-end request.
-void InstallQtHandlers();

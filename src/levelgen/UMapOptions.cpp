@@ -48,6 +48,12 @@ TMapOptions::TMapOptions(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addWidget(Button1, 0, Qt::AlignRight);
+    // Row by row, each field before its "Browse".
+    setTabOrder(Edit1, Button2);
+    setTabOrder(Button2, Edit2);
+    setTabOrder(Edit2, Button3);
+    setTabOrder(Button3, Edit3);
+    setTabOrder(Edit3, Button1);
     resize(520, sizeHint().height());
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "UBoardModify.h"
 #include "UServerFiles.h"
 
 class TCachedStream;
@@ -84,6 +85,10 @@ public:
     void FileArrived(std::string_view name);
     void SendRequestFile(std::string_view name);        // ClRequestFile
     void SendRequestFileUpdate(std::string_view name);  // ClRequestFileUpdate: local file time + name
+
+    // Client messages of play. Nothing is sent yet: the builders come with online play.
+    void EnterLevel(const std::string& level, double x, double y) {}  // ClEnterLevel, ClEnterCachedLevel
+    void SendBoardModify(const TBoardModify& change) {}               // ClBoardModify
 
     void HandleLine(std::string_view line) override;
     void HandleRawBlock(std::string_view block) override;

@@ -1,5 +1,7 @@
 #include "UGameView.h"
 
+#include <QMetaMethod>
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -60,22 +62,30 @@ void TGameView::paintEvent(QPaintEvent*) {
 }
 
 void TGameView::mousePressEvent(QMouseEvent* e) {
-    if (OnMousePress) OnMousePress(e, MapToView(e->position().toPoint()));
-    else QWidget::mousePressEvent(e);
+    if (isSignalConnected(QMetaMethod::fromSignal(&TGameView::MousePressed)))
+        emit MousePressed(e, MapToView(e->position().toPoint()));
+    else
+        QWidget::mousePressEvent(e);
 }
 void TGameView::mouseMoveEvent(QMouseEvent* e) {
-    if (OnMouseMove) OnMouseMove(e, MapToView(e->position().toPoint()));
-    else QWidget::mouseMoveEvent(e);
+    if (isSignalConnected(QMetaMethod::fromSignal(&TGameView::MouseMoved)))
+        emit MouseMoved(e, MapToView(e->position().toPoint()));
+    else
+        QWidget::mouseMoveEvent(e);
 }
 void TGameView::mouseReleaseEvent(QMouseEvent* e) {
-    if (OnMouseRelease) OnMouseRelease(e, MapToView(e->position().toPoint()));
-    else QWidget::mouseReleaseEvent(e);
+    if (isSignalConnected(QMetaMethod::fromSignal(&TGameView::MouseReleased)))
+        emit MouseReleased(e, MapToView(e->position().toPoint()));
+    else
+        QWidget::mouseReleaseEvent(e);
 }
 void TGameView::mouseDoubleClickEvent(QMouseEvent* e) {
-    if (OnDoubleClick) OnDoubleClick(e, MapToView(e->position().toPoint()));
-    else QWidget::mouseDoubleClickEvent(e);
+    if (isSignalConnected(QMetaMethod::fromSignal(&TGameView::MouseDoubleClicked)))
+        emit MouseDoubleClicked(e, MapToView(e->position().toPoint()));
+    else
+        QWidget::mouseDoubleClickEvent(e);
 }
 void TGameView::enterEvent(QEnterEvent* e) {
-    if (OnEnter) OnEnter();
+    emit Entered();
     QWidget::enterEvent(e);
 }

@@ -4,7 +4,6 @@
 #include "USurface.h"
 
 #include <QWidget>
-#include <functional>
 
 class TGameView : public QWidget {
     Q_OBJECT
@@ -21,9 +20,14 @@ public:
     // Widget point -> back-buffer point (undoes the full-screen scaling).
     QPoint MapToView(QPoint widgetPoint) const;
 
-    // Mouse and focus events for the main window, with the point already in back-buffer pixels.
-    std::function<void(QMouseEvent*, QPoint)> OnMousePress, OnMouseMove, OnMouseRelease, OnDoubleClick;
-    std::function<void()> OnEnter;
+signals:
+    // Mouse and focus events for the main window, with the point already in back-buffer pixels. A mouse
+    // event nobody is connected to goes on to the parent widget.
+    void MousePressed(QMouseEvent* event, QPoint point);
+    void MouseMoved(QMouseEvent* event, QPoint point);
+    void MouseReleased(QMouseEvent* event, QPoint point);
+    void MouseDoubleClicked(QMouseEvent* event, QPoint point);
+    void Entered();
 
 protected:
     void paintEvent(QPaintEvent*) override;

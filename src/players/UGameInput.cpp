@@ -16,6 +16,7 @@ const std::array<const char*, JoyStateNameCount> JoyStateNames = {
     "Button5", "Button6",  "Button7",  "Button8",   "Button9",  "Button10", "Button11", "Button12"};
 
 std::unique_ptr<TGameInput> GameInput;
+bool ModifierKeyDown = false;
 
 namespace {
 
@@ -120,12 +121,14 @@ void TGameInput::ReleaseAllKeys() {
     FStates = 0;
 }
 
-void TGameInput::Poll() {
+void TGameInput::Poll() { Poll(FJoystickEnabled ? FJoystick.Poll() : 0); }
+
+void TGameInput::Poll(uint64_t joystickStates) {
     uint64_t states = 0;
     for (int s = 0; s < InputStateCount; ++s)
         for (int k : FKeys[s])
             if (k != 0 && std::find(FHeld.begin(), FHeld.end(), k) != FHeld.end()) states |= uint64_t{1} << s;
-    if (FJoystickEnabled && JoystickSource) states |= JoystickSource() & ((uint64_t{1} << InputStateCount) - 1);
+    states |= joystickStates & ((uint64_t{1} << InputStateCount) - 1);
     FStates = states;
 }
 
@@ -228,7 +231,7 @@ void TGameInput::ApplyInputOptions() {
         SelectJoystick();
     } else {
         FJoystickEnabled = false;
-        JoystickSource = nullptr;
+        FJoystick.Close();
     }
 }
 
@@ -238,19 +241,11 @@ void TGameInput::SelectJoystick() {
     if (JoySelected == "Joystick2") position = 2;
     if (position == 0 || !JoystickOn) {
         FJoystickEnabled = false;
-        JoystickSource = nullptr;
+        FJoystick.Close();
         return;
     }
     FJoystickNumber = position - 1;
-    if (!OpenJoystick) {
-        OpenJoystick = [](int n) -> std::function<uint64_t()> {
-            auto joystick = std::make_shared<TJoystick>();
-            if (!joystick->Open(n)) return nullptr;
-            return [joystick] { return joystick->Poll(); };
-        };
-    }
-    JoystickSource = OpenJoystick(FJoystickNumber);
-    FJoystickEnabled = JoystickSource != nullptr;
+    FJoystickEnabled = FJoystick.Open(FJoystickNumber);
 }
 
 void SetDefaultControls(const std::function<std::string(const std::string&)>& configValue) {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "UJoystick.h"
+
 enum TPlayerAction {
     ActionUp = 0,
     ActionLeft = 1,
@@ -53,6 +55,8 @@ public:
 
     // Reads keyboard and joystick into the current state set.
     void Poll();
+    // The same with the joystick's state bits given (the keyboard is read as it is).
+    void Poll(uint64_t joystickStates);
     bool ActionPressed(int action) const;
     bool StateDown(int state) const { return state >= 0 && state < InputStateCount && ((FStates >> state) & 1); }
 
@@ -87,11 +91,6 @@ public:
     bool JoystickEnabled() const { return FJoystickEnabled; }
     int JoystickNumber() const { return FJoystickNumber; }
 
-    // Where joystick states come from; SelectJoystick installs the platform joystick, tests their own.
-    std::function<uint64_t()> JoystickSource;
-    // Opens joystick n (0-based) and returns its reader, or nullptr; replaced in tests.
-    std::function<std::function<uint64_t()>(int)> OpenJoystick;
-
 private:
     int CodeOf(int qtKey, bool keypad) const;
     bool IsBound(int code) const;
@@ -102,10 +101,14 @@ private:
     uint64_t FStates = 0;
     bool FJoystickEnabled = false;
     int FJoystickNumber = 0;
+    TJoystick FJoystick;
 };
 
 // The one input object; none before SetDefaultControls (then no action is pressed).
 extern std::unique_ptr<TGameInput> GameInput;
+// Alt or Ctrl was held at the last key press; every key release clears it. The main window sets it;
+// the player's keys rest while it is set.
+extern bool ModifierKeyDown;
 void SetDefaultControls(const std::function<std::string(const std::string&)>& configValue = nullptr);
 void PollInput();
 bool ActionPressed(int action);

@@ -12,6 +12,9 @@ extern std::vector<TServerPlayer*> LevelPlayers;
 // The global server NPCs (ids of 1000 and more); owned here.
 extern std::vector<std::unique_ptr<TServerPlayer>> ServerNPCs;
 
+// Reads the ignored and buddy accounts when a game starts. Nothing yet: they come with the social files.
+inline void LoadAccountLists() {}
+
 // The other player of that id, or nullptr.
 TServerPlayer* FindOtherPlayer(int playerId);
 

@@ -67,7 +67,6 @@ void TPlayField::SetViewSize(int viewWidth, int viewHeight) {
 
 TNeighbourSides TPlayField::Sides() const {
     TNeighbourSides s;
-    if (!HasLevel) return s;
     for (int k = 0; k < 3; ++k) {
         s.Left = s.Left || HasLevel(0, k);
         s.Right = s.Right || HasLevel(2, k);
@@ -111,7 +110,7 @@ void TPlayField::RebuildViewBuffer() {
     const TNeighbourSides s = Sides();
     BufferOriginX = BufferOriginAxis(CameraX, BufferColumns, s.Left, s.Right);
     BufferOriginY = BufferOriginAxis(CameraY, BufferRows, s.Up, s.Down);
-    if (!FBuffer || !Tileset || !TileAt) return;
+    if (!FBuffer || !Tileset) return;
     FlushText();
     for (int r = 0; r < BufferRows; ++r)
         for (int c = 0; c < BufferColumns; ++c) DrawBufferTile(c, r, TileAt(BufferOriginX + c, BufferOriginY + r));
@@ -131,7 +130,7 @@ void TPlayField::ScrollViewBuffer() {
     const int ny = BufferOriginAxis(CameraY, BufferRows, s.Up, s.Down);
     const int dx = nx - BufferOriginX, dy = ny - BufferOriginY;
     if (dx == 0 && dy == 0) return;
-    if (std::abs(dx) >= BufferColumns || std::abs(dy) >= BufferRows || !Tileset || !TileAt) {
+    if (std::abs(dx) >= BufferColumns || std::abs(dy) >= BufferRows || !Tileset) {
         RebuildViewBuffer();
         return;
     }
@@ -152,7 +151,7 @@ void TPlayField::ScrollViewBuffer() {
 }
 
 void TPlayField::RedrawBufferRect(int x, int y, int width, int height) {
-    if (!FBuffer || !TileAt) return;
+    if (!FBuffer) return;
     const int64_t x0 = std::max<int64_t>(x, BufferOriginX), y0 = std::max<int64_t>(y, BufferOriginY);
     const int64_t x1 = std::min<int64_t>(int64_t(x) + width, int64_t(BufferOriginX) + BufferColumns);
     const int64_t y1 = std::min<int64_t>(int64_t(y) + height, int64_t(BufferOriginY) + BufferRows);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ULevelModel.h"
 #include "UPlayFieldGeometry.h"
 #include "USurface.h"
 
@@ -53,11 +54,13 @@ public:
     // chat line's. The buffer keeps two spare tiles on each side.
     void SetViewSize(int viewWidth, int viewHeight);
 
-    // ---- the world, through hooks ----
+    // ---- the world ----
+    // The boards of the 3 x 3 levels shown (the player's own at 4).
+    TNeighbourBoards Boards{};
     // Tile number at tile coordinates that may lie in a neighbouring level.
-    std::function<int(int tx, int ty)> TileAt;
+    int TileAt(int tx, int ty) const { return NeighbourhoodTile(Boards, tx, ty); }
     // Whether the level of cell (column, row), 0..2 each, exists.
-    std::function<bool(int column, int row)> HasLevel;
+    bool HasLevel(int column, int row) const { return Boards[size_t(column * 3 + row)] != nullptr; }
     TNeighbourSides Sides() const;
 
     // ---- images ----

@@ -10,10 +10,13 @@
 #include "UArrays.h"
 #include "UGameFiles.h"
 #include "UGameInput.h"
+#include "UGameWindows.h"
 #include "UGlobals.h"
 #include "UHelpers.h"
 #include "ULevelFiles.h"
+#include "UNPCScripts.h"
 #include "UOnlinePlayers.h"
+#include "UPlayerRender.h"
 #include "USounds.h"
 #include "UText.h"
 
@@ -49,7 +52,6 @@ const double JumpSideY[8] = {-0.2, -0.5, 0.0, 0.5, 1.1, 1.7, 2.3, 3.0};
 
 // Neighbour indexes: (dx + 1) * 3 + (dy + 1).
 constexpr int CentreCell = 4, LeftCell = 1, RightCell = 7, UpCell = 3, DownCell = 5;
-constexpr int OutsideTile = 632;
 
 int CountLines(const std::string& text) {
     if (text.empty()) return 0;
@@ -100,48 +102,27 @@ void TServerPlayer::PlayStepSound() {
 
 // ---- creation, values, respawn ----
 
-TPlayer::TPlayer() : TServerPlayer(1) {
-    LocalPlayer = this;
+void SetLocalPlayer(TPlayer* player) {
+    LocalPlayer = player;
     // Sounds are placed relative to the local player.
-    SoundListenerHook = [](double& x, double& y) {
-        if (!LocalPlayer) return false;
-        x = LocalPlayer->X;
-        y = LocalPlayer->Y;
-        return true;
-    };
-    UpdateViewSize();
+    SoundListener = player;
+}
+
+TPlayer::TPlayer() : TServerPlayer(1), Renderer(std::make_unique<TPlayerRenderer>(*this)) {
     SelectedWeapon = 1;
     RespawnLevel.clear();
 }
 
 TPlayer::~TPlayer() {
     if (Level) Level->FreeMovingObjects();
-    if (LocalPlayer == this) {
-        LocalPlayer = nullptr;
-        SoundListenerHook = nullptr;
-    }
-}
-
-void TPlayer::UpdateViewSize() {
-    ViewLeft = 0;
-    ViewWidth = ::ViewWidth();
-    ViewTop = 0;
-    ViewHeight = ::ViewHeight() - 24;
-    BufferColumns = (::ViewWidth() + 15) / 16 + 4;
-    BufferRows = (::ViewHeight() - 9) / 16 + 4;
+    if (LocalPlayer == this) SetLocalPlayer(nullptr);
 }
 
 void TPlayer::SetStatus(int v) {
     if (v != StatusLifting && IsCarrying()) {
         int c = GetClassicSprite();
         if (c < 23 || c > 32) {
-            if (Hooks.Throw) {
-                Hooks.Throw();
-            } else {
-                CarriedNPC = nullptr;
-                SetCarrySprite(-1);
-                Carrying = 0;
-            }
+            Throw();
         }
     }
     FStatus = v;
@@ -203,7 +184,7 @@ void TPlayer::Respawn(bool keepPlace) {
         }
     } else {
         if (IsOnline()) {
-            if (Hooks.EnterLevelOnline) Hooks.EnterLevelOnline(RespawnLevel, RespawnX, RespawnY);
+            EnterLevelOnline(RespawnLevel, RespawnX, RespawnY);
         } else {
             tried = RespawnLevel;
             WarpToLevel(RespawnLevel, RespawnX, RespawnY);
@@ -214,7 +195,7 @@ void TPlayer::Respawn(bool keepPlace) {
     NameTimer = 60;
     RememberRespawnPoint();
     if (Level || IsOnline()) {
-        if (Hooks.UpdateCamera) Hooks.UpdateCamera();
+        Renderer->UpdateCamera();
     } else {
         ShowMessageBox(LanguageText("MainWindow-Error0", "Warning"),
                        LanguageText("MainWindow-LevelNotFound", "Could not find the level") + " " +
@@ -296,7 +277,7 @@ void TPlayer::LoadLevel(const std::string* data, TAdventureLevel* loaded) {
     std::string previous = LevelName;
     LevelName = BareFileName(LevelFile);
     SleepCounter = 0;
-    if (Hooks.DropCompiledScripts) Hooks.DropCompiledScripts();
+    NPCScripts().DropCompiledScripts();
     if (Level) Level->FreeMovingObjects();
     if (loaded) {
         Level = loaded;
@@ -379,14 +360,14 @@ void TPlayer::EnterLevel(const std::string& previousLevelName) {
     ScriptCameraX = ScriptCameraY = -1;
     X = EntryX;
     Y = EntryY;
-    if (Hooks.UpdateCamera) Hooks.UpdateCamera();
+    Renderer->UpdateCamera();
     LoadImages();
     CheckSitSleep();
     Trail.clear();
     Trail.push_back({X, Y});
-    if (Hooks.RebuildViewBuffer) Hooks.RebuildViewBuffer();
-    if (Hooks.SendEventToNPCs) Hooks.SendEventToNPCs("playerenters");
-    if (Hooks.RunLevelScripts) Hooks.RunLevelScripts(false, false);
+    Renderer->RebuildViewBuffer();
+    NPCScripts().SendEventToNPCs("playerenters");
+    NPCScripts().RunLevelScripts(false, false);
     std::string name = Level ? BareFileName(Level->FileName) : LevelName;
     OffBigMap = IndexOfLevelName(name, &BigMapLevels) < 0;
     OffMiniMap = IndexOfLevelName(name, &MiniMapLevels) < 0;
@@ -401,13 +382,13 @@ double TPlayer::LinkCoordinate(const std::string& text, double own) const {
     if (SameText(t, "playerx") || SameText(t, "playery")) return own;
     double v = 0;
     if (TextToReal(t, v) && std::isfinite(v)) return v;
-    if (Hooks.EvaluateCoordinate && Hooks.EvaluateCoordinate(t, v) && std::isfinite(v)) return v;
+    if (NPCScripts().EvaluateCoordinate(t, v) && std::isfinite(v)) return v;
     return own;
 }
 
 void TPlayer::ApplyLink(const std::string& target, double ax, double ay) {
     if (IsOnline()) {
-        if (Hooks.EnterLevelOnline) Hooks.EnterLevelOnline(target, ax, ay);
+        EnterLevelOnline(target, ax, ay);
     } else {
         WarpToLevel(target, ax, ay);
     }
@@ -506,8 +487,9 @@ bool TPlayer::ModifyBoard(int x, int y, bool send, const std::vector<std::vector
             }
         }
     if (changed && target == Level) {
-        if (Hooks.RedrawRect) Hooks.RedrawRect(x, y, width, height);
-        if (IsOnline() && send && Hooks.SendBoardModify) Hooks.SendBoardModify(change);
+        Renderer->RedrawRect(x, y, width, height);
+        if (send)
+            if (TAdventureClient* client = CurrentClient()) client->SendBoardModify(change);
     }
     return changed;
 }
@@ -531,27 +513,25 @@ void TPlayer::SendBoardRect(int x, int y, int width, int height) {
     int right = static_cast<int>(std::min<long long>(static_cast<long long>(x) + width, 64));
     int bottom = static_cast<int>(std::min<long long>(static_cast<long long>(y) + height, 64));
     if (!Level || right <= left || bottom <= top) return;
-    if (Hooks.RedrawRect) Hooks.RedrawRect(left, top, right - left, bottom - top);
-    if (!IsOnline() || !Hooks.SendBoardModify) return;
+    Renderer->RedrawRect(left, top, right - left, bottom - top);
+    TAdventureClient* client = CurrentClient();
+    if (!client) return;
     TBoardModify change;
     change.X = left, change.Y = top, change.Width = right - left, change.Height = bottom - top;
     for (int j = top; j < bottom; ++j)
         for (int i = left; i < right; ++i) change.Tiles.push_back(Level->Board.GetTile(i + j * 64));
-    Hooks.SendBoardModify(change);
+    client->SendBoardModify(change);
 }
 
 // ---- tiles and places ----
 
-int TPlayer::TileAt(int tx, int ty) const {
-    if (tx < -64 || tx >= 128 || ty < -64 || ty >= 128) return OutsideTile;
-    int column = tx < 0 ? 0 : tx < 64 ? 1 : 2;
-    int row = ty < 0 ? 0 : ty < 64 ? 1 : 2;
-    const TAdventureLevel* level = NeighbourLevels[column * 3 + row];
-    if (!level) return OutsideTile;
-    // Floored modulo: tile -1 is the neighbour's column 63, not column -1.
-    int lx = ((tx % 64) + 64) % 64, ly = ((ty % 64) + 64) % 64;
-    return level->Board.GetTile(lx + ly * 64);
+TNeighbourBoards TPlayer::NeighbourBoards() const {
+    TNeighbourBoards boards{};
+    for (size_t i = 0; i < boards.size(); ++i) boards[i] = NeighbourLevels[i] ? &NeighbourLevels[i]->Board : nullptr;
+    return boards;
 }
+
+int TPlayer::TileAt(int tx, int ty) const { return NeighbourhoodTile(NeighbourBoards(), tx, ty); }
 
 bool TPlayer::TileInSet(const TArray* set, bool acrossLevels, double x, double y) const {
     if (!set) return false;
@@ -694,7 +674,7 @@ void TPlayer::PlayAtFeet(std::string_view soundName) { PlaySoundHere(GameSoundPa
 
 double TPlayer::WalkSpeed() const {
     if (Riding()) {
-        int bushes = Hooks.HorseBushes ? Hooks.HorseBushes() : 0;
+        int bushes = HorseBushes();
         double f = std::min(1.0, bushes / 5.0);
         double speed = 0.8;
         if (RideRamp >= 45) speed += 1.15 * f;
@@ -720,11 +700,11 @@ void TPlayer::WalkStep(int d) {
                 StatusCounter = 2;
                 SetAni("pull", "");
             }
-            if (StatusCounter == 19 && Hooks.PullInFront && Hooks.PullInFront())
+            if (StatusCounter == 19 && PullInFront())
                 PlayAtFeet(VoiceFlag ? "lift" : "lift2");
             break;
         }
-        bool horseSwims = Riding() && Hooks.HorseSwims && Hooks.HorseSwims();
+        bool horseSwims = Riding() && HorseSwims();
         bool inWater = IsWaterAt(X + 1.5, Y + 2);
         if (RideRamp == 0 || (!Riding() && !KeysWereDown)) PlayAtFeet(inWater ? "water" : "steps");
         SetDir(i);
@@ -753,7 +733,7 @@ void TPlayer::WalkStep(int d) {
             if (FStatus != StatusHidden && FStatus != StatusHurt) {
                 if (FStatus != StatusPushing) StatusCounter = 0;
                 SetStatus(StatusPushing);
-                if (!slid && StatusCounter == 28 && Hooks.PushInFront && Hooks.PushInFront()) {
+                if (!slid && StatusCounter == 28 && PushInFront()) {
                     PlayAtFeet("stonemove");
                     pushed = true;
                 }
@@ -812,13 +792,13 @@ void TPlayer::WalkStep(int d) {
             if (every > 0 && TickCount % every == 0) PlayAtFeet(inWater ? "water" : "horse");
         }
         if (i == 0) {
-            if (Hooks.ReadSignInFront) Hooks.ReadSignInFront();
-            if (Hooks.OpenChestInFront) Hooks.OpenChestInFront();
+            ReadSignInFront();
+            OpenChestInFront();
         }
-        if (Hooks.CheckTouch) Hooks.CheckTouch();
+        NPCScripts().CheckTouch();
         if (!Riding()) {
-            if (Hooks.MountHorseInFront) Hooks.MountHorseInFront();
-            if (Hooks.KickBall) Hooks.KickBall();
+            MountHorseInFront();
+            KickBall();
         }
         FollowLinks();
         break;
@@ -830,11 +810,11 @@ void TPlayer::CheckWater() {
     if (IsWaterAt(X + 1.5, Y + 2)) {
         if (FStatus != StatusSwimming) {
             bool samePlace = FStatus == StatusPushing && X == LastSplashX && Y == LastSplashY;
-            if (!samePlace && Hooks.MakeLeap) {
-                Hooks.MakeLeap(5, X + 0.5, Y + 1);
+            if (!samePlace) {
+                MakeLeap(5, X + 0.5, Y + 1);
                 if (FStatus != StatusPushing) {
-                    Hooks.MakeLeap(5, X + 0.3, Y + 1.2);
-                    Hooks.MakeLeap(5, X + 0.7, Y + 1.2);
+                    MakeLeap(5, X + 0.3, Y + 1.2);
+                    MakeLeap(5, X + 0.7, Y + 1.2);
                 }
             }
             LastSplashX = X;
@@ -843,7 +823,7 @@ void TPlayer::CheckWater() {
         SetStatus(StatusSwimming);
         SetAni(IsLavaAt(X + 1.5, Y + 2) ? "lava" : "swim", "");
     } else if (FStatus == StatusSwimming) {
-        if (Hooks.MakeLeap) Hooks.MakeLeap(5, X + 0.5, Y + 1);
+        MakeLeap(5, X + 0.5, Y + 1);
         SetStatus(StatusIdle);
     }
 }
@@ -901,8 +881,7 @@ void TPlayer::SetIdleAni() {
 void TPlayer::LavaTick() {
     if (IsLavaAt(X + 1.5, Y + 2)) {
         if (++LavaCounter > 100) {
-            if (Hooks.ChangeHearts) Hooks.ChangeHearts(-0.5, true);
-            else SetHearts(GetHearts() - 0.5);
+            ChangeHearts(-0.5, true);
             LavaCounter = 0;
         }
     } else {
@@ -927,7 +906,7 @@ void TPlayer::StatusTick() {
             if (StatusCounter < 0) SetStatus(StatusIdle);
             break;
         default:
-            if (Hooks.FightStatusTick) Hooks.FightStatusTick();
+            FightStatusTick();
             break;
     }
     if (EffectTimer >= 0) EffectTimer -= 1;
@@ -972,7 +951,7 @@ void TPlayer::UpdateTrail() {
 }
 
 void TPlayer::Tick() {
-    if (Hooks.DebuggerPaused && Hooks.DebuggerPaused()) return;
+    if (NPCScripts().DebuggerPaused()) return;
     WalkedThisTick = false;
     WalkedThisFrame = false;
     TickCount += 1;
@@ -980,7 +959,7 @@ void TPlayer::Tick() {
     if (ChatTimer >= 0 && ChatTimer <= 60) ChatTimer -= 1;
     if (NameTimer >= 0) NameTimer -= 1;
     if (ChatTimer <= 0) {
-        if (!ChatText.empty() && IsOnline() && Hooks.SendEmptyChat) Hooks.SendEmptyChat();
+        if (!ChatText.empty() && IsOnline()) SendEmptyChat();
         ChatText.clear();
     }
     if (EmoticonTimer > 0) EmoticonTimer -= 1;
@@ -1008,7 +987,7 @@ void TPlayer::Tick() {
             HandleKeys();
             if (WalkedThisTick) CheckSitSleep();
         }
-        if (IsOnline() && Hooks.SendChangedProps) Hooks.SendChangedProps();
+        if (IsOnline()) SendChangedProps();
         return;
     }
     if (!paused) StepAni();
@@ -1021,7 +1000,7 @@ void TPlayer::Tick() {
     if (LoadFailedTimer > 0) LoadFailedTimer -= 1;
     if (LoadFailedTimer <= 0) LoadFailed = 0;
     if (!paused) {
-        if (Hooks.LevelObjectsTick) Hooks.LevelObjectsTick(FMode == ModeDead);
+        StepLevelObjects(*Level, FMode == ModeDead);
         // The characters among the NPCs around the player animate.
         for (TAdventureLevel* l : NeighbourLevels) {
             if (!l) continue;
@@ -1029,33 +1008,31 @@ void TPlayer::Tick() {
                 if (auto* sp = dynamic_cast<TServerPlayer*>(npc.get())) sp->StepAni();
         }
     }
-    if ((!paused || leader) && TickCount % 2 == 0 && Hooks.EnemiesTick) Hooks.EnemiesTick();
+    if ((!paused || leader) && TickCount % 2 == 0) StepEnemies(*Level);
     UpdateTrail();
     if (AniName() == "sleep") {
         if (++SleepCounter > 100) {
             SleepCounter = 0;
-            if (Hooks.ChangeHearts) Hooks.ChangeHearts(0.5, false);
-            else SetHearts(std::min<double>(GetFullHearts(), GetHearts() + 0.5));
+            ChangeHearts(0.5, false);
         }
     } else {
         SleepCounter = 0;
     }
     if (!paused) LavaTick();
     bool diedNow = !wasDead && FMode == ModeDead;
-    if (!diedNow && Hooks.RunLevelScripts) Hooks.RunLevelScripts(!paused || leader, !paused);
-    if (Hooks.DebuggerPaused && Hooks.DebuggerPaused()) return;
+    if (!diedNow) NPCScripts().RunLevelScripts(!paused || leader, !paused);
+    if (NPCScripts().DebuggerPaused()) return;
     if (FreezeTimer >= 0) FollowLinks();
-    if (IsOnline() && TickCount % 2 == 0 && Hooks.SendChangedProps) Hooks.SendChangedProps();
+    if (IsOnline() && TickCount % 2 == 0) SendChangedProps();
     UpdateMapMarker(true);
     UpdateMapMarker(false);
-    if (Hooks.UpdateCamera) Hooks.UpdateCamera();
-    if (Hooks.ScrollViewBuffer) Hooks.ScrollViewBuffer();
+    Renderer->UpdateCamera();
+    Renderer->ScrollViewBuffer();
     if (TickCount % 3 == 0 && Level) {
         Level->AdvanceAnimatedTiles();
-        if (Hooks.RedrawRect)
-            for (int index : Level->AnimatedTiles) Hooks.RedrawRect(index % 64, index / 64, 1, 1);
+        for (int index : Level->AnimatedTiles) Renderer->RedrawRect(index % 64, index / 64, 1, 1);
     }
-    if (FMode == ModePlay && Hooks.ServerMessageVisible && Hooks.ServerMessageVisible() &&
+    if (FMode == ModePlay && GameWindows().ServerMessageVisible() &&
         !(Level && Level->SparringZone)) {
         FMode = ModeOverlay;
         OverlayMode = 0;
@@ -1067,12 +1044,12 @@ void TPlayer::SetKeyState(int action, bool down) {
 }
 
 void TPlayer::PollKeys() {
-    if (!ReadAction) PollInput();
-    for (int a = 0; a < ActionCount; ++a) SetKeyState(a, ReadAction ? ReadAction(a) : ActionPressed(a));
+    PollInput();
+    for (int a = 0; a < ActionCount; ++a) SetKeyState(a, ActionPressed(a));
 }
 
 void TPlayer::HandleKeys() {
-    if (Hooks.ModifiersHeld && Hooks.ModifiersHeld()) return;
+    if (ModifierKeyDown) return;
     std::array<unsigned char, 11> prev = KeyStates;
     KeysWereDown = std::any_of(prev.begin(), prev.end(), [](unsigned char c) { return c != 0; }) ? 1 : 0;
     PollKeys();
@@ -1111,13 +1088,11 @@ void TPlayer::HandleKeys() {
 void TPlayer::KeyPressed(int k) {
     if (!Level) return;
     if (k == ActionSwitchToChat) {
-        if (Hooks.ToggleChat) Hooks.ToggleChat();
+        GameWindows().ToggleChatLine();
         return;
     }
-    if (Hooks.ChatActive && Hooks.ChatActive()) return;
-    auto event = [this](const char* e) {
-        if (Hooks.SendEventToNPCs) Hooks.SendEventToNPCs(e);
-    };
+    if (GameWindows().ChatLineActive()) return;
+    auto event = [](const char* e) { NPCScripts().SendEventToNPCs(e); };
     if (FMode == ModeOverlay && OverlayMode == 3) {
         if (KeysWereDown) return;
         if (k == ActionMap) {
@@ -1148,7 +1123,7 @@ void TPlayer::KeyPressed(int k) {
         return;
     }
     if (menuOpen) {
-        if (Hooks.NavigateWeaponMenu) Hooks.NavigateWeaponMenu(k);
+        NavigateWeaponMenu(k);
         return;
     }
     if (FMode == ModeDead) {
@@ -1160,7 +1135,7 @@ void TPlayer::KeyPressed(int k) {
         if (FStatus == StatusHorseEating) return;
         if (FMode == ModeOverlay) {
             FMode = ModePlay;
-            if (Hooks.HideServerMessage) Hooks.HideServerMessage();
+            GameWindows().HideServerMessage();
             CheckWater();
         } else if (FMode == ModePlay && !sparring) {
             FMode = ModeOverlay;
@@ -1173,17 +1148,18 @@ void TPlayer::KeyPressed(int k) {
     if (k == ActionMap) {
         if (FMode == ModeOverlay && OverlayMode == 1) {
             FMode = ModePlay;
-            if (Hooks.ReleaseMapHint) Hooks.ReleaseMapHint();
+            GameWindows().ReleaseMapHint();
             CheckWater();
         } else {
             FMode = ModeOverlay;
             OverlayMode = 1;
+            const int width = Renderer->Field.ViewWidth, height = Renderer->Field.ViewHeight;
             if (BigMapMarkerX >= 0 && BigMapMarkerY >= 0) {
-                MapScrollX = BigMapMarkerX * 56 / 128 - ViewWidth / 2;
-                MapScrollY = BigMapMarkerY * 56 / 128 - ViewHeight / 2;
+                MapScrollX = BigMapMarkerX * 56 / 128 - width / 2;
+                MapScrollY = BigMapMarkerY * 56 / 128 - height / 2;
             } else {
-                MapScrollX = (56 * BigMapColumns - ViewWidth) / 2;
-                MapScrollY = (56 * BigMapRows - ViewHeight) / 2;
+                MapScrollX = (56 * BigMapColumns - width) / 2;
+                MapScrollY = (56 * BigMapRows - height) / 2;
             }
         }
         return;
@@ -1200,8 +1176,8 @@ void TPlayer::KeyPressed(int k) {
         if (k == ActionDown) PauseCursor = 1;
         else if (k == ActionUp) PauseCursor = 0;
         else if (k > 3 && PauseCursor == 1) {
+            // The frame loop ends the program once the local player is gone.
             Gone = true;
-            if (Hooks.EndGame) Hooks.EndGame();
         }
         return;
     }
@@ -1210,10 +1186,10 @@ void TPlayer::KeyPressed(int k) {
             SetStatus(StatusIdle);
             CheckWater();
         } else if (KeyStates[ActionAttack]) {
-            if (Hooks.NextItemChoice) Hooks.NextItemChoice();
+            NextItemChoice();
             PlayAtFeet("item2");
         } else {
-            if (Hooks.LayChosenItem) Hooks.LayChosenItem(FItemChoice);
+            LayChosenItem(FItemChoice);
             SetStatus(StatusIdle);
             CheckWater();
         }
@@ -1225,7 +1201,7 @@ void TPlayer::KeyPressed(int k) {
         FStatus == StatusHorseFire)
         return;
     if (!((FStatus == StatusSword || FStatus == StatusSpin) && !Riding())) WalkStep(k);
-    if (k >= ActionItem && k <= ActionAction && Hooks.ActionKey) Hooks.ActionKey(k);
+    if (k >= ActionItem && k <= ActionAction) ActionKey(k);
     if (!Riding()) CheckWater();
 }
 

@@ -6,16 +6,17 @@
 // state (Ani, AniFrame and FrameParts()), Level, NeighbourLevels and the camera fields.
 #pragma once
 #include <array>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ULevelModel.h"
 #include "UServerPlayer.h"
 
 class TAdventureLevel;
 class TArray;
+class TPlayerRenderer;
 struct TBoardModify;
 
 class TInteger {
@@ -32,60 +33,6 @@ public:
 
 struct TPos {
     double X = 0, Y = 0;
-};
-
-// What the local player asks of the subsystems above it (main window, scripts, network, level objects,
-// enemies, weapon menu, renderer). Each is optional: an empty hook does nothing and answers "no".
-struct TPlayerHooks {
-    // Main window.
-    std::function<bool()> ModifiersHeld;           // Alt or Ctrl held: the game keys rest
-    std::function<bool()> ChatActive;
-    std::function<void()> ToggleChat;
-    std::function<bool()> ServerMessageVisible;
-    std::function<void()> HideServerMessage;
-    std::function<void()> ReleaseMapHint;
-    // Scripts.
-    std::function<bool()> DebuggerPaused;
-    std::function<void(bool levelTimeouts, bool weaponTimeouts)> RunLevelScripts;
-    std::function<void(const std::string& event)> SendEventToNPCs;
-    std::function<void()> CheckTouch;
-    // A link's arrival coordinate that is neither a number nor "playerx"/"playery"; false on a script error.
-    std::function<bool(const std::string& expression, double& value)> EvaluateCoordinate;
-    // Drop the compiled scripts of the carried, weapon and following NPCs (they compile again in the new level).
-    std::function<void()> DropCompiledScripts;
-    // Network; only called while online.
-    std::function<void(const std::string& level, double x, double y)> EnterLevelOnline;
-    std::function<void()> SendChangedProps;
-    std::function<void()> SendEmptyChat;
-    std::function<void(const TBoardModify& change)> SendBoardModify;
-    // Actions and objects.
-    std::function<bool()> PushInFront;
-    std::function<bool()> PullInFront;
-    std::function<void()> ReadSignInFront;
-    std::function<void()> OpenChestInFront;
-    std::function<void()> MountHorseInFront;
-    std::function<void()> KickBall;
-    std::function<void(int key)> ActionKey;
-    std::function<void()> Throw;
-    // Status work of the statuses that belong to fighting and riding (3, 6, 11, 12, 13).
-    std::function<void()> FightStatusTick;
-    std::function<void(int kind, double x, double y)> MakeLeap;
-    std::function<void(bool dead)> LevelObjectsTick;  // laid items, bombs, explosions, balls, leaps, NPC timers, shots
-    std::function<void()> EnemiesTick;
-    std::function<void(double amount, bool force)> ChangeHearts;
-    std::function<void(int action)> NavigateWeaponMenu;
-    std::function<void(int choice)> LayChosenItem;
-    std::function<void()> NextItemChoice;
-    // Horse queries: bush count (speed), whether it swims.
-    std::function<int()> HorseBushes;
-    std::function<bool()> HorseSwims;
-    // Renderer.
-    std::function<void()> UpdateCamera;
-    std::function<void()> ScrollViewBuffer;
-    std::function<void()> RebuildViewBuffer;
-    std::function<void(int x, int y, int width, int height)> RedrawRect;
-    // Application end (the pause box's "End").
-    std::function<void()> EndGame;
 };
 
 // Other players count as obstacles only while this is set (walking steps and a few actions).
@@ -106,15 +53,13 @@ public:
     TPlayer();
     ~TPlayer() override;
 
-    TPlayerHooks Hooks;
+    // The play field and frame of this player: made with it, freed with it.
+    const std::unique_ptr<TPlayerRenderer> Renderer;
 
-    int ViewLeft = 0, ViewWidth = 0, ViewTop = 0, ViewHeight = 0;
-    int BufferOriginX = 0, BufferOriginY = 0, BufferColumns = 0, BufferRows = 0;
     unsigned char KeysWereDown = 0;
     unsigned char LoadFailed = 0;
     double CameraX = 0, CameraY = 0;
     double JumpStartX = 0;
-    double HurtDX = 0, HurtDY = 0;
     double EffectX = 0, EffectY = 0;
     double EntryX = 30.5, EntryY = 30;
     double RespawnX = 30.5, RespawnY = 30;
@@ -141,7 +86,6 @@ public:
     std::string CurrentLevelName;
     std::string RespawnLevel;
     std::string StatusWord;
-    std::string WeaponPath;
     std::vector<TServerPlayer*> FollowingNPCs;  // the scripted NPCs that walk with the player
     std::vector<TPos> Trail;
     // (The looped sounds started in the level are kept by the sound module: PlayerLoopedSounds.)
@@ -190,7 +134,6 @@ public:
     bool IsCarrying() const { return CarriedNPC != nullptr || GetCarrySprite() >= 0; }
 
     // Creation and respawn.
-    void UpdateViewSize();
     void Respawn(bool keepPlace);
     void RememberRespawnPoint();
 
@@ -215,6 +158,7 @@ public:
     bool LevelCell(const TAdventureLevel* level, int& column, int& row) const;
 
     // Tiles and places.
+    TNeighbourBoards NeighbourBoards() const;
     int TileAt(int tx, int ty) const;
     bool TileInSet(const TArray* set, bool acrossLevels, double x, double y) const;
     bool IsWaterAt(double x, double y) const;
@@ -250,8 +194,6 @@ public:
     void HandleKeys();
     void KeyPressed(int k);
     void UpdateTrail();
-    // Where key states come from each tick; by default the input object (PollInput/ActionPressed).
-    std::function<bool(int action)> ReadAction;
 
     // Online: the values last sent to the server are forgotten, so that every property goes out with
     // the next update (a new login). Nothing is kept yet: the property stream comes with online play.
@@ -265,9 +207,32 @@ public:
     // Events that the frame reports to tests and the status display.
     bool WalkedThisFrame = false;
 
+    // Actions and objects in front of the player (UPlayerActions.cpp).
+    bool PushInFront();
+    bool PullInFront();
+    void ReadSignInFront();
+    void OpenChestInFront();
+    void MountHorseInFront();
+    void KickBall();
+    void ActionKey(int key);
+    void Throw();
+    // Status work of the statuses that belong to fighting and riding (3, 6, 11, 12, 13).
+    void FightStatusTick();
+    void MakeLeap(int kind, double x, double y);
+    void ChangeHearts(double amount, bool force);
+    void NavigateWeaponMenu(int action);
+    void LayChosenItem(int choice);
+    void NextItemChoice();
+    // The horse ridden: its bushes eaten (speed) and whether it swims.
+    int HorseBushes() const;
+    bool HorseSwims() const;
+    // Online.
+    void EnterLevelOnline(const std::string& level, double x, double y);
+    void SendChangedProps();
+    void SendEmptyChat();
+
 private:
     void PlayAtFeet(std::string_view soundName);
-    void AfterLevelRead(TAdventureLevel* level, const std::string& previous);
     std::shared_ptr<TAdventureLevel> LoadLevelFileOffline(const std::string& bareName);
     void ApplyLink(const std::string& target, double ax, double ay);
     double LinkCoordinate(const std::string& text, double own) const;
@@ -280,12 +245,12 @@ private:
     int FStatus = 0;
     int FHidePlayerTimer = -1;
     int FMode = 0;
-    bool FDiedThisFrame = false;
-    std::vector<std::shared_ptr<TAdventureLevel>> FKeptLevels;
 };
 
-// The one local player while a game runs (nullptr otherwise).
+// The one local player while a game runs (nullptr otherwise); the session sets it. It is also the
+// listener of the sounds. A player that is freed while it is the local player leaves the place empty.
 extern TPlayer* LocalPlayer;
+void SetLocalPlayer(TPlayer* player);
 
 void SetSwordImage(TServerPlayer& player, std::string_view imageName);
 void SetShieldImage(TServerPlayer& player, std::string_view imageName);

@@ -1,7 +1,6 @@
 // The images a character holds (head, body, sword, shield, animation parameters and sprite files),
-// seen through a small interface: the shared-image layer provides the real holder, tests a fake.
+// seen through a small interface over the shared images.
 #pragma once
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,10 +26,5 @@ public:
     bool EffectVariant = false;
 };
 
-// Makes the image holders of every character: by default holders backed by the shared images
-// (TSurfaceOwner); tests and tools may install others.
-using TPlayerImageFactory = std::function<std::unique_ptr<TPlayerImage>()>;
-void SetPlayerImageFactory(TPlayerImageFactory factory);
+// Makes the image holder of a character, backed by the shared images (TSurfaceOwner).
 std::unique_ptr<TPlayerImage> NewPlayerImage(bool effectVariant = false);
-// A holder that keeps the name only and never decodes (fuzzing, tools without images).
-std::unique_ptr<TPlayerImage> NewNameOnlyImage();

@@ -9,6 +9,7 @@
 #include "UGameFiles.h"
 #include "UGameInput.h"
 #include "UGlobals.h"
+#include "UHelpers.h"
 #include "UImageAnimation.h"
 #include "UOrlumImage.h"
 #include "UPlayer.h"
@@ -80,7 +81,10 @@ std::optional<TColouredPart> ColorizeBody(const TImageAnimation& body, const std
 
 // ---- characters ----
 
-void DrawCharacter(TPlayField& field, TServerPlayer& who, bool local, int blinkTick) {
+void TPlayerRenderer::DrawCharacter(TServerPlayer& who) {
+    TPlayField& field = Field;
+    const bool local = &who == &Player;
+    const int blinkTick = Player.TickCount;
     const bool hidden = who.Hidden;
     const int overlay = who.GroundOverlaySprite(blinkTick);
     double cx = 0, cy = 0, ground = 0;
@@ -97,13 +101,11 @@ void DrawCharacter(TPlayField& field, TServerPlayer& who, bool local, int blinkT
             if (!image || part.Width <= 0 || part.Height <= 0) continue;
             const TImageAnimation* animation = AnimationOf(image);
             if (part.Body && who.BodyColouring && animation) {
-                TPlayerRenderer* r = LocalPlayer ? &RendererOf(*LocalPlayer) : nullptr;
-                static TSurface fallback(48, 48);
-                TSurface& work = r ? r->WorkImage : fallback;
                 // Only what lies inside the picture is drawn, where it lies in the part; the rest of the
                 // scratch image still holds an earlier part.
-                if (auto drawn = ColorizeBody(*animation, who.Colors, part.SrcX, part.SrcY, part.Width, part.Height, work))
-                    field.BlitImagePart(work, 0, 0, drawn->Width, drawn->Height, field.ToFieldX(part.X) + drawn->DX,
+                if (auto drawn = ColorizeBody(*animation, who.Colors, part.SrcX, part.SrcY, part.Width, part.Height,
+                                              WorkImage))
+                    field.BlitImagePart(WorkImage, 0, 0, drawn->Width, drawn->Height, field.ToFieldX(part.X) + drawn->DX,
                                         field.ToFieldY(part.Y) + drawn->DY);
                 continue;
             }
@@ -145,49 +147,56 @@ void DrawCharacter(TPlayField& field, TServerPlayer& who, bool local, int blinkT
 
 // ---- the renderer ----
 
-namespace {
-// Freed explicitly (FreeRenderer): its shared images must go before the shared-image list.
-TPlayerRenderer* Renderer = nullptr;
-}  // namespace
-
-TPlayerRenderer& RendererOf(TPlayer& player) {
-    if (!Renderer || &Renderer->Player != &player) {
-        delete Renderer;
-        Renderer = new TPlayerRenderer(player);
-    }
-    return *Renderer;
+void TPlayerRenderer::DrawImage(const TOrlumImage* image, double x, double y) {
+    const TSurface* s = SurfaceOf(image);
+    if (s) Field.DrawImagePart(s, s->Height(), s->Width(), 0, 0, x, y);
 }
 
-void FreeRenderer() {
-    delete Renderer;
-    Renderer = nullptr;
+void TPlayerRenderer::DrawSprite(TSheet sheet, int sprite, double x, double y, bool centred) {
+    // The bomb sheets share the sprites' layout; without them the sprites image stands in.
+    if (sheet != TSheet::Sprites) Field.SpriteSource = SurfaceOf(sheet == TSheet::Bomb1 ? RenderImages.Bomb1 : RenderImages.Bomb2);
+    if (centred) Field.DrawSpriteCentered(sprite, x, y);
+    else Field.DrawSprite(sprite, x, y);
 }
 
-void AttachRenderer(TPlayer& player) {
-    TPlayerRenderer& r = RendererOf(player);
-    player.Hooks.UpdateCamera = [&r] { r.UpdateCamera(); };
-    player.Hooks.ScrollViewBuffer = [&r] { r.ScrollViewBuffer(); };
-    player.Hooks.RebuildViewBuffer = [&r] { r.RebuildViewBuffer(); };
-    player.Hooks.RedrawRect = [&r](int x, int y, int w, int h) { r.RedrawRect(x, y, w, h); };
-    DrawCharacterHook = [](TServerPlayer& who, TPlayer* viewer) {
-        if (viewer) DrawCharacter(RendererOf(*viewer).Field, who, &who == viewer, viewer->TickCount);
-    };
-    DrawSurfaceImageHook = [](TPlayer* viewer, const TDrawableObject& d, TOrlumImage* image) {
-        const TSurface* s = SurfaceOf(image);
-        if (!viewer || !s) return;
-        RendererOf(*viewer).Field.DrawImagePart(s, s->Height(), s->Width(), 0, 0, d.X, d.Y);
-    };
+void TPlayerRenderer::DrawOwnSprite(const TSurfaceOwner& image, int sprite, double x, double y, bool centred) {
+    const TSurface* source = SurfaceOf(&image);
+    if (!source) return;
+    Field.SpriteSource = source;
+    if (centred) Field.DrawSpriteCentered(sprite, x, y);
+    else Field.DrawSprite(sprite, x, y);
+}
+
+void TPlayerRenderer::DrawSpriteShifted(int sprite, int shiftPixels, double x, double y) {
+    // The sprite table counts its source edges in units of 2 pixels.
+    Field.DrawSpriteEx(sprite, shiftPixels / 2, 0, x, y);
+}
+
+void TPlayerRenderer::DrawShadowText(const std::string& text, double x, double y) {
+    Field.DrawShadowText(text, White, x, y);
+}
+
+void TPlayerRenderer::DrawNPC(TLevelNPC& npc) {
+    if (auto* drawable = dynamic_cast<TDrawableObject*>(&npc)) drawable->Draw(*this);
+}
+
+void TPlayerRenderer::DrawCarriedCharacter(TLevelNPC& npc) {
+    if (auto* character = dynamic_cast<TServerPlayer*>(&npc)) DrawCharacter(*character);
+}
+
+int TPlayerRenderer::ViewerTick() const { return Player.TickCount; }
+
+const TAdventureLevel* TPlayerRenderer::CellLevel() const {
+    return Player.NeighbourLevels[size_t(Field.DrawCellColumn * 3 + Field.DrawCellRow)];
 }
 
 void RenderPlayerFrame(TPlayer& player) {
     TSurface* target = DrawTarget ? DrawTarget : DisplayBackBuffer();
     if (!target) return;
-    RendererOf(player).RenderFrame(*target);
+    player.Renderer->RenderFrame(*target);
 }
 
 TPlayerRenderer::TPlayerRenderer(TPlayer& player) : Player(player), FontImage(std::make_unique<TSurfaceOwner>()) {
-    Field.TileAt = [this](int x, int y) { return Player.TileAt(x, y); };
-    Field.HasLevel = [this](int c, int r) { return Player.NeighbourLevels[size_t(c * 3 + r)] != nullptr; };
     try {
         FontImage->SetImage("letters.png");
     } catch (...) {
@@ -197,16 +206,10 @@ TPlayerRenderer::TPlayerRenderer(TPlayer& player) : Player(player), FontImage(st
 
 TPlayerRenderer::~TPlayerRenderer() = default;
 
-void TPlayerRenderer::SyncViewSize() {
-    Field.ViewLeft = Player.ViewLeft;
-    Field.ViewTop = Player.ViewTop;
-    Field.ViewWidth = std::max(16, Player.ViewWidth);
-    Field.ViewHeight = std::max(16, Player.ViewHeight);
-    Field.BufferColumns = std::max(1, Player.BufferColumns);
-    Field.BufferRows = std::max(1, Player.BufferRows);
-}
+void TPlayerRenderer::SyncViewSize() { Field.SetViewSize(ViewWidth(), ViewHeight()); }
 
 void TPlayerRenderer::UpdateImages() {
+    Field.Boards = Player.NeighbourBoards();
     Field.Tileset = SurfaceOf(RenderImages.Tileset);
     Field.Sprites = SurfaceOf(RenderImages.Sprites);
     Field.SpriteTable = SpriteTable;
@@ -214,6 +217,7 @@ void TPlayerRenderer::UpdateImages() {
 
 void TPlayerRenderer::UpdateCamera() {
     SyncViewSize();
+    Field.Boards = Player.NeighbourBoards();
     Field.UpdateCamera(Player.X, Player.Y, Player.ScriptCameraX, Player.ScriptCameraY);
     Player.CameraX = Field.CameraX;
     Player.CameraY = Field.CameraY;
@@ -230,8 +234,6 @@ void TPlayerRenderer::ScrollViewBuffer() {
     } else {
         Field.ScrollViewBuffer();
     }
-    Player.BufferOriginX = Field.BufferOriginX;
-    Player.BufferOriginY = Field.BufferOriginY;
 }
 
 void TPlayerRenderer::RebuildViewBuffer() {
@@ -239,8 +241,6 @@ void TPlayerRenderer::RebuildViewBuffer() {
     SyncViewSize();
     if (!Field.HasViewBuffer() && (DisplayInitialized() || DrawTarget)) Field.CreateViewBuffer();
     else Field.RebuildViewBuffer();
-    Player.BufferOriginX = Field.BufferOriginX;
-    Player.BufferOriginY = Field.BufferOriginY;
 }
 
 void TPlayerRenderer::RedrawRect(int x, int y, int width, int height) {
@@ -298,8 +298,8 @@ std::vector<TDrawEntry> TPlayerRenderer::CollectDrawables() {
 
 void TPlayerRenderer::DrawEntry(const TDrawEntry& e) {
     switch (e.Kind) {
-        case KindDrawable: static_cast<TDrawableObject*>(e.Object)->Draw(&Player); break;
-        case KindCharacter: DrawCharacter(Field, *static_cast<TServerPlayer*>(e.Object), false, Player.TickCount); break;
+        case KindDrawable: static_cast<TDrawableObject*>(e.Object)->Draw(*this); break;
+        case KindCharacter: DrawCharacter(*static_cast<TServerPlayer*>(e.Object)); break;
         case KindLocal: {
             // The local player's state as the character drawing knows it.
             const int mode = Player.GetMode(), status = Player.GetStatus();
@@ -310,7 +310,7 @@ void TPlayerRenderer::DrawEntry(const TDrawEntry& e) {
             Player.HurtFlash = status == StatusHurt;
             Player.BeingHurt = status == StatusHurt && Player.StatusCounter > 30;
             static_cast<TServerPlayer&>(Player).Paused = mode == ModeOverlay;
-            DrawCharacter(Field, Player, true, Player.TickCount);
+            DrawCharacter(Player);
             break;
         }
     }

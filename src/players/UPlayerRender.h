@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ULevelCanvas.h"
 #include "UPlayField.h"
 #include "UPlayerImage.h"
 #include "UStatusDisplay.h"
@@ -25,6 +26,8 @@ struct TRenderImages {
     TSurfaceOwner* Sprites = nullptr;     // "sprites.png"
     TSurfaceOwner* StateIcons = nullptr;  // "state.png"
     TSurfaceOwner* MiniMap = nullptr;     // the minimap picture
+    TSurfaceOwner* Bomb1 = nullptr;       // "bomb1.png" and "bomb2.png", laid out as the sprites
+    TSurfaceOwner* Bomb2 = nullptr;
     const TImageAnimation* MapAnimation = nullptr;  // the world-map picture
 };
 extern TRenderImages RenderImages;
@@ -40,19 +43,20 @@ const TSurface* SurfaceOf(const TSurfaceOwner* owner);
 const TSurface* SurfaceOf(TPlayerImage* image);
 const TImageAnimation* AnimationOf(TPlayerImage* image);
 
-// Everything the frame needs that is not the player itself.
-class TPlayerRenderer {
+// Everything the frame needs that is not the player itself. Each player has its own (TPlayer::Renderer);
+// the level's drawables draw themselves onto it.
+class TPlayerRenderer final : public TLevelCanvas {
 public:
     explicit TPlayerRenderer(TPlayer& player);
-    ~TPlayerRenderer();
+    ~TPlayerRenderer() override;
 
     TPlayer& Player;
     TPlayField Field;
     std::unique_ptr<TSurfaceOwner> FontImage;  // "letters.png"
 
-    // Copies the player's play-field rectangle into the field (after a view-size change).
+    // The play field takes the size of the game view (after a view-size change).
     void SyncViewSize();
-    // Camera, view buffer and board changes (the player's renderer hooks).
+    // Camera, view buffer and board changes.
     void UpdateCamera();
     void ScrollViewBuffer();
     void RebuildViewBuffer();
@@ -65,6 +69,19 @@ public:
     // The status display's values of the player.
     THUDState GatherHUD() const;
 
+    // The level's drawables draw through these.
+    void DrawImage(const TOrlumImage* image, double x, double y) override;
+    // A character with its head texts; the player's own texts when it is this renderer's player.
+    void DrawCharacter(TServerPlayer& who) override;
+    void DrawSprite(TSheet sheet, int sprite, double x, double y, bool centred = false) override;
+    void DrawOwnSprite(const TSurfaceOwner& image, int sprite, double x, double y, bool centred = false) override;
+    void DrawSpriteShifted(int sprite, int shiftPixels, double x, double y) override;
+    void DrawShadowText(const std::string& text, double x, double y) override;
+    void DrawNPC(TLevelNPC& npc) override;
+    void DrawCarriedCharacter(TLevelNPC& npc) override;
+    int ViewerTick() const override;
+    const TAdventureLevel* CellLevel() const override;
+
     // Body colouring scratch image.
     TSurface WorkImage{48, 48};
 
@@ -75,17 +92,8 @@ private:
     const TImageAnimation* FMapFrom = nullptr;
 };
 
-// The renderer of a local player: made on first use, replaced when another player is asked for.
-TPlayerRenderer& RendererOf(TPlayer& player);
-void FreeRenderer();
-// Makes the renderer and connects it to the player's hooks.
-void AttachRenderer(TPlayer& player);
 // TPlayer.RenderFrame: the frame onto DrawTarget or the back buffer.
 void RenderPlayerFrame(TPlayer& player);
-
-// A character (another player, an NPC drawn as a character, or the local player) with its head
-// texts. `local` draws the local player's texts.
-void DrawCharacter(TPlayField& field, TServerPlayer& who, bool local, int blinkTick);
 
 // The colours of the colour slots and where they go in a body image's palette.
 extern const TRgb ColorTable[20];

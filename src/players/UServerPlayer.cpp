@@ -5,6 +5,7 @@
 
 #include "UGameFiles.h"
 #include "UGlobals.h"
+#include "ULevelCanvas.h"
 #include "UAdventureLevel.h"
 #include "UHelpers.h"
 #include "USounds.h"
@@ -19,21 +20,6 @@ int DefaultBigMapMarkerX = -1, DefaultBigMapMarkerY = -1, DefaultMiniMapMarkerX 
 // ---- image holders ----
 
 namespace {
-
-// A holder that keeps the name only: what characters have before the shared images are wired in.
-class TNameOnlyImage final : public TPlayerImage {
-public:
-    void SetImage(const std::string& name) override { FName = Trim(name) == "." ? std::string() : Trim(name); }
-    void ReleaseImage() override {}
-    const std::string& ImageName() const override { return FName; }
-    bool HasImage() const override { return false; }
-    int Width() const override { return 0; }
-    int Height() const override { return 0; }
-    bool IsTransparentPixel(int, int) const override { return true; }
-
-private:
-    std::string FName;
-};
 
 // The shared-image holder: the character's pictures come from TSurfaceOwner.
 class TOwnerImage final : public TPlayerImage {
@@ -58,30 +44,13 @@ private:
     TSurfaceOwner FOwner;
 };
 
-TPlayerImageFactory& ImageFactory() {
-    static TPlayerImageFactory factory;
-    return factory;
-}
-
-TPlayerSoundSink& SoundSink() {
-    static TPlayerSoundSink sink;
-    return sink;
-}
-
 }  // namespace
 
-void SetPlayerImageFactory(TPlayerImageFactory factory) { ImageFactory() = std::move(factory); }
-
-std::unique_ptr<TPlayerImage> NewNameOnlyImage() { return std::make_unique<TNameOnlyImage>(); }
-
 std::unique_ptr<TPlayerImage> NewPlayerImage(bool effectVariant) {
-    std::unique_ptr<TPlayerImage> image = ImageFactory() ? ImageFactory()() : nullptr;
-    if (!image) image = std::make_unique<TOwnerImage>();
+    auto image = std::make_unique<TOwnerImage>();
     image->EffectVariant = effectVariant;
     return image;
 }
-
-void SetPlayerSoundSink(TPlayerSoundSink sink) { SoundSink() = std::move(sink); }
 
 std::string GameSoundPath(std::string_view name) { return ProgramFolder() + "sounds/" + std::string(name) + ".wav"; }
 
@@ -89,8 +58,7 @@ void PlayPlayerSound(const std::string& path, const TAdventureLevel* level, doub
     if (path.empty()) return;
     int column = 1, row = 1;
     if (level) LevelCellOfLocal(level, column, row);
-    if (SoundSink()) SoundSink()(path, column, row, x, y);
-    else PlaySoundAt(path, column, row, x, y);
+    PlaySoundAt(path, column, row, x, y);
 }
 
 void TServerPlayer::PlaySoundHere(const std::string& path, double x, double y) const {
@@ -99,11 +67,7 @@ void TServerPlayer::PlaySoundHere(const std::string& path, double x, double y) c
 
 // ---- the player ----
 
-std::function<void(TServerPlayer& player, TPlayer* viewer)> DrawCharacterHook;
-
-void TServerPlayer::Draw(TPlayer* viewer) {
-    if (viewer && DrawCharacterHook) DrawCharacterHook(*this, viewer);
-}
+void TServerPlayer::Draw(TLevelCanvas& canvas) { canvas.DrawCharacter(*this); }
 
 TServerPlayer::TServerPlayer(int playerId, bool isNPC) : PlayerId(playerId), FIsNPC(isNPC) {
     X = 30.5;
@@ -607,4 +571,15 @@ int CompareMiniMapMarkers(const TServerPlayer& a, const TServerPlayer& b) {
     if (a.MiniMapMarkerY != b.MiniMapMarkerY) return a.MiniMapMarkerY - b.MiniMapMarkerY;
     if (a.MiniMapMarkerX != b.MiniMapMarkerX) return a.MiniMapMarkerX - b.MiniMapMarkerX;
     return a.PlayerId - b.PlayerId;
+}
+
+int ColorIndex(const std::string& name) {
+    static const char* const names[20] = {"white",  "yellow",     "orange", "pink",      "red",
+                                          "darkred", "lightgreen", "green",  "darkgreen", "lightblue",
+                                          "blue",   "darkblue",   "brown",  "cynober",   "purple",
+                                          "darkpurple", "lightgray", "gray", "black",     "transparent"};
+    const std::string trimmed = Trim(name);
+    for (int i = 0; i < 20; ++i)
+        if (trimmed == names[i]) return i;
+    return -1;
 }

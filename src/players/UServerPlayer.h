@@ -3,7 +3,6 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,12 +22,8 @@ struct TRgbColor {
     bool operator==(const TRgbColor&) const = default;
 };
 
-// Where characters' sounds go: a full path and a position in tiles of one of the 3 x 3 levels around
-// the local player (column and row 0..2; 1, 1 is the player's own level). The client routes it to the
-// sound module; tests record it.
-using TPlayerSoundSink = std::function<void(const std::string& path, int column, int row, double x, double y)>;
-void SetPlayerSoundSink(TPlayerSoundSink sink);
-// Plays a sound at a position of `level` (nullptr: the local player's level).
+// Plays a sound (full path) at a position in tiles of `level` (nullptr: the local player's level), placed
+// relative to the local player among its 3 x 3 levels.
 void PlayPlayerSound(const std::string& path, const TAdventureLevel* level, double x, double y);
 // The column and row (0..2) of a level among the local player's 3 x 3 neighbours; 1, 1 when it is not
 // one of them or there is no local player.
@@ -51,10 +46,6 @@ struct TResolvedPart {
     int SrcX = 0, SrcY = 0, Width = 0, Height = 0;
     double X = 0, Y = 0;
 };
-
-class TServerPlayer;
-// Draws a character in the play field; the renderer installs it (nothing is drawn without one).
-extern std::function<void(TServerPlayer& player, TPlayer* viewer)> DrawCharacterHook;
 
 class TServerPlayer : public TDrawableObject {
 public:
@@ -144,7 +135,7 @@ public:
 
     std::string EncodePlayerId() const;
     double GetDepth() override { return Y + 3; }
-    void Draw(TPlayer* viewer) override;
+    void Draw(TLevelCanvas& canvas) override;
 
     // Animation.
     void SetAni(std::string_view name, std::string_view params);
@@ -212,6 +203,8 @@ private:
     uint32_t FPeerAddress = 0;
 };
 
+// The index of a colour slot's name ("white" .. "transparent", exactly), -1 when none.
+int ColorIndex(const std::string& name);
 // Colour of a nickname by alignment points.
 TRgbColor APColor(int ap);
 // Index of the bare lower-case file name in a list, -1 when missing.

@@ -31,7 +31,6 @@ std::unordered_map<std::string, std::vector<std::list<TIndexEntry>::iterator>> g
 // Names taken out of the index for good: never found again, not even on the disk.
 std::unordered_set<std::string> gWithdrawn;
 
-TFileReceivedHandler gFileReceived;
 
 std::string WithSlash(std::string folder) {
     for (char& c : folder)
@@ -312,10 +311,4 @@ bool TCachedStream::SaveToCache() {
     } catch (...) {
         return false;
     }
-}
-
-void SetFileReceivedHandler(TFileReceivedHandler handler) { gFileReceived = std::move(handler); }
-
-void FileReceived(TCachedStream* file) {
-    if (gFileReceived) gFileReceived(file);
 }

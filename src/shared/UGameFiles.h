@@ -2,7 +2,6 @@
 // folders they are kept in. Paths use "/"; folder texts end with "/".
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -77,8 +76,3 @@ std::string CacheFolderFor(std::string_view bare);
 // that does not name a program, configuration, language or data file of the game.
 bool IsAcceptableReceivedName(std::string_view name);
 
-// A received file (or nothing) has arrived: the handler (set by the main window) saves it when
-// "saveimages" is on and refreshes its users. The network and HTTP clients call this.
-using TFileReceivedHandler = std::function<void(TCachedStream* file)>;
-void SetFileReceivedHandler(TFileReceivedHandler handler);
-void FileReceived(TCachedStream* file);

@@ -2,8 +2,6 @@
 
 #include "UText.h"
 
-#include <cstdio>
-
 bool Terminating = false;
 int ExitCode = 0;
 bool RelayMode = false;
@@ -27,16 +25,11 @@ TMapScale BigMapScale{1688, 1024}, MiniMapScale{664, 896};
 namespace {
 bool gOnline = false;
 bool gEndRequested = false;
-TEndRequestHandler gEndHandler;
-TMessageBoxHandler gBoxHandler;
-TLanguageLookup gLanguage;
 }  // namespace
-
-void SetEndRequestHandler(TEndRequestHandler handler) { gEndHandler = std::move(handler); }
 
 void RequestApplicationEnd() {
     gEndRequested = true;
-    if (gEndHandler) gEndHandler();
+    Shell().EndApplication();
 }
 
 bool ApplicationEndRequested() { return gEndRequested; }
@@ -50,27 +43,11 @@ void FatalStartupEnd() {
 bool IsOnline() { return gOnline; }
 void SetOnline(bool online) { gOnline = online; }
 
-void SetMessageBoxHandler(TMessageBoxHandler handler) { gBoxHandler = std::move(handler); }
-
 TMsgResult ShowMessageBox(std::string_view caption, std::string_view text, TMsgButtons buttons, TMsgIcon icon) {
-    if (gBoxHandler) return gBoxHandler(caption, text, buttons, icon);
-    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
-                 static_cast<int>(text.size()), text.data());
-    switch (buttons) {
-        case TMsgButtons::YesNo:
-        case TMsgButtons::YesNoCancel:
-            return TMsgResult::Yes;
-        default:
-            return TMsgResult::Ok;
-    }
+    return Shell().ShowMessageBox(caption, text, buttons, icon);
 }
 
-void SetLanguageLookup(TLanguageLookup lookup) { gLanguage = std::move(lookup); }
-
-std::string LanguageText(std::string_view key, std::string_view fallback) {
-    if (gLanguage) return gLanguage(key, fallback);
-    return std::string(fallback);
-}
+std::string LanguageText(std::string_view key, std::string_view fallback) { return Shell().LanguageText(key, fallback); }
 
 void ShowFileNotFound(std::string_view fileName) {
     // The two parts are trimmed: exactly one blank stands on each side of the name, whatever a

@@ -2,10 +2,11 @@
 #pragma once
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "UShell.h"
 
 // The program is shutting down or start-up has failed. Only ever goes from false to true while the
 // program runs (tests reset it through ResetGlobals).
@@ -13,10 +14,7 @@ extern bool Terminating;
 // The exit code the program returns: 0 after a normal end, non-zero after a fatal start-up problem.
 extern int ExitCode;
 
-// Asks the application to end (posted; the message loop ends when it next runs). The client sets the
-// handler; until then the request is only recorded.
-using TEndRequestHandler = std::function<void()>;
-void SetEndRequestHandler(TEndRequestHandler handler);
+// Asks the application to end (Shell().EndApplication) and records that it was asked.
 void RequestApplicationEnd();
 bool ApplicationEndRequested();
 // A fatal start-up problem: Terminating, a non-zero exit code, and the end requested.
@@ -58,21 +56,9 @@ extern std::vector<std::string> BigMapLevels, MiniMapLevels;
 extern int BigMapColumns, BigMapRows, MiniMapColumns, MiniMapRows;
 extern TMapScale BigMapScale, MiniMapScale;
 
-// Message boxes. Texts are game texts (Windows-1252 bytes). Every box of every layer goes through
-// ShowMessageBox; the client installs real dialogs, tests install a function that records and answers.
-enum class TMsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
-enum class TMsgIcon { None, Information, Warning, Error, Question };
-enum class TMsgResult { Ok, Cancel, Yes, No };
-using TMessageBoxHandler =
-    std::function<TMsgResult(std::string_view caption, std::string_view text, TMsgButtons buttons, TMsgIcon icon)>;
-void SetMessageBoxHandler(TMessageBoxHandler handler);
-// Without a handler the box is written to stderr and answered with its first button.
+// Message boxes and language texts of every layer, through the program's shell (UShell.h).
 TMsgResult ShowMessageBox(std::string_view caption, std::string_view text, TMsgButtons buttons = TMsgButtons::Ok,
                           TMsgIcon icon = TMsgIcon::Warning);
-
-// Language texts: the language module installs the lookup; without one every text is its default.
-using TLanguageLookup = std::function<std::string(std::string_view key, std::string_view fallback)>;
-void SetLanguageLookup(TLanguageLookup lookup);
 std::string LanguageText(std::string_view key, std::string_view fallback);
 // The "File not found" box of a missing start-up file: caption "File not found", text
 // "The file " + name + " has not been found in the Orlum folder!" (language keys

@@ -4,6 +4,7 @@
 #include "UGameFiles.h"
 #include "UHelpers.h"
 #include "ULevelFiles.h"
+#include "UNPCScripts.h"
 #include "USignCodec.h"
 
 #include <algorithm>
@@ -75,7 +76,7 @@ TLevelReadResult TAdventureLevel::LoadNW(std::string_view data) {
     for (auto& l : c.Links) Links.push_back(std::make_unique<TEditorLink>(std::move(l)));
     for (auto& s : c.Signs) Signs.push_back(std::make_unique<TEditorSign>(std::move(s)));
     for (auto& ch : c.Chests) Chests.push_back(std::make_unique<TEditorChest>(ch));
-    for (auto& n : c.NPCs) NPCs.push_back(MakeLevelNPC(n, this));
+    for (auto& n : c.NPCs) NPCs.push_back(NPCScripts().MakeLevelNPC(n, this));
     return result;
 }
 
@@ -98,7 +99,7 @@ TLevelReadResult TAdventureLevel::LoadFromStream(std::string_view data, const TO
         const int id = NextBaddyId++;
         AddLevelObject(Baddies, MakeLevelBaddy(b, id, host, *this));
     }
-    for (auto& n : c.NPCs) NPCs.push_back(MakeLevelNPC(n, this));
+    for (auto& n : c.NPCs) NPCs.push_back(NPCScripts().MakeLevelNPC(n, this));
     for (auto& ch : c.Chests) Chests.push_back(std::make_unique<TEditorChest>(ch));
     for (auto& s : c.Signs) {
         s.Text = ReplaceCharCodes(s.Text);

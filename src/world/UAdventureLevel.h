@@ -2,6 +2,7 @@
 // standing in it; the hit tests by which players, objects and scripts ask what lies at a point; the
 // board-change record; and the web-level cache of a server's levels.
 #pragma once
+#include "UBoardModify.h"
 #include "UComputer.h"
 #include "ULevelModel.h"
 #include "ULevelObjects.h"
@@ -27,11 +28,6 @@ struct TWebLevelServer {
     int Port = 0;
 };
 
-// A change of a board rectangle sent to the server.
-struct TBoardModify {
-    int X = 0, Y = 0, Width = 0, Height = 0;
-    std::vector<int> Tiles;  // index column + width * row
-};
 
 inline constexpr int NewLevelTile = 632;
 // Every object list of a level (explosions, laid items, bombs, shots, thrown objects, leaps, horses,
@@ -126,6 +122,11 @@ public:
     // skipped.
     void ApplyBoardModify(const TBoardModify& change);
 };
+
+// One step of the objects play put on the level (laid items, bombs, explosions, balls, leaps, shots)
+// and of the enemies. Nothing yet: they come with the level objects and enemies.
+inline void StepLevelObjects(TAdventureLevel& level, bool playerDead) {}
+inline void StepEnemies(TAdventureLevel& level) {}
 
 // Two level names belong to one group: their lower-case bare names agree up to and including their
 // last "§" or "$" (names without either sign form one group).

@@ -593,9 +593,9 @@ void TComputer::Die(TObjectHost* host, bool withSound) {
 
 // ---- drawing ----
 
-void TComputer::Draw(TPlayer*) {
-    TObjectCanvas* c = ObjectCanvas();
-    if (!c || Dead) return;
+void TComputer::Draw(TLevelCanvas& canvas) {
+    TLevelCanvas* c = &canvas;
+    if (Dead) return;
     const int tick = c->ViewerTick();
     auto drawPart = [&](const TSpritePart& p, double hop) {
         int sprite = p.Sprite;

@@ -77,7 +77,7 @@ public:
     void SetImage(const std::string& name) override;
     void ReleaseImage() override;
     double GetDepth() override { return Y + 2; }
-    void Draw(TPlayer* viewer) override;
+    void Draw(TLevelCanvas& canvas) override;
 
     // One behaviour step (only where this client runs the enemies), the touch test and the timers.
     void Tick(TObjectHost& host);

@@ -1,5 +1,7 @@
 #include "ULevelFiles.h"
 
+#include "UNPCScripts.h"
+
 #include "UBoardCodec.h"
 #include "UGameFiles.h"
 #include "UHelpers.h"
@@ -578,7 +580,7 @@ void AddTextEntries(TEditorLevel& level, TLevelFileContents& c) {
     for (auto& l : c.Links) level.Links.push_back(std::make_unique<TEditorLink>(std::move(l)));
     for (auto& s : c.Signs) level.Signs.push_back(std::make_unique<TEditorSign>(std::move(s)));
     for (auto& ch : c.Chests) level.Chests.push_back(std::make_unique<TEditorChest>(ch));
-    for (auto& n : c.NPCs) level.NPCs.push_back(MakeLevelNPC(n, nullptr));
+    for (auto& n : c.NPCs) level.NPCs.push_back(NPCScripts().MakeLevelNPC(n, nullptr));
 }
 
 }  // namespace
@@ -618,7 +620,7 @@ TLevelReadResult TEditorLevel::LoadFromStream(std::string_view data) {
     for (auto& n : c.NPCs) {
         n.X = std::clamp(n.X, 0.0, 63.0);
         n.Y = std::clamp(n.Y, 0.0, 63.0);
-        NPCs.push_back(MakeLevelNPC(n, nullptr));
+        NPCs.push_back(NPCScripts().MakeLevelNPC(n, nullptr));
     }
     for (auto& ch : c.Chests) Chests.push_back(std::make_unique<TEditorChest>(ch));
     for (auto& s : c.Signs) {

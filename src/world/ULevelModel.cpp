@@ -1,5 +1,8 @@
 #include "ULevelModel.h"
 
+#include "UNPCScripts.h"
+#include "UWiring.h"
+
 #include "UGameFiles.h"
 #include "UHelpers.h"
 #include "UText.h"
@@ -106,10 +109,8 @@ std::string TEditorChest::FormatLine() const {
     return RealToText(X) + ' ' + RealToText(Y) + ' ' + item + ' ' + IntToText(SignIndex);
 }
 
-std::function<void(TPlayer* viewer, const TEditorChest& chest)> DrawChestHook;
-
-void TEditorChest::Draw(TPlayer* viewer) {
-    if (DrawChestHook) DrawChestHook(viewer, *this);
+void TEditorChest::Draw(TLevelCanvas& canvas) {
+    // Nothing yet: chests are drawn with the level objects.
 }
 
 void TEditorBaddy::Setup(int x, int y, int type, std::string verse1, std::string verse2, std::string verse3) {
@@ -138,21 +139,18 @@ bool CharacterBoxContains(double npcX, double npcY, double x, double y) {
     return x >= npcX + 0.5 && x <= npcX + 2.5 && y >= npcY + 1 && y <= npcY + 3;
 }
 
-namespace {
-
-TNPCFactory& NPCFactory() {
-    static TNPCFactory factory;
-    return factory;
+int NeighbourhoodTile(const TNeighbourBoards& boards, int tx, int ty) {
+    if (tx < -BoardSize || tx >= 2 * BoardSize || ty < -BoardSize || ty >= 2 * BoardSize) return OutsideTile;
+    const int column = tx < 0 ? 0 : tx < BoardSize ? 1 : 2;
+    const int row = ty < 0 ? 0 : ty < BoardSize ? 1 : 2;
+    const TBoard* board = boards[size_t(column * 3 + row)];
+    if (!board) return OutsideTile;
+    // Floored modulo: tile -1 is the neighbour's column 63, not column -1.
+    const int lx = ((tx % BoardSize) + BoardSize) % BoardSize, ly = ((ty % BoardSize) + BoardSize) % BoardSize;
+    return board->GetTile(lx + ly * BoardSize);
 }
 
-}  // namespace
-
-void SetNPCFactory(TNPCFactory factory) { NPCFactory() = std::move(factory); }
-
-std::unique_ptr<TLevelNPC> MakeLevelNPC(const TNPCRecord& record, TAdventureLevel* level) {
-    if (NPCFactory()) return NPCFactory()(record, level);
-    return std::make_unique<TPlainNPC>(record);
-}
+TNPCScripts& NPCScripts() { return Installed<TNPCScripts>(); }
 
 TEditorLevel::TEditorLevel(int currentTile) { Board.Fill(currentTile); }
 

@@ -3,7 +3,6 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +27,14 @@ struct TBoard {
     void Fill(int tile) { Tiles.fill(static_cast<uint16_t>(tile)); }
     bool operator==(const TBoard&) const = default;
 };
+
+// The 3 x 3 levels around a player, cell column * 3 + row (the player's own at 4); tile coordinates
+// below 0 or from 64 on address a neighbour. nullptr where no level lies.
+using TNeighbourBoards = std::array<const TBoard*, 9>;
+// The tile shown where no level lies.
+inline constexpr int OutsideTile = 632;
+// The tile at (tx, ty) of the neighbourhood; OutsideTile beyond it or where no level lies.
+int NeighbourhoodTile(const TNeighbourBoards& boards, int tx, int ty);
 
 // The raised text of a failed entry parse ("Wrong link data!", "Wrong chest data!"); readers drop the entry.
 struct TConversionError {
@@ -84,15 +91,12 @@ public:
     void ParseFields(const std::vector<std::string>& words);
     std::string FormatLine() const;
     double GetDepth() override { return Y + 2; }
-    // Drawn by the play field or the editor view through DrawChestHook.
-    void Draw(TPlayer* viewer) override;
+    // The 32 x 32 closed or opened block of the tileset.
+    void Draw(TLevelCanvas& canvas) override;
     bool operator==(const TEditorChest& o) const {
         return X == o.X && Y == o.Y && Item == o.Item && SignIndex == o.SignIndex && Opened == o.Opened;
     }
 };
-
-// Draws a chest for a viewer (the 32 x 32 closed or opened block of the tileset); the renderer installs it.
-extern std::function<void(TPlayer* viewer, const TEditorChest& chest)> DrawChestHook;
 
 struct TEditorBaddy {
     int X = 0, Y = 0;  // 0..255 as stored
@@ -116,8 +120,8 @@ struct TNPCRecord {
 
 class TAdventureLevel;
 
-// An NPC as the level and its files see it. The scripted NPC derives from it; until one is made,
-// levels hold TPlainNPC records.
+// An NPC as the level and its files see it. The scripted NPC derives from it; the script engine makes
+// the NPCs of level files (UNPCScripts.h).
 class TLevelNPC {
 public:
     virtual ~TLevelNPC() = default;
@@ -167,13 +171,6 @@ public:
     bool NoBlock = false;
 };
 
-// Makes the NPC of a level file entry: made visible, its image set by name and its script set. `level`
-// is the running level it joins, or nullptr for an editor level. The reader adds the result to the
-// level's NPC list. The script layer installs the scripted NPC's factory; by default TPlainNPC.
-using TNPCFactory = std::function<std::unique_ptr<TLevelNPC>(const TNPCRecord& record, TAdventureLevel* level)>;
-void SetNPCFactory(TNPCFactory factory);
-std::unique_ptr<TLevelNPC> MakeLevelNPC(const TNPCRecord& record, TAdventureLevel* level);
-
 // One undo step of the editor.
 struct TEditorUndoInfo {
     int X = 0, Y = 0, Width = 0, Height = 0;
@@ -186,6 +183,8 @@ struct TEditorObject {
     int Width = 0, Height = 0;
     std::vector<int> Tiles;
 };
+// Reads the editor objects of "objects.dat" when a game starts. Nothing yet: they come with the editor.
+inline void LoadEditorObjects() {}
 
 // What a writer could not store as it stands: each entry says what was written instead.
 struct TLevelWriteReport {

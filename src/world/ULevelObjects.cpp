@@ -10,8 +10,6 @@
 
 namespace {
 
-TObjectCanvas* Canvas = nullptr;
-
 // Throw step by direction: x, drawn y and ground y per tick.
 struct TThrowStep {
     double X, Y, Ground;
@@ -68,8 +66,6 @@ void StepList(std::vector<std::unique_ptr<T>>& list, TStep step) {
 
 }  // namespace
 
-TObjectCanvas* ObjectCanvas() { return Canvas; }
-void SetObjectCanvas(TObjectCanvas* canvas) { Canvas = canvas; }
 
 bool IsArrowSprite(int sprite) { return sprite >= FirstArrowSprite && sprite <= FirstArrowSprite + 3; }
 
@@ -126,9 +122,8 @@ int ExplosionPartDirection(int part) { return ExplosionDirections[std::clamp(par
 
 // ---- items ----
 
-void TAdventureExtra::Draw(TPlayer*) {
-    TObjectCanvas* c = ObjectCanvas();
-    if (!c) return;
+void TAdventureExtra::Draw(TLevelCanvas& canvas) {
+    TLevelCanvas* c = &canvas;
     // An item about to vanish blinks.
     if (!Low && Timer <= 36 && Timer % 2 != 0) return;
     c->DrawSprite(TSheet::Sprites, 42, X + 0.5, Y + 0.5 + SpriteHeightTiles(Sprite) / 2);
@@ -140,9 +135,9 @@ void TAdventureExtra::Draw(TPlayer*) {
 
 // ---- leaps ----
 
-void TAdventureLeap::Draw(TPlayer*) {
-    TObjectCanvas* c = ObjectCanvas();
-    if (!c || Frame < 0 || Kind < 0 || Kind > 5) return;
+void TAdventureLeap::Draw(TLevelCanvas& canvas) {
+    TLevelCanvas* c = &canvas;
+    if (Frame < 0 || Kind < 0 || Kind > 5) return;
     ForEachPart(Record(Record(LeapFrames, Kind), Frame), [&](const TSpritePart& p) {
         c->DrawSprite(TSheet::Sprites, p.Sprite, X + p.DX / 8.0, Y + p.DY / 8.0);
     });
@@ -156,17 +151,17 @@ bool TAdventureLeap::Tick() {
 
 // ---- bombs ----
 
-void TAdventureBomb::Draw(TPlayer*) {
-    TObjectCanvas* c = ObjectCanvas();
-    if (!c || !Lying) return;
+void TAdventureBomb::Draw(TLevelCanvas& canvas) {
+    TLevelCanvas* c = &canvas;
+    if (!Lying) return;
     c->DrawSprite(TSheet::Sprites, ShadowSprite, X + 0.25, Y + 1.25);
     c->DrawSprite(Power >= 3 ? TSheet::Bomb2 : TSheet::Bomb1, Sprite, X + 1, Y + 1, true);
 }
 
 // ---- explosions ----
 
-void TAdventureExplosion::Draw(TPlayer*) {
-    if (TObjectCanvas* c = ObjectCanvas()) c->DrawSprite(Power == 3 ? TSheet::Bomb2 : TSheet::Bomb1, Sprite, X, Y);
+void TAdventureExplosion::Draw(TLevelCanvas& canvas) {
+    canvas.DrawSprite(Power == 3 ? TSheet::Bomb2 : TSheet::Bomb1, Sprite, X, Y);
 }
 
 bool TAdventureExplosion::Tick(TObjectHost& host, TAdventureLevel& level) {
@@ -187,9 +182,8 @@ bool TAdventureExplosion::Tick(TObjectHost& host, TAdventureLevel& level) {
 
 // ---- balls ----
 
-void TAdventureBall::Draw(TPlayer*) {
-    TObjectCanvas* c = ObjectCanvas();
-    if (!c) return;
+void TAdventureBall::Draw(TLevelCanvas& canvas) {
+    TLevelCanvas* c = &canvas;
     c->DrawSprite(TSheet::Sprites, ShadowSprite, X + 0.25, Y + 1.25);
     const double h = Speed > 0 ? std::sin((Step + 1) / (4.0 * Speed) * std::numbers::pi) * Speed : 0;
     c->DrawSprite(TSheet::Sprites, Sprite, X + 0.25, Y + 0.3 - h);
@@ -245,8 +239,8 @@ int TAdventureFlying::FlightDirection() const {
     return DY < 0 ? 0 : 2;
 }
 
-void TAdventureFlying::Draw(TPlayer*) {
-    if (TObjectCanvas* c = ObjectCanvas()) c->DrawSpriteShifted(Sprite, Kind >= 1 && Kind <= 3 ? 32 * Kind : 0, X, Y);
+void TAdventureFlying::Draw(TLevelCanvas& canvas) {
+    canvas.DrawSpriteShifted(Sprite, Kind >= 1 && Kind <= 3 ? 32 * Kind : 0, X, Y);
 }
 
 bool TAdventureFlying::Tick(TObjectHost& host, TAdventureLevel& level) {
@@ -331,9 +325,8 @@ bool TAdventureFlying::Tick(TObjectHost& host, TAdventureLevel& level) {
 TAdventureCarry::TAdventureCarry() = default;
 TAdventureCarry::~TAdventureCarry() = default;
 
-void TAdventureCarry::Draw(TPlayer*) {
-    TObjectCanvas* c = ObjectCanvas();
-    if (!c) return;
+void TAdventureCarry::Draw(TLevelCanvas& canvas) {
+    TLevelCanvas* c = &canvas;
     c->DrawSprite(TSheet::Sprites, ShadowSprite, X + 0.25, GroundY + 1.25);
     if (NPC) {
         int w = 0, h = 0;
@@ -412,9 +405,9 @@ bool TAdventureHorse::IsOpaqueAt(int px, int py) const {
     return at < a->Bits.size() && a->Bits[at] != a->TransparentIndex;
 }
 
-void TAdventureHorse::Draw(TPlayer*) {
-    TObjectCanvas* c = ObjectCanvas();
-    if (!c || !GetAnimation()) return;
+void TAdventureHorse::Draw(TLevelCanvas& canvas) {
+    TLevelCanvas* c = &canvas;
+    if (!GetAnimation()) return;
     ForEachPart(Record(HorseFrames, 100 + FloorMod(Direction, 4)), [&](const TSpritePart& p) {
         const double px = X + p.DX / 8.0, py = Y + p.DY / 8.0;
         if (p.Sprite == ShadowSprite) c->DrawSprite(TSheet::Sprites, p.Sprite, px, py);

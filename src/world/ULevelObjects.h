@@ -3,8 +3,8 @@
 // the other drawables, and four of them step once per frame on the local client.
 //
 // What they ask of the local player goes through TObjectHost (its place, the tile tests, hurting it,
-// the objects its operations make, messages and sounds); what they draw goes through TObjectCanvas,
-// which the play field installs while it draws. Owners, shooters and throwers are player ids, never
+// the objects its operations make, messages and sounds); they draw onto the TLevelCanvas that the
+// play field passes them while it draws. Owners, shooters and throwers are player ids, never
 // pointers: a player may leave while its bomb still lies.
 #pragma once
 #include <array>
@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ULevelCanvas.h"
 #include "ULevelModel.h"
 #include "USurfaceOwner.h"
 
@@ -88,31 +89,6 @@ public:
     virtual void SendBaddyProps(const std::string& props) = 0;
 };
 
-// Which shared sheet a sprite is drawn from: the sprites image or the bomb sheets that share its layout.
-enum class TSheet { Sprites, Bomb1, Bomb2 };
-
-// How objects draw: the play field of the viewing player installs it while it draws.
-class TObjectCanvas {
-public:
-    virtual ~TObjectCanvas() = default;
-    // A sprite with its top-left at (x, y) tiles, or centred on it.
-    virtual void DrawSprite(TSheet sheet, int sprite, double x, double y, bool centred = false) = 0;
-    // A sprite taken from an image of the sprites' layout (a baddy sheet, a horse, a laid sword).
-    virtual void DrawOwnSprite(const TSurfaceOwner& image, int sprite, double x, double y, bool centred = false) = 0;
-    // A sprite whose source rectangle is moved right by `shiftPixels`.
-    virtual void DrawSpriteShifted(int sprite, int shiftPixels, double x, double y) = 0;
-    virtual void DrawShadowText(const std::string& text, double x, double y) = 0;
-    // A thrown NPC: by its own drawing, or as a carried character.
-    virtual void DrawNPC(TLevelNPC& npc) = 0;
-    virtual void DrawCarriedCharacter(TLevelNPC& npc) = 0;
-    // The viewer's tick counter and the level of the cell being drawn (nullptr for none).
-    virtual int ViewerTick() const = 0;
-    virtual const TAdventureLevel* CellLevel() const = 0;
-};
-// The canvas objects draw on; nullptr while no frame is drawn (objects then draw nothing).
-TObjectCanvas* ObjectCanvas();
-void SetObjectCanvas(TObjectCanvas* canvas);
-
 // Sprite numbers and tables the objects share.
 inline constexpr int ShadowSprite = 0;
 inline constexpr int BombSprite = 65;
@@ -142,7 +118,7 @@ public:
     int Power = 0;       // of a laid sword or shield
     std::unique_ptr<TSurfaceOwner> Image;  // own picture of a laid bomb, sword or shield
     double GetDepth() override { return Low ? Y + 3.5 : Y + 2; }
-    void Draw(TPlayer* viewer) override;
+    void Draw(TLevelCanvas& canvas) override;
 };
 
 // A short effect: leaves, grass bits, shards, wood chips, sparks or a splash.
@@ -151,7 +127,7 @@ public:
     int Kind = 0;    // 0..5; 5 = splash in water
     int Frame = -1;  // -1: not started
     double GetDepth() override { return Y + 2; }
-    void Draw(TPlayer* viewer) override;
+    void Draw(TLevelCanvas& canvas) override;
     // One frame on; true when the kind's frames are over (a kind without frames ends at once).
     bool Tick();
 };
@@ -164,7 +140,7 @@ public:
     bool Lying = true;  // on the ground, not carried
     int Owner = NoOwner;
     double GetDepth() override { return Y + 2; }
-    void Draw(TPlayer* viewer) override;
+    void Draw(TLevelCanvas& canvas) override;
 };
 // The two sprites of a bomb of a power that alternate while its fuse runs out (power 1's row outside 1..3).
 int BombSpriteOf(int power, int phase);
@@ -179,7 +155,7 @@ public:
     int Power = 1;    // 1..3
     int Owner = NoOwner;
     double GetDepth() override { return DepthBase + 2 + Timer / 50.0; }
-    void Draw(TPlayer* viewer) override;
+    void Draw(TLevelCanvas& canvas) override;
     // One step; true when finished.
     bool Tick(TObjectHost& host, TAdventureLevel& level);
 };
@@ -195,7 +171,7 @@ public:
     double DX = 0, DY = 0;
     int Speed = 0;  // 0: at rest
     double GetDepth() override { return Y + 2; }
-    void Draw(TPlayer* viewer) override;
+    void Draw(TLevelCanvas& canvas) override;
     void Tick(TObjectHost& host);
 };
 
@@ -209,7 +185,7 @@ public:
     int Kind = 0;           // 0..3: arrow, fireball, fireblast, nuke
     int Shooter = NoOwner;
     double GetDepth() override { return Y + 2; }
-    void Draw(TPlayer* viewer) override;
+    void Draw(TLevelCanvas& canvas) override;
     // One step; true when finished.
     bool Tick(TObjectHost& host, TAdventureLevel& level);
     // The flight direction: the larger of |DX| and |DY| decides.
@@ -231,7 +207,7 @@ public:
     int Thrower = NoOwner;
     bool ThrownByMe = false;
     double GetDepth() override { return GroundY + 2; }
-    void Draw(TPlayer* viewer) override;
+    void Draw(TLevelCanvas& canvas) override;
     // One step; true when finished (landed or hit something).
     bool Tick(TObjectHost& host, TAdventureLevel& level);
 };
@@ -245,7 +221,7 @@ public:
     bool InWater = false; // put down in water: it swims
     int EatX = 0, EatY = 0;  // top-left of the bush being eaten
     double GetDepth() override { return Y + 3; }
-    void Draw(TPlayer* viewer) override;
+    void Draw(TLevelCanvas& canvas) override;
     // Whether the decoded picture is opaque at a pixel of the sprites' layout.
     bool IsOpaqueAt(int px, int py) const;
 };

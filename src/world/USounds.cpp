@@ -3,6 +3,7 @@
 #include "UGameFiles.h"
 #include "UGlobals.h"
 #include "UServerFiles.h"
+#include "USurfaceOwner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,7 @@
 bool SoundFxOn = true, MusicOn = true, UseWinamp = false, ReverseStereo = false;
 int MusicCounter = 0;
 std::vector<std::string> PlayerLoopedSounds;
-std::function<bool(double&, double&)> SoundListenerHook;
+const TDrawableObject* SoundListener = nullptr;
 
 namespace {
 
@@ -147,8 +148,8 @@ void FreeSound() {
 
 void PlaySoundAt(const std::string& fileName, int column, int row, double x, double y) {
     try {
-        double px = 0, py = 0;
-        if (!SoundListenerHook || !SoundListenerHook(px, py)) return;
+        if (!SoundListener) return;
+        const double px = SoundListener->X, py = SoundListener->Y;
         const double sx = x + (column - 1) * 64.0, sy = y + (row - 1) * 64.0;
         int pan = SoundPan(sx - px);
         if (ReverseStereo) pan = -pan;

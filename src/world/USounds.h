@@ -4,7 +4,6 @@
 #pragma once
 #include "UAudio.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,8 +15,10 @@ extern bool SoundFxOn, MusicOn, UseWinamp, ReverseStereo;
 extern int MusicCounter;
 // The local player's looped sounds (names as given to PlaySoundAt).
 extern std::vector<std::string> PlayerLoopedSounds;
-// Where the local player stands (tiles in its level); false or unset: there is no local player.
-extern std::function<bool(double& x, double& y)> SoundListenerHook;
+// Who hears the sounds: the local player (its X, Y in tiles of its level); nullptr: nobody, and no
+// effect plays.
+class TDrawableObject;
+extern const TDrawableObject* SoundListener;
 
 // The mixer to use (tests install a fake before InitSound); without one InitSound makes SDL's.
 void SetAudioMixer(std::unique_ptr<TAudioMixer> mixer);

@@ -3,18 +3,14 @@
 #include "UDisplay.h"
 #include "UGameFiles.h"
 #include "UGlobals.h"
+#include "ULevelCanvas.h"
 #include "UServerFiles.h"
 
 #include <algorithm>
 
 std::vector<TSurfaceOwner*> SurfaceOwners;
-std::function<void(TPlayer*, const TDrawableObject&, TOrlumImage*)> DrawSurfaceImageHook;
 
-void DrawImage(TPlayer* viewer, const TDrawableObject& drawable, TOrlumImage* image) {
-    if (viewer && image && DrawSurfaceImageHook) DrawSurfaceImageHook(viewer, drawable, image);
-}
-
-void TDrawableSurface::Draw(TPlayer* viewer) { DrawImage(viewer, *this, GetImage()); }
+void TDrawableSurface::Draw(TLevelCanvas& canvas) { canvas.DrawImage(GetImage(), X, Y); }
 
 namespace {
 
@@ -65,7 +61,7 @@ double TSurfaceOwner::GetDepth() {
     return image ? Y + image->Height() / 16.0 : Y + 2;
 }
 
-void TSurfaceOwner::Draw(TPlayer* viewer) { DrawImage(viewer, *this, GetImage()); }
+void TSurfaceOwner::Draw(TLevelCanvas& canvas) { canvas.DrawImage(GetImage(), X, Y); }
 
 void TSurfaceOwner::SetImage(const std::string& nameIn) {
     try {

@@ -5,12 +5,11 @@
 #include "UImageAnimation.h"
 #include "UOrlumImage.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-class TPlayer;
+class TLevelCanvas;
 
 // Everything drawn in the play field.
 class TDrawableObject {
@@ -20,22 +19,17 @@ public:
     int LevelColumn = 1, LevelRow = 1;  // cell among the 3 x 3 levels around the local player
     // The depth key: the y of the object's foot line in tiles (plus layer offsets).
     virtual double GetDepth() = 0;
-    virtual void Draw(TPlayer* viewer) = 0;
+    virtual void Draw(TLevelCanvas& canvas) = 0;
 };
 
 class TDrawableSurface : public TDrawableObject {
 public:
     double GetDepth() override { return Y + 2; }
-    void Draw(TPlayer* viewer) override;
+    void Draw(TLevelCanvas& canvas) override;
     // The image drawn; the own one here, a shared one for owners.
     virtual TOrlumImage* GetImage() const { return Image.get(); }
     std::unique_ptr<TOrlumImage> Image;
 };
-
-// How a drawable's whole image lands in the play field: the renderer (the local player's drawing
-// functions) installs it. Arguments: viewer, image, top-left in tiles (X, Y of the drawable).
-extern std::function<void(TPlayer* viewer, const TDrawableObject& drawable, TOrlumImage* image)> DrawSurfaceImageHook;
-void DrawImage(TPlayer* viewer, const TDrawableObject& drawable, TOrlumImage* image);
 
 class TSurfaceOwner : public TDrawableSurface {
 public:
@@ -54,7 +48,7 @@ public:
     std::vector<TSurfaceOwner*> Sharers;
 
     double GetDepth() override;
-    void Draw(TPlayer* viewer) override;
+    void Draw(TLevelCanvas& canvas) override;
     // Load, share or request the picture. Every failure leaves the owner without picture.
     virtual void SetImage(const std::string& name);
     // Drop the picture (the name stays); an owner with sharers hands it to the first of them.

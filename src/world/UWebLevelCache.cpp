@@ -146,6 +146,10 @@ void TAdventureLevel::LoadWebLevel(const TWebLevelServer& server) {
     Board = c.Board;
     InitAnimatedTiles();
     for (auto& l : c.Links) Links.push_back(std::make_unique<TEditorLink>(std::move(l)));
-    for (auto& s : c.Signs) Signs.push_back(std::make_unique<TEditorSign>(std::move(s)));
+    // As from a level file: characters the sign font lacks come back from their codes.
+    for (auto& s : c.Signs) {
+        s.Text = ReplaceCharCodes(s.Text);
+        Signs.push_back(std::make_unique<TEditorSign>(std::move(s)));
+    }
     Stamp = std::string(stamp);
 }

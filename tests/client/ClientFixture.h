@@ -1,13 +1,16 @@
 // A fixture game folder and recording message boxes for tests of the client's start-up and frames.
 #pragma once
+#include "RecordingFakes.h"
 #include "UAdventure.h"
 #include "UArrays.h"
 #include "UGameFiles.h"
 #include "UGlobals.h"
+#include "ULevelModel.h"
 #include "UStartup.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <filesystem>
@@ -75,20 +78,15 @@ inline int ListeningSocket() {
     return fd;
 }
 
-struct TRecordedBox {
-    std::string Caption, Text;
-    TMsgIcon Icon;
-};
-
 class ClientTest : public ::testing::Test {
 protected:
     std::filesystem::path root;
-    std::vector<TRecordedBox> boxes;
+    // The message boxes shown (the recording shell answers each with its first button).
+    std::vector<TRecordingShell::TBox>& boxes = Fakes().Shell.Boxes;
 
     void SetUp() override {
         ResetGlobals();
         ResetClientSettings();
-        ClientHooks = TClientHooks{};
         InFrame = false;
         BlinkCounter = 0;
         root = std::filesystem::temp_directory_path() /
@@ -97,31 +95,41 @@ protected:
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
         SetProgramFolder(root.string());
-        SetMessageBoxHandler([this](std::string_view c, std::string_view t, TMsgButtons, TMsgIcon i) {
-            boxes.push_back({std::string(c), std::string(t), i});
-            return TMsgResult::Ok;
-        });
-        SetEndRequestHandler(nullptr);
     }
     void TearDown() override {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::removePostedEvents(qApp);
-        SetMessageBoxHandler(nullptr);
-        SetEndRequestHandler(nullptr);
-        ClientHooks = TClientHooks{};
         ClearFileIndex();
         ResetGlobals();
         std::filesystem::remove_all(root);
+    }
+    // The end of the program ends a running message loop, as the real shell's does.
+    static void EndingQuitsTheLoop() {
+        Fakes().Shell.OnEnd = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
     }
     void Put(const std::string& rel, const std::string& bytes) {
         const auto p = root / rel;
         std::filesystem::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << bytes;
     }
-    // A minimal game folder: one valid head and, unless asked otherwise, a valid "arrays.dat".
+    // The shared pictures a game loads at its start, each a small palette picture.
+    void PutPictures() {
+        for (const char* name : {"sprites.png", "pics1.png", "state.png", "opps.png", "bomb1.png", "bomb2.png"})
+            Put(name, MakePalettePng(16, 16, {0x000000, 0x00FF00}, [](int x, int y) { return (x + y) % 2; }));
+    }
+    // A level file: an empty board of tile 0.
+    static std::string TrainingLevel() {
+        TEditorLevel level(0);
+        std::string bytes;
+        level.SaveBinary(bytes);
+        return bytes;
+    }
+    // A minimal game folder: one valid head, the shared pictures and, unless asked otherwise, a valid
+    // "arrays.dat".
     void PutGameFolder(bool withArrays = true) {
         Put("headsconfig.txt", "Hero = head1.png, male, red\n");
         Put("heads/head1.png", MakeHeadPng());
+        PutPictures();
         if (withArrays) {
             std::string data;
             for (int i = 0; i < ArraySetCount; ++i) data += std::string("\0\0\0\0", 4);

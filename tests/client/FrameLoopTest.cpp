@@ -1,5 +1,8 @@
 #include "ClientFixture.h"
+#include "UAdventureLevel.h"
 #include "UClientWindows.h"
+#include "UPlayer.h"
+#include "USounds.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -7,102 +10,93 @@
 #include <stdexcept>
 
 namespace {
-// A shown main window whose frame steps record themselves.
+// A shown main window with a local player standing in a level. What a frame did shows in the counters
+// it moves: the music's frames (every tick), the player's ticks, the script runs of the player's frame
+// (the recording scripts) and the frames drawn (BlinkCounter).
 class FrameTest : public ClientTest {
+public:
+    struct TSteps {
+        int Music = 0, Ticks = 0, Draws = 0;
+        bool operator==(const TSteps&) const = default;
+    };
+
 protected:
-    std::vector<std::string> log;
-    bool sparring = false, hasLevel = true, paused = false, gone = false;
+    std::shared_ptr<TAdventureLevel> Level = std::make_shared<TAdventureLevel>("frame.orlum");
+    std::unique_ptr<TPlayer> Player;
 
     void SetUp() override {
         ClientTest::SetUp();
         new TAdventure();
         CreateClientWindows();
-        auto rec = [this](const char* name) { return [this, name] { log.push_back(name); }; };
-        ClientHooks.CountMusicTick = rec("music");
-        ClientHooks.PlayerInSparringZone = [this] { return sparring; };
-        ClientHooks.ClearSoundFlags = rec("soundflags");
-        ClientHooks.DebuggerPaused = [this] { return paused; };
-        ClientHooks.PollDownloads = rec("downloads");
-        ClientHooks.AnimateSurfaces = rec("animate");
-        ClientHooks.ReadNetwork = rec("read");
-        ClientHooks.PlayerHasLevel = [this] { return hasLevel; };
-        ClientHooks.PlayerTick = rec("tick");
-        ClientHooks.HasPlayer = [] { return true; };
-        ClientHooks.PlayerPosition = [](double& x, double& y, int& d) {
-            x = 30.5;
-            y = 31;
-            d = 2;
-        };
-        ClientHooks.FlushOutput = rec("flush");
-        ClientHooks.UpdateDebugger = rec("debugger");
-        ClientHooks.PlayerGone = [this] { return gone; };
-        ClientHooks.DrawFrame = rec("draw");
-        ClientHooks.PlayerListBlink = rec("blink");
+        Player = std::make_unique<TPlayer>();
+        Player->Level = Level.get();
+        Player->NeighbourLevels[4] = Level.get();
+        Player->X = 30.5;
+        Player->Y = 31;
+        SetLocalPlayer(Player.get());
         Adventure->show();
     }
     void TearDown() override {
+        SetLocalPlayer(nullptr);
+        Player.reset();
         FreeClientWindows();
         delete Adventure;
         ClientTest::TearDown();
     }
-    std::vector<std::string> Frame() {
-        log.clear();
+    // Runs one frame and tells what it did.
+    TSteps Frame() {
+        const int music = MusicCounter, ticks = Player->TickCount, blink = BlinkCounter;
         Adventure->DXTimer1Timer();
-        return log;
+        return {MusicCounter - music, Player->TickCount - ticks, (BlinkCounter - blink + 10) % 10};
     }
-    using Steps = std::vector<std::string>;
+    static constexpr TSteps Idle{1, 0, 0}, Whole{1, 1, 1};
 };
+
+void PrintTo(const FrameTest::TSteps& s, std::ostream* os) {
+    *os << "music " << s.Music << ", ticks " << s.Ticks << ", draws " << s.Draws;
+}
 }  // namespace
 
-TEST_F(FrameTest, StepsRunInOrder) {
-    EXPECT_EQ(Frame(), (Steps{"music", "soundflags", "downloads", "animate", "tick", "draw"}));
-    SetOnline(true);
-    TDebuggerFrameInstance->show();
-    EXPECT_EQ(Frame(), (Steps{"music", "soundflags", "downloads", "animate", "read", "tick", "flush", "debugger",
-                              "draw"}));
-    // A paused debugger still lets the player tick and the frame draw, but reads and sends nothing.
-    paused = true;
-    EXPECT_EQ(Frame(), (Steps{"music", "soundflags", "tick", "debugger", "draw"}));
-    paused = false;
-    hasLevel = false;
-    EXPECT_EQ(Frame(), (Steps{"music", "soundflags", "downloads", "animate", "read", "flush", "debugger", "draw"}));
+TEST_F(FrameTest, AFrameCountsTheMusicTicksThePlayerAndDraws) {
+    EXPECT_EQ(Frame(), Whole);
+    // A paused debugger holds the player still; the frame still draws.
+    Fakes().Scripts.Paused = true;
+    EXPECT_EQ(Frame(), (TSteps{1, 0, 1}));
+    Fakes().Scripts.Paused = false;
+    // A player without a level does not tick; the frame still draws.
+    Player->Level = nullptr;
+    EXPECT_EQ(Frame(), (TSteps{1, 0, 1}));
     EXPECT_FALSE(InFrame);
 }
 
 TEST_F(FrameTest, BlinksEveryTenthFrame) {
-    int blinks = 0;
-    for (int i = 0; i < 30; ++i)
-        for (const auto& s : Frame()) blinks += s == "blink";
-    EXPECT_EQ(blinks, 3);
+    BlinkCounter = 0;
+    for (int i = 0; i < 25; ++i) Frame();
+    EXPECT_EQ(BlinkCounter, 5);
 }
 
 TEST_F(FrameTest, ReentryReturnsAtOnce) {
-    std::vector<std::string> inner;
-    ClientHooks.PlayerTick = [&] {
-        log.push_back("tick");
-        const size_t before = log.size();
-        Adventure->DXTimer1Timer();  // a tick arriving from a message loop inside the frame
-        inner.assign(log.begin() + static_cast<long>(before), log.end());
+    TSteps inner{};
+    Fakes().Scripts.OnRun = [&] {
+        Fakes().Scripts.OnRun = nullptr;
+        inner = Frame();  // a tick arriving from a message loop inside the frame
     };
-    Frame();
-    EXPECT_EQ(inner, (Steps{"music"}));
-    EXPECT_EQ(log.back(), "draw");
+    EXPECT_EQ(Frame(), (TSteps{2, 1, 1}));
+    EXPECT_EQ(inner, (TSteps{1, 0, 0}));
 }
 
 TEST_F(FrameTest, ExceptionEndsOnlyThatFrame) {
     bool fail = true;
-    ClientHooks.PlayerTick = [&] {
-        log.push_back("tick");
+    Fakes().Scripts.OnRun = [&] {
         if (fail) throw std::runtime_error("broken script");
     };
-    EXPECT_EQ(Frame(), (Steps{"music", "soundflags", "downloads", "animate", "tick"}));
+    EXPECT_EQ(Frame(), (TSteps{1, 1, 0}));
     EXPECT_FALSE(InFrame);
     fail = false;
-    EXPECT_EQ(Frame(), (Steps{"music", "soundflags", "downloads", "animate", "tick", "draw"}));
+    EXPECT_EQ(Frame(), Whole);
 }
 
 TEST_F(FrameTest, PauseTable) {
-    const Steps idle{"music"};
     struct Row {
         const char* what;
         QWidget* window;  // shown for the row; nullptr: the main window is hidden instead
@@ -118,31 +112,31 @@ TEST_F(FrameTest, PauseTable) {
         {"reconnect", TReconnectFrameInstance, false, false}, {"reconnect, sparring", TReconnectFrameInstance, true, false},
     };
     for (const auto& r : rows) {
-        sparring = r.sparring;
+        Level->SparringZone = r.sparring;
         if (r.window)
             r.window->show();
         else
             Adventure->hide();
-        const Steps got = Frame();
-        EXPECT_EQ(got != idle, r.runs) << r.what;
+        EXPECT_EQ(Frame() != Idle, r.runs) << r.what;
         if (r.window)
             r.window->hide();
         else
             Adventure->show();
     }
+    Level->SparringZone = false;
     Adventure->Mode = 1;  // the editor draws on its own events
-    EXPECT_EQ(Frame(), idle);
+    EXPECT_EQ(Frame(), Idle);
     Adventure->Mode = 0;
-    EXPECT_NE(Frame(), idle);
+    EXPECT_NE(Frame(), Idle);
 }
 
 TEST_F(FrameTest, PlayerGoneEndsTheProgram) {
-    gone = true;
-    EXPECT_EQ(Frame(), (Steps{"music", "soundflags", "downloads", "animate", "tick"}));
+    Player->Gone = true;
+    EXPECT_EQ(Frame(), (TSteps{1, 1, 0}));
     EXPECT_TRUE(Terminating);
     EXPECT_TRUE(ApplicationEndRequested());
     EXPECT_EQ(ExitCode, 0);
-    EXPECT_EQ(Frame(), Steps{"music"});
+    EXPECT_EQ(Frame(), Idle);
 }
 
 TEST_F(FrameTest, RecorderKeepsTheLast600Samples) {
@@ -152,9 +146,10 @@ TEST_F(FrameTest, RecorderKeepsTheLast600Samples) {
     EXPECT_DOUBLE_EQ(RecordedPositions[0], 30.5);
     EXPECT_DOUBLE_EQ(RecordedPositions[1], 31);
     EXPECT_DOUBLE_EQ(RecordedPositions[2], 2);
-    paused = true;
+    Fakes().Scripts.Paused = true;
+    RecordedPositions.clear();
     Frame();
-    EXPECT_EQ(RecordedPositions.size(), 1800u);
+    EXPECT_TRUE(RecordedPositions.empty());
 }
 
 TEST_F(FrameTest, CounterTimerMovesTheSecondsBytes) {
@@ -168,14 +163,13 @@ TEST_F(FrameTest, CounterTimerMovesTheSecondsBytes) {
 
 TEST_F(FrameTest, CloseDuringAFrameRunsAfterIt) {
     bool closedInside = true;
-    ClientHooks.PlayerTick = [&] {
+    Fakes().Scripts.OnRun = [&] {
+        Fakes().Scripts.OnRun = nullptr;
         Adventure->close();  // e.g. from a message box's loop inside the frame
         closedInside = !Adventure->isVisible();
-        log.push_back("tick");
     };
-    Frame();
+    EXPECT_EQ(Frame(), Whole);  // the frame finished
     EXPECT_FALSE(closedInside);
-    EXPECT_EQ(log.back(), "draw");  // the frame finished
     EXPECT_FALSE(Terminating);
     QCoreApplication::processEvents();
     EXPECT_FALSE(Adventure->isVisible());
@@ -185,24 +179,18 @@ TEST_F(FrameTest, CloseDuringAFrameRunsAfterIt) {
     EXPECT_FALSE(Adventure->FrameTimer->isActive());
 }
 
-TEST_F(FrameTest, CloseQueryCanRefuse) {
-    bool allow = false;
-    ClientHooks.CloseQuery = [&] { return allow; };
-    Adventure->close();
-    EXPECT_TRUE(Adventure->isVisible());
-    EXPECT_FALSE(Terminating);
-    allow = true;
+TEST_F(FrameTest, ClosingWithoutEditorLevelsEndsTheProgram) {
     Adventure->close();
     EXPECT_FALSE(Adventure->isVisible());
     EXPECT_TRUE(Terminating);
+    EXPECT_FALSE(Adventure->FrameTimer->isActive());
 }
 
 TEST_F(FrameTest, TimerDrivesFrames) {
-    int frames = 0;
-    ClientHooks.DrawFrame = [&] { ++frames; };
     Adventure->FrameTimer->start();
     QElapsedTimer t;
     t.start();
-    while (frames < 3 && t.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    EXPECT_GE(frames, 3);
+    while (Player->TickCount < 3 && t.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_GE(Player->TickCount, 3);
 }

@@ -1,6 +1,9 @@
 #include "ClientFixture.h"
 #include "UClientWindows.h"
+#include "UCompositionRoot.h"
 #include "UConnectFrame.h"
+#include "UDisplay.h"
+#include "UPlayer.h"
 #include "UPaintButton.h"
 #include "USettingsStore.h"
 #include "USockets.h"
@@ -82,11 +85,7 @@ TEST_F(ClientTest, HeadsConfigWithoutUsableEntryIsFatal) {
 }
 
 TEST_F(ClientTest, RunGameClientReturnsNonZeroWithoutEnteringTheLoop) {
-    InstallQtHandlers();
-    SetMessageBoxHandler([this](std::string_view c, std::string_view t, TMsgButtons, TMsgIcon i) {
-        boxes.push_back({std::string(c), std::string(t), i});
-        return TMsgResult::Ok;
-    });
+    EndingQuitsTheLoop();
     // Should the loop be entered by mistake, this ends the test instead of hanging it.
     QTimer::singleShot(3000, qApp, [] { QCoreApplication::exit(99); });
     EXPECT_EQ(RunGameClient(*qApp, {}), 1);
@@ -119,13 +118,7 @@ TEST_F(ClientTest, StartsOnTheStartScreenAndCreatesEveryWindow) {
 
 TEST_F(ClientTest, MissingArraysWhenTheGameStartsIsFatal) {
     PutGameFolder(false);
-    InstallQtHandlers();
-    SetMessageBoxHandler([this](std::string_view c, std::string_view t, TMsgButtons, TMsgIcon i) {
-        boxes.push_back({std::string(c), std::string(t), i});
-        return TMsgResult::Ok;
-    });
-    bool sessionStarted = false;
-    ClientHooks.CreatePlayer = [&](bool) { sessionStarted = true; };
+    EndingQuitsTheLoop();
     // "&Training" once the loop runs; the fatal path must end the loop with a non-zero code.
     QTimer::singleShot(0, qApp, [] { ConnectFrame->Button2->click(); });
     QTimer::singleShot(3000, qApp, [] { QCoreApplication::exit(99); });
@@ -134,21 +127,20 @@ TEST_F(ClientTest, MissingArraysWhenTheGameStartsIsFatal) {
     EXPECT_EQ(boxes[0].Caption, "File not found");
     EXPECT_EQ(boxes[0].Text, "The file arrays.dat has not been found in the Orlum folder!");
     EXPECT_TRUE(Terminating);
-    EXPECT_FALSE(sessionStarted);
+    EXPECT_EQ(LocalPlayer, nullptr);  // no game started
 }
 
 TEST_F(ClientTest, TrainingStartsAGame) {
     PutGameFolder();
-    std::vector<std::string> steps;
-    ClientHooks.LoadPictures = [&] { steps.push_back("pictures"); return std::string(); };
-    ClientHooks.SetDisplaySize = [&] { steps.push_back("size"); };
-    ClientHooks.CreatePlayer = [&](bool keep) { steps.push_back(keep ? "player-keep" : "player"); };
-    ClientHooks.InitDisplay = [&] { steps.push_back("display"); };
+    Put("levels/tutorial_b-4.orlum", TrainingLevel());
     ASSERT_TRUE(StartGameClient({}));
     ConnectFrame->Button2->click();
     EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(Terminating);
-    EXPECT_EQ(steps, (std::vector<std::string>{"pictures", "size", "player", "display"}));
+    // The session's player is the local player, on the training level, with the display running.
+    ASSERT_NE(LocalPlayer, nullptr);
+    EXPECT_EQ(LocalPlayer->LevelName, "tutorial_b-4.orlum");
+    EXPECT_TRUE(DisplayInitialized());
     EXPECT_TRUE(Adventure->isVisible());
     EXPECT_TRUE(Adventure->FrameTimer->isActive());
     EXPECT_TRUE(Adventure->Edit1->isVisibleTo(Adventure));
@@ -159,7 +151,7 @@ TEST_F(ClientTest, TrainingStartsAGame) {
 
 TEST_F(ClientTest, MissingPictureNamesTheFile) {
     PutGameFolder();
-    ClientHooks.LoadPictures = [] { return std::string("state.png"); };
+    std::filesystem::remove(root / "state.png");
     ASSERT_TRUE(StartGameClient({}));
     ConnectFrame->Button2->click();
     ASSERT_EQ(boxes.size(), 1u);
@@ -173,17 +165,12 @@ TEST_F(ClientTest, MissingPictureNamesTheFile) {
 TEST_F(ClientTest, LevelArgumentOpensTheEditorFirst) {
     PutGameFolder();
     Put("mylevels/first.orlum", "level");
-    std::string opened;
-    ClientHooks.OpenLevelFile = [&](const std::string& p) {
-        opened = p;
-        return true;
-    };
     // The windows made after the editor opened take the chosen language too.
     Put("languageenglish.txt", "LoadLevel-LoadButton=&Load it\n");
     const auto cwd = std::filesystem::current_path();
     ASSERT_TRUE(StartGameClient({(root / "mylevels/first.orlum").string()}));
-    std::filesystem::current_path(cwd);
-    EXPECT_EQ(opened, (root / "mylevels/first.orlum").string());
+    // The level's folder is searched for its files; the process's working folder stays.
+    EXPECT_EQ(std::filesystem::current_path(), cwd);
     EXPECT_EQ(LevelFolder(), (root / "mylevels").string() + "/");
     EXPECT_EQ(Adventure->Mode, 1);
     EXPECT_TRUE(Adventure->isVisible());
@@ -208,28 +195,6 @@ TEST_F(ClientTest, SaveGameArgumentIsRefused) {
     }
 }
 
-TEST_F(ClientTest, ReceivedFileIsSavedAndAnnounced) {
-    PutGameFolder();
-    ASSERT_TRUE(StartGameClient({}));
-    std::vector<std::string> seen;
-    Adventure->AddFileReceivedListener([&](TCachedStream&, const std::string& bare) { seen.push_back(bare); });
-    FileReceived(nullptr);
-    TCachedStream f;
-    f.FileName = "Sword9.gif";
-    f.Stream = "gif";
-    FileReceived(&f);
-    EXPECT_EQ(seen, std::vector<std::string>{"sword9.gif"});
-    EXPECT_EQ(FindGameFile("sword9.gif"), root.string() + "/levels/swords/sword9.gif");
-    SaveImages = false;
-    TCachedStream g;
-    g.FileName = "kept.png";
-    g.Stream = "png";
-    FileReceived(&g);
-    EXPECT_EQ(seen.size(), 2u);
-    EXPECT_FALSE(std::filesystem::exists(root / "levels/webgifs/kept.png"));
-    ShutdownGameClient();
-}
-
 TEST_F(ClientTest, ClosingTheServerListAtStartEndsTheProgram) {
     PutGameFolder();
     // A list server that takes the connection and never answers.
@@ -250,4 +215,22 @@ TEST_F(ClientTest, ClosingTheServerListAtStartEndsTheProgram) {
     EXPECT_EQ(ExitCode, 0);
     ShutdownGameClient();
     Sockets::CloseSocket(listener);
+}
+
+TEST_F(ClientTest, TheCompositionRootInstallsEveryInterfaceAndStartUpChecksThem) {
+    TRecordingFakes::UninstallAll();
+    const std::vector<std::string> all{"TShell", "TGameWindows", "TServerFiles", "TOnlineGame", "TNPCScripts"};
+    EXPECT_EQ(MissingGameInterfaces(), all);
+    // Start-up stops at once, naming what is missing.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(StartGameClient({}), "the interface TShell is not installed");
+    {
+        TGameWiring wiring;
+        EXPECT_TRUE(MissingGameInterfaces().empty());
+        PutGameFolder();
+        ASSERT_TRUE(StartGameClient({}));
+        EXPECT_TRUE(MissingGameInterfaces().empty());
+        ShutdownGameClient();
+    }
+    EXPECT_EQ(MissingGameInterfaces(), all);
 }

@@ -1,4 +1,4 @@
-// Full-screen mode choice and the world-grid lists the session reads.
+// Full-screen mode choice.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +7,6 @@
 #include "UDisplay.h"
 #include "UDisplayModes.h"
 #include "UGlobals.h"
-#include "USessionHooks.h"
 
 namespace {
 struct ModeTableGuard {
@@ -55,26 +54,4 @@ TEST(DisplayModes, UnsupportedChosenModeFallsToTheNearestLowerOne) {
     chosen = "800x600";
     EXPECT_TRUE(FitScreenModes(box, chosen));
     EXPECT_EQ(chosen, "640x480");
-}
-
-TEST(SessionLists, CommaTextsAndWorldGrids) {
-    EXPECT_EQ(SplitCommaText("a.orlum,b.orlum  c.orlum"),
-              (std::vector<std::string>{"a.orlum", "b.orlum", "c.orlum"}));
-    EXPECT_EQ(SplitCommaText("\"with blank.orlum\",\"say \"\"hi\"\"\",,x"),
-              (std::vector<std::string>{"with blank.orlum", "say \"hi\"", "x"}));
-    EXPECT_EQ(SplitCommaText("\"unterminated"), (std::vector<std::string>{"unterminated"}));
-    const auto dir = std::filesystem::temp_directory_path() / "orlum_textlist_test";
-    std::filesystem::create_directories(dir);
-    const auto file = dir / "bigmap.txt";
-    std::ofstream(file, std::ios::binary) << "a,b,c\r\nd,e,f\n\ng,h,i\n";
-    std::vector<std::string> list;
-    int width = 0;
-    ASSERT_TRUE(LoadTextListFile(file.string(), list, width));
-    EXPECT_EQ(width, 3);
-    EXPECT_EQ(list, (std::vector<std::string>{"a", "b", "c", "d", "e", "f"}));
-    EXPECT_FALSE(LoadTextListFile((dir / "missing.txt").string(), list, width));
-    std::filesystem::remove_all(dir);
-    EXPECT_EQ(ColorIndex("black"), 18);
-    EXPECT_EQ(ColorIndex(" white "), 0);
-    EXPECT_EQ(ColorIndex("Black"), -1);
 }

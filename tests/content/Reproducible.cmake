@@ -10,7 +10,7 @@ if(TARGET orlum_content)
                    -DWORK=${CMAKE_CURRENT_BINARY_DIR}/content_reproducible
                    -P ${CMAKE_CURRENT_LIST_DIR}/scripts/CompareRuns.cmake)
   set_tests_properties(content_reproducible PROPERTIES LABELS content
-                       ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;QT_QPA_PLATFORM=offscreen")
+                       ENVIRONMENT "LSAN_OPTIONS=suppressions=${ORLUM_LSAN_SUPPRESSIONS};QT_QPA_PLATFORM=offscreen")
 endif()
 
 # The game-folder checks inflate PNG data themselves to check the row layout.

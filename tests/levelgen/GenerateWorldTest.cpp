@@ -10,6 +10,7 @@
 #include "UGenerateWorld.h"
 #include "ULevelFiles.h"
 #include "USignCodec.h"
+#include "WorldChecker.h"
 
 using namespace levelgen_test;
 namespace fs = std::filesystem;
@@ -73,6 +74,19 @@ TEST_F(GenerateWorldTest, NamesLinksAndGridOfABigWorld) {
     EXPECT_EQ(c.Links[1].FormatLine(), "big_world-1.d-02.orlum 63 0 1 64 0 playery");
     EXPECT_EQ(c.Links[2].FormatLine(), "big_world-1.c-01.orlum 0 0 64 1 playerx 61");
     EXPECT_EQ(c.Links[3].FormatLine(), "big_world-1.c-03.orlum 0 63 64 1 playerx 0");
+    const auto [status, output] = CheckWorld((Folder / "deep/er").string());
+    EXPECT_EQ(status, 0) << output;
+    // The checker finds a missing link and a level that the grid does not list.
+    TLevelFileContents lonely;
+    std::string bytes;
+    TLevelWriteReport report;
+    WriteBinaryLevel(lonely, bytes, report);
+    WriteBytes(Folder / "deep/er/big_world-1.c-02.orlum", bytes);
+    WriteBytes(Folder / "deep/er/big_world-1.k-01.orlum", bytes);
+    const auto [broken, problems] = CheckWorld((Folder / "deep/er").string());
+    EXPECT_EQ(broken, 1) << problems;
+    EXPECT_NE(problems.find("big_world-1.c-02.orlum has no link to its neighbour big_world-1.b-02.orlum"), std::string::npos) << problems;
+    EXPECT_NE(problems.find("big_world-1.k-01.orlum"), std::string::npos) << problems;
 }
 
 // A binary level of the newest kind, as a designer saved it, with everything after its board.
@@ -163,6 +177,7 @@ TEST_F(GenerateWorldTest, RefusalsLeaveTheFolderUntouched) {
         {"path in prefix", plain, "../w_"},
         {"name taken by a folder", [&] { fs::create_directories(Folder / "out/w_b-1.orlum"); return plain(); }},
         {"grid taken by a link", [&] { fs::create_symlink("/etc/passwd", Folder / "out/bigmap.txt"); return plain(); }},
+        {"image under a generated name", [&] { WriteBytes(Folder / "out/bigmap.txt", TMap(128, 64).Png()); return (Folder / "out/bigmap.txt").string(); }},
         {"unknown magic", [&] { WriteBytes(Folder / "out/w_b-1.orlum", "NOTALEVEL..."); return plain(); }},
         {"board ends early", [&] { WriteBytes(Folder / "out/w_a-1.orlum", "OR-V1.03" + std::string(100, '\x11')); return plain(); }},
         {"bad text board", [&] { WriteBytes(Folder / "out/w_a-1.orlum", "QLEVNW01\nBOARD x 0 64 0 AA\n"); return plain(); }},

@@ -1,6 +1,7 @@
 // The packet layer: byte streams built by the independent Python server, cut at every kind of place,
 // must give the same lines and raw blocks; outgoing lines are packed and limited as the server expects.
 #include "PeerProcess.h"
+#include "RecordingFakes.h"
 #include "UAdventureClient.h"
 #include "UGlobals.h"
 #include "UOrlumClient.h"
@@ -67,13 +68,13 @@ protected:
     void SetUp() override {
         ResetGlobals();
         NetOptions = {};
-        SetMessageBoxHandler([this](std::string_view, std::string_view text, TMsgButtons, TMsgIcon) {
-            Boxes.emplace_back(text);
-            return TMsgResult::Ok;
-        });
     }
-    void TearDown() override { SetMessageBoxHandler(nullptr); }
-    std::vector<std::string> Boxes;
+    // Texts of the message boxes shown.
+    std::vector<std::string> BoxTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& b : Fakes().Shell.Boxes) texts.push_back(b.Text);
+        return texts;
+    }
 };
 
 struct TSentPacket {
@@ -139,7 +140,7 @@ TEST_F(PacketTransport, ByteSplitsAgainstPythonServer) {
 
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        Boxes.clear();
+        Fakes().Shell.Boxes.clear();
         ReceivedBytes = 0;
         TRecorder client;
         ASSERT_NO_THROW(client.Connect("127.0.0.1", std::to_string(peer.Port)));
@@ -167,18 +168,18 @@ TEST_F(PacketTransport, ByteSplitsAgainstPythonServer) {
                 corrupt += packets[i].Corrupt;
             }
             ASSERT_EQ(client.Units, expected) << "after " << sent << " of " << stream.size() << " bytes";
-            ASSERT_EQ(Boxes.size(), corrupt);
+            ASSERT_EQ(BoxTexts().size(), corrupt);
         }
         EXPECT_TRUE(client.Connected);
         EXPECT_TRUE(client.ReceiveBuffer.empty());
-        for (const std::string& box : Boxes) EXPECT_EQ(box, "Decompression error!");
+        for (const std::string& box : BoxTexts()) EXPECT_EQ(box, "Decompression error!");
         peer.Command({{"cmd", "close"}});
     }
 }
 
 TEST_F(PacketTransport, CorruptPacketIsDroppedAloneAndReportedUnlessSwitchedOff) {
     for (bool quiet : {false, true}) {
-        Boxes.clear();
+        Fakes().Shell.Boxes.clear();
         NetOptions.NoDecompressionError = quiet;
         TRecorder client;
         // A corrupt packet and a good one arrive in one read: the corrupt one stops this frame, the
@@ -188,7 +189,7 @@ TEST_F(PacketTransport, CorruptPacketIsDroppedAloneAndReportedUnlessSwitchedOff)
         EXPECT_TRUE(client.Units.empty());
         EXPECT_TRUE(client.ProcessReceived(nullptr, 0));
         EXPECT_EQ(client.Units, std::vector<std::string>{"L!ok"});
-        EXPECT_EQ(Boxes.size(), quiet ? 0u : 1u);
+        EXPECT_EQ(BoxTexts().size(), quiet ? 0u : 1u);
     }
 }
 

@@ -45,7 +45,7 @@ TEST(GameView, MouseEventsArriveInBufferPixels) {
     view.SetFullScreenView(true, 4, 4);
     view.resize(8, 8);
     QPoint seen(-1, -1);
-    view.OnMousePress = [&](QMouseEvent*, QPoint p) { seen = p; };
+    QObject::connect(&view, &TGameView::MousePressed, [&](QMouseEvent*, QPoint p) { seen = p; });
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(6, 2), QPointF(6, 2), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(&view, &press);

@@ -120,15 +120,17 @@ TEST_F(AniTest, PlaybackTickByTickWithSounds) {
     p.SetAni("swing", "");
     ASSERT_EQ(p.AniName(), "swing");
     // Frame 0 lasts 3 ticks (a on the first, b on the third); frame 1 lasts one tick despite its negative wait.
+    // The listener stands where each sound is placed, so a sound at that spot is centred and loud.
+    Listener.X = 10, Listener.Y = 20;
     p.StepAni();
     EXPECT_EQ(SoundNames(), (std::vector<std::string>{"a.wav"}));
-    EXPECT_DOUBLE_EQ(Sounds[0].X, 10);
-    EXPECT_DOUBLE_EQ(Sounds[0].Y, 20);
+    EXPECT_EQ(Mixer->Played[0].Left, Mixer->Played[0].Right);
     p.StepAni();
-    EXPECT_EQ(Sounds.size(), 1u);
+    EXPECT_EQ(Mixer->Played.size(), 1u);
+    Listener.X = 11.5;
     p.StepAni();
     EXPECT_EQ(SoundNames(), (std::vector<std::string>{"a.wav", "b.wav"}));
-    EXPECT_DOUBLE_EQ(Sounds[1].X, 11.5);
+    EXPECT_EQ(Mixer->Played[1].Left, Mixer->Played[1].Right);
     EXPECT_EQ(p.AniFrame, 1);
     p.StepAni();  // the last frame ends: SETBACKTO sets "idle"
     EXPECT_EQ(p.AniName(), "idle");
@@ -146,7 +148,7 @@ TEST_F(AniTest, LoopRestartsAndAPlainAnimationHoldsItsLastFrameSilently) {
     // The sound follows the direction lines of frame 0, so it plays on each pass through frame 0.
     EXPECT_EQ(Steps(p, 5), (std::vector<int>{1, 0, 1, 0, 1}));
     EXPECT_EQ(SoundNames(), (std::vector<std::string>{"a.wav", "a.wav", "a.wav"}));
-    Sounds.clear();
+    Mixer->Played.clear();
     p.SetAni("once", "");
     EXPECT_EQ(Steps(p, 5), (std::vector<int>{1, 1, 1, 1, 1}));
     EXPECT_EQ(SoundNames(), (std::vector<std::string>{"b.wav"}));
@@ -213,14 +215,14 @@ TEST_F(AniTest, VoiceAndSwordPowerReplaceSounds) {
 }
 
 TEST_F(AniTest, ParametersAreImagesOrSpriteNumbers) {
-    Images["hat.png"] = {16, 16};
+    WriteImage("hat.png", 16, 16);
     Write("levels/wear.mova", "SPRITE 17 BODY 0 0 8 8\nSPRITE 1 PARAM1 0 0 16 16\nSPRITE 2 PARAMz 0 0 8 8\n"
                               "SINGLEDIRECTION\nANI\nPARAM2 0 0, 1 16 0, 2 0 0\nANIEND\n");
     TServerPlayer p(2);
     p.SetAni("wear", "hat.png,17");
     ASSERT_EQ(p.AniParamImages.size(), 2u);
     EXPECT_EQ(p.AniParamNumbers, (std::vector<int>{-1, 17}));
-    Images["body.png"] = {32, 32};
+    WriteImage("body.png", 32, 32);
     p.LoadImages();
     std::vector<TResolvedPart> parts = p.FrameParts();
     ASSERT_EQ(parts.size(), 2u);  // the part with the broken PARAM word has no image and is skipped
@@ -237,8 +239,8 @@ TEST_F(AniTest, ParametersAreImagesOrSpriteNumbers) {
 }
 
 TEST_F(AniTest, SpriteRectanglesAreClippedAndShieldsScaled) {
-    Images["sheet.png"] = {32, 32};
-    Images["shield1.gif"] = {76, 40};
+    WriteImage("sheet.png", 32, 32);
+    WriteImage("shield1.gif", 76, 40);
     Write("levels/clip.mova",
           "SPRITE 1 sheet.png 24 -8 16 16\nSPRITE 2 sheet.png 40 0 8 8\nSPRITE 3 SHIELD 4 2 10 6\n"
           "SINGLEDIRECTION\nANI\n1 0 0, 2 0 0, 3 0 0\nANIEND\n");
@@ -261,7 +263,7 @@ TEST_F(AniTest, SpriteRectanglesAreClippedAndShieldsScaled) {
 }
 
 TEST_F(AniTest, HitTestLooksAtOpaquePixels) {
-    Images["dot.png"] = {8, 8, [](int x, int y) { return x == 2 && y == 3; }};
+    WriteImage("dot.png", 8, 8, [](int x, int y) { return x == 2 && y == 3; });
     Write("levels/dot.mova", "SPRITE 1 dot.png 0 0 8 8\nSPRITE 2 dot.png 0 0 100 100\n"
                              "SINGLEDIRECTION\nANI\n1 10 20, 2 -50 -50\nANIEND\n");
     TServerPlayer p(2);

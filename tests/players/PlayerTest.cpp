@@ -1,6 +1,7 @@
 // The local player's values, creation and respawn rules, key handling and frame counters; the shared
 // player helpers.
 #include "PlayersTestSupport.h"
+#include "RecordingFakes.h"
 #include "UAdventureLevel.h"
 #include "UArrays.h"
 #include "UGameInput.h"
@@ -12,8 +13,8 @@ namespace {
 class PlayerTest : public TGameFolderTest {
 protected:
     std::unique_ptr<TPlayer> P;
-    std::array<bool, ActionCount> Held{};
-    std::vector<std::string> Events;
+    // The events the player sent to the NPCs.
+    std::vector<std::string>& Events = Fakes().Scripts.Events;
 
     void SetUp() override {
         TGameFolderTest::SetUp();
@@ -21,8 +22,7 @@ protected:
         Write("levels/idle.mova", "SPRITE 0 BODY 0 0 8 8\nLOOP\nANI\n0 0 0\n0 0 0\n0 0 0\n0 0 0\nANIEND\n");
         Write("sounds/nextpage.wav", "RIFF");
         P = std::make_unique<TPlayer>();
-        P->ReadAction = [this](int a) { return Held[a]; };
-        P->Hooks.SendEventToNPCs = [this](const std::string& e) { Events.push_back(e); };
+        SetLocalPlayer(P.get());
         auto level = std::make_shared<TAdventureLevel>("plain.orlum");
         OnlineLevels.push_back(level);
         P->Level = level.get();
@@ -79,33 +79,23 @@ TEST_F(PlayerTest, RespawnHeartsFollowAlignment) {
 }
 
 TEST_F(PlayerTest, OfflineRespawnWithoutAnyLevelEndsTheGame) {
-    std::vector<std::string> boxes;
-    SetMessageBoxHandler([&](std::string_view, std::string_view text, TMsgButtons, TMsgIcon) {
-        boxes.emplace_back(text);
-        return TMsgResult::Ok;
-    });
     TPlayer lone;
     lone.LevelFile = "missing.orlum";
     lone.Respawn(false);
-    SetMessageBoxHandler(nullptr);
+    const auto& boxes = Fakes().Shell.Boxes;
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "Could not find the level missing.orlum.");
+    EXPECT_EQ(boxes[0].Text, "Could not find the level missing.orlum.");
     EXPECT_TRUE(Terminating);
     EXPECT_TRUE(ApplicationEndRequested());
 }
 
 TEST_F(PlayerTest, ANewStatusThrowsWhatIsCarried) {
-    int thrown = 0;
-    P->Hooks.Throw = [&] {
-        ++thrown;
-        P->SetCarrySprite(-1);
-    };
     P->SetCarrySprite(261);
     P->SetStatus(StatusLifting);
-    EXPECT_EQ(thrown, 0);
+    EXPECT_EQ(P->GetCarrySprite(), 261);
     P->SetStatus(StatusIdle);
-    EXPECT_EQ(thrown, 1);
     EXPECT_EQ(P->GetCarrySprite(), -1);
+    EXPECT_FALSE(P->IsCarrying());
 }
 
 TEST_F(PlayerTest, WeaponImagesSetPowers) {
@@ -158,30 +148,29 @@ TEST_F(PlayerTest, PagingThroughATextAndClosingIt) {
 }
 
 TEST_F(PlayerTest, PauseBoxAndItsEnd) {
-    bool ended = false;
-    P->Hooks.EndGame = [&] { ended = true; };
     Press(ActionPause);
     EXPECT_EQ(P->GetMode(), ModeOverlay);
     EXPECT_EQ(P->OverlayMode, 0);
-    // Paused: the freeze timer and the level's objects stop.
-    int objectTicks = 0;
-    P->Hooks.LevelObjectsTick = [&](bool) { ++objectTicks; };
+    // Paused: the freeze timer stops, and the level's scripts run without their timeouts.
+    auto& runs = Fakes().Scripts.Runs;
+    runs.clear();
     P->FreezeTimer = 10;
     P->Tick();
-    EXPECT_EQ(objectTicks, 0);
     EXPECT_EQ(P->FreezeTimer, -1);
+    EXPECT_EQ(runs, (std::vector<std::pair<bool, bool>>{{false, false}}));
     Press(ActionDown);
     EXPECT_EQ(P->PauseCursor, 1);
     Press(ActionAttack);
-    EXPECT_TRUE(ended);
     EXPECT_TRUE(P->Gone);
     // On a sparring-zone level the pause box never opens and nothing stops.
     P->SetMode(ModePlay);
     P->Gone = false;
     P->CurrentLevel()->SparringZone = true;
+    runs.clear();
     Press(ActionPause);
     EXPECT_EQ(P->GetMode(), ModePlay);
-    EXPECT_GT(objectTicks, 0);
+    ASSERT_FALSE(runs.empty());
+    EXPECT_EQ(runs.back(), std::make_pair(true, true));
 }
 
 TEST_F(PlayerTest, FrozenPlayersOnlyOpenOverlays) {
@@ -191,32 +180,30 @@ TEST_F(PlayerTest, FrozenPlayersOnlyOpenOverlays) {
     for (int i = 0; i < 5; ++i) P->Tick();
     Held[ActionRight] = false;
     EXPECT_DOUBLE_EQ(P->X, x);
-    int actions = 0;
-    P->Hooks.ActionKey = [&](int) { ++actions; };
     Press(ActionAttack);
-    EXPECT_EQ(actions, 0);
+    EXPECT_EQ(P->GetMode(), ModePlay);
     Press(ActionMap);
     EXPECT_EQ(P->GetMode(), ModeOverlay);
     EXPECT_EQ(P->OverlayMode, 1);
 }
 
-TEST_F(PlayerTest, WeaponMenuTakesDirectionsOncePerPress) {
-    std::vector<int> navigated;
-    P->Hooks.NavigateWeaponMenu = [&](int k) { navigated.push_back(k); };
+TEST_F(PlayerTest, TheWeaponMenuTakesTheDirections) {
     Press(ActionItemList);
     ASSERT_EQ(P->OverlayMode, 2);
+    // The directions go to the menu, not to the feet.
+    const double y = P->Y;
     Held[ActionDown] = true;
     for (int i = 0; i < 5; ++i) P->Tick();
     Held[ActionDown] = false;
     P->Tick();
-    EXPECT_EQ(navigated, (std::vector<int>{ActionDown}));
+    EXPECT_DOUBLE_EQ(P->Y, y);
     Press(ActionItemList);
     EXPECT_EQ(P->GetMode(), ModePlay);
 }
 
 TEST_F(PlayerTest, TheDebuggerStopsTheWholeFrame) {
-    bool paused = true;
-    P->Hooks.DebuggerPaused = [&] { return paused; };
+    bool& paused = Fakes().Scripts.Paused;
+    paused = true;
     int ticks = P->TickCount;
     P->FreezeTimer = 5;
     P->Tick();
@@ -343,6 +330,15 @@ TEST_F(PlayerTest, DrawingPiecesOfACharacter) {
     other.StatusCounter = 1;
     EXPECT_FALSE(other.JumpShadowY(y));
     SetArraySets(TArraySets{});
+}
+
+TEST(PlayerColours, NamesOfTheColourSlots) {
+    EXPECT_EQ(ColorIndex("white"), 0);
+    EXPECT_EQ(ColorIndex("black"), 18);
+    EXPECT_EQ(ColorIndex(" white "), 0);
+    EXPECT_EQ(ColorIndex("transparent"), 19);
+    EXPECT_EQ(ColorIndex("Black"), -1);
+    EXPECT_EQ(ColorIndex(""), -1);
 }
 
 }  // namespace

@@ -1,63 +1,69 @@
-// Fixtures shared by the players tests: a temporary game folder, a recording sound sink and fake
-// image holders whose sizes and pixels the test chooses.
+// Fixtures shared by the players tests: a temporary game folder with the pictures and sounds a test
+// writes, a recording sound device, and the keys a test holds.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ImageFixtures.h"
+#include "RecordingMixer.h"
 #include "UGameFiles.h"
+#include "UGameInput.h"
 #include "UGlobals.h"
 #include "UOrlumAni.h"
-#include "UPlayerImage.h"
-#include "UServerPlayer.h"
+#include "UPlayer.h"
+#include "USounds.h"
+#include "USurfaceOwner.h"
 
-struct TRecordedSound {
-    std::string Bare;  // bare file name
-    int Column, Row;
-    double X, Y;
+// Holds or lets go of an action's first bound key, as the window's key events do: Held[ActionUp] = true.
+struct THeldKeys {
+    struct TKey {
+        int Action;
+        bool operator=(bool down) const {
+            const int key = GameInput->KeyOf(Action, 0);
+            if (down) GameInput->KeyDown(key, false, false);
+            else GameInput->KeyUp(key, false, false);
+            return down;
+        }
+    };
+    TKey operator[](int action) const { return {action}; }
 };
 
-// A decoded fake image: size, and which pixels are opaque.
-struct TFakeImageSpec {
-    int Width = 0, Height = 0;
-    std::function<bool(int, int)> Opaque = [](int, int) { return true; };
-};
-
-class TFakeImage final : public TPlayerImage {
-public:
-    explicit TFakeImage(const std::map<std::string, TFakeImageSpec>* specs) : FSpecs(specs) {}
-    void SetImage(const std::string& name) override {
-        FName = name;
-        FLoaded = MayLoad && FSpecs->count(BareFileName(name)) > 0;
+// A picture of the game folder: pixels of index 1 are opaque, of index 0 transparent.
+inline std::string TestPicture(const std::string& name, int width, int height,
+                               const std::function<bool(int, int)>& opaque) {
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) pixels[size_t(y) * size_t(width) + size_t(x)] = opaque(x, y) ? 1 : 0;
+    if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".gif") == 0) {
+        fixtures::TGif g;
+        g.Width = width;
+        g.Height = height;
+        fixtures::TGifFrame frame{0, 0, width, height, pixels};
+        frame.Transparent = 0;
+        g.Frames.push_back(frame);
+        return fixtures::MakeGif(g);
     }
-    void ReleaseImage() override { FLoaded = false; }
-    const std::string& ImageName() const override { return FName; }
-    bool HasImage() const override { return FLoaded; }
-    int Width() const override { return FLoaded ? Shape().Width : 0; }
-    int Height() const override { return FLoaded ? Shape().Height : 0; }
-    bool IsTransparentPixel(int x, int y) const override {
-        if (!FLoaded || x < 0 || y < 0 || x >= Shape().Width || y >= Shape().Height) return true;
-        return !Shape().Opaque(x, y);
-    }
-
-private:
-    const TFakeImageSpec& Shape() const { return FSpecs->at(BareFileName(FName)); }
-    const std::map<std::string, TFakeImageSpec>* FSpecs;
-    std::string FName;
-    bool FLoaded = false;
-};
+    fixtures::TPng png;
+    png.Width = width;
+    png.Height = height;
+    png.Pixels = pixels;
+    png.Alpha = std::vector<uint8_t>{0};
+    return fixtures::MakePng(png);
+}
 
 class TGameFolderTest : public ::testing::Test {
 protected:
     std::filesystem::path Folder;
-    std::vector<TRecordedSound> Sounds;
-    std::map<std::string, TFakeImageSpec> Images;
+    TFakeMixer* Mixer = nullptr;  // the sounds played, through the game's sound module
+    THeldKeys Held;
+    // Hears the sounds while no local player does.
+    TDrawableSurface Listener;
 
     void SetUp() override {
         ResetGlobals();
@@ -69,15 +75,26 @@ protected:
         SetLevelFolder(Folder.string() + "/");
         ClearFileIndex();
         FreeAniCache();
-        SetPlayerSoundSink([this](const std::string& path, int column, int row, double x, double y) {
-            Sounds.push_back({BareFileName(path), column, row, x, y});
-        });
-        SetPlayerImageFactory([this] { return std::make_unique<TFakeImage>(&Images); });
+        // Every sound the player's code names exists (empty), so that it reaches the device.
+        for (const char* name : {"steps", "steps2", "water", "horse", "horse2", "nextpage", "item2", "lift", "lift2",
+                                 "stonemove", "jump", "axe", "sword"})
+            Write(std::string("sounds/") + name + ".wav", "");
+        auto mixer = std::make_unique<TFakeMixer>();
+        Mixer = mixer.get();
+        SetAudioMixer(std::move(mixer));
+        SoundFxOn = true;
+        MusicOn = false;
+        InitSound();
+        SoundListener = &Listener;
+        SetDefaultControls();
+        ModifierKeyDown = false;
     }
     void TearDown() override {
         FreeAniCache();
-        SetPlayerSoundSink(nullptr);
-        SetPlayerImageFactory(nullptr);
+        SetLocalPlayer(nullptr);
+        SoundListener = nullptr;
+        FreeSound();
+        GameInput.reset();
         ClearFileIndex();
         std::error_code ec;
         std::filesystem::remove_all(Folder, ec);
@@ -90,9 +107,15 @@ protected:
         AddToFileIndex(BareFileName(p.string()), p.string());
         return p.string();
     }
+    // Writes a picture (GIF or palette PNG by its extension) into the game folder and indexes it.
+    void WriteImage(const std::string& name, int width, int height,
+                    const std::function<bool(int, int)>& opaque = [](int, int) { return true; }) {
+        Write(name, TestPicture(name, width, height, opaque));
+    }
+    // The bare names of the sounds played, in order.
     std::vector<std::string> SoundNames() const {
         std::vector<std::string> out;
-        for (const auto& s : Sounds) out.push_back(s.Bare);
+        for (const auto& s : Mixer->Played) out.push_back(BareFileName(s.Path));
         return out;
     }
 };

@@ -10,6 +10,8 @@
 #include "UArrays.h"
 #include "UPlayField.h"
 
+#include <array>
+
 namespace {
 
 // A tileset whose 16 x 16 block of tile t holds a pattern no other tile has.
@@ -24,19 +26,30 @@ std::unique_ptr<TSurface> MakeTilesetPtr() {
     return sp;
 }
 
-// Tiles of the 3 x 3 world: differ by coordinate; 632 where no level lies.
+// Tiles of the 3 x 3 world differ by coordinate; 632 where no level lies.
 struct TWorld {
     bool Levels[3][3] = {};  // [column][row]
-    int TileAt(int tx, int ty) const {
-        const int c = tx < 0 ? 0 : (tx < 64 ? 1 : 2), r = ty < 0 ? 0 : (ty < 64 ? 1 : 2);
-        if (tx < -64 || tx >= 128 || ty < -64 || ty >= 128 || !Levels[c][r]) return 632;
-        return ((tx * 7 + ty * 13) & 4095);
+    std::array<TBoard, 9> Boards;
+    TWorld() {
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 3; ++r)
+                for (int y = 0; y < 64; ++y)
+                    for (int x = 0; x < 64; ++x) {
+                        const int tx = x + (c - 1) * 64, ty = y + (r - 1) * 64;
+                        Boards[size_t(c * 3 + r)].SetTile(x + y * 64, (tx * 7 + ty * 13) & 4095);
+                    }
+    }
+    TNeighbourBoards Shown() const {
+        TNeighbourBoards shown{};
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 3; ++r)
+                if (Levels[c][r]) shown[size_t(c * 3 + r)] = &Boards[size_t(c * 3 + r)];
+        return shown;
     }
 };
 
 void Wire(TPlayField& f, const TWorld& w, const TSurface& tiles) {
-    f.TileAt = [&w](int x, int y) { return w.TileAt(x, y); };
-    f.HasLevel = [&w](int c, int r) { return w.Levels[c][r]; };
+    f.Boards = w.Shown();
     f.Tileset = &tiles;
 }
 
@@ -99,11 +112,12 @@ TEST(PlayFieldCamera, FollowsPlayerAndStopsAtLevelEdges) {
     EXPECT_DOUBLE_EQ(f.CameraX, 21.5);
     // With a level to the left the view may show it, and its tiles come from that level.
     w.Levels[0][1] = true;
+    f.Boards = w.Shown();
     f.UpdateCamera(-3, 30);
     EXPECT_LT(f.CameraX, 0);
     f.CreateViewBuffer();
     EXPECT_LT(f.BufferOriginX, 0);
-    const TPixelPoint src = TilesetCellOf(w.TileAt(f.BufferOriginX, f.BufferOriginY));
+    const TPixelPoint src = TilesetCellOf(f.TileAt(f.BufferOriginX, f.BufferOriginY));
     EXPECT_TRUE(SameColor(f.ViewBuffer()->GetPixel(3, 5), tiles.GetPixel(src.X + 3, src.Y + 5)));
 }
 
@@ -171,18 +185,21 @@ TEST(PlayFieldBuffer, BoardChangeRedrawsItsRectangleAndBadTilesAreEmpty) {
     TWorld w;
     w.Levels[1][1] = true;
     TPlayField f;
-    Wire(f, w, tiles);
-    int changed = 5;
-    f.TileAt = [&](int x, int y) { return (x == 10 && y == 10) ? changed : 1; };
+    TBoard board;
+    board.Fill(1);
+    f.Boards[4] = &board;
+    f.Tileset = &tiles;
+    auto change = [&board](int tile) { board.SetTile(10 + 10 * 64, tile); };
+    change(5);
     f.SetViewSize(640, 480);
     f.UpdateCamera(10, 10);
     f.CreateViewBuffer();
     const int cx = (10 - f.BufferOriginX) * 16, cy = (10 - f.BufferOriginY) * 16;
     EXPECT_TRUE(SameColor(f.ViewBuffer()->GetPixel(cx, cy), PixelRGB(9, 9, 9)));
-    changed = 4000;  // beyond the picture: an empty (black) cell
+    change(4000);  // beyond the picture: an empty (black) cell
     f.RedrawBufferRect(8, 8, 5, 5);
     EXPECT_TRUE(SameColor(f.ViewBuffer()->GetPixel(cx + 3, cy + 3), PixelRGB(0, 0, 0)));
-    changed = -7;  // clamped to tile 0
+    change(0);  // tile 0 again
     f.RedrawBufferRect(-1000000, -1000000, 2000000, 2000000);
     EXPECT_TRUE(SameColor(f.ViewBuffer()->GetPixel(cx, cy), PixelRGB(9, 9, 9)));
 }

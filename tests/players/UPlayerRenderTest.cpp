@@ -22,8 +22,8 @@ public:
     bool IsVisible() const override { return true; }
     bool CoversPoint(double, double) const override { return false; }
     double GetDepth() override { return Y + 2; }
-    void Draw(TPlayer* viewer) override {
-        const TPlayField& f = RendererOf(*viewer).Field;
+    void Draw(TLevelCanvas& canvas) override {
+        const TPlayField& f = dynamic_cast<TPlayerRenderer&>(canvas).Field;
         Log->push_back(Name + "@" + std::to_string(f.DrawCellColumn) + std::to_string(f.DrawCellRow));
         if (Throws) throw std::runtime_error("broken");
     }
@@ -48,7 +48,6 @@ protected:
     void SetUp() override {
         TGameFolderTest::SetUp();
         P = std::make_unique<TPlayer>();
-        AttachRenderer(*P);
         DrawTarget = &Target;
         for (int i = 0; i < 9; ++i) Levels.push_back(std::make_shared<TAdventureLevel>("l" + std::to_string(i)));
         P->Level = Levels[4].get();
@@ -57,7 +56,6 @@ protected:
         P->Y = 30;
     }
     void TearDown() override {
-        FreeRenderer();
         DrawTarget = nullptr;
         P.reset();
         Levels.clear();
@@ -77,12 +75,12 @@ TEST_F(PlayerRenderTest, DrawablesOfEveryCellDrawInOrderAndABrokenOneIsSkipped) 
     Levels[5]->NPCs.push_back(std::make_unique<TProbe>(2, 30, false, &log, "right"));
     Levels[0]->NPCs.push_back(std::make_unique<TProbe>(60, 60, false, &log, "upleft"));
     Levels[3]->NPCs.push_back(std::make_unique<TProbe>(1, 1, false, &log, "unlinked"));  // not a neighbour
-    P->Hooks.UpdateCamera();
+    P->Renderer->UpdateCamera();
     EXPECT_GT(P->CameraX, 64 - 40);  // the right neighbour lets the camera follow
     RenderPlayerFrame(*P);
     // Cell by cell (columns, then rows), each sorted by depth then x; the broken one changes nothing.
     EXPECT_EQ(log, (std::vector<std::string>{"upleft@00", "high@11", "broken@11", "low@11", "right@21"}));
-    EXPECT_EQ(RendererOf(*P).Field.DrawCellColumn, 1);
+    EXPECT_EQ(P->Renderer->Field.DrawCellColumn, 1);
     // A drawable far below the status display band is not drawn; one in the top band is.
     log.clear();
     Levels[5]->NPCs.clear();

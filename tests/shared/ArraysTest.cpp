@@ -1,3 +1,4 @@
+#include "RecordingFakes.h"
 #include "UArrays.h"
 #include "UGameFiles.h"
 #include "UGlobals.h"
@@ -155,18 +156,17 @@ TEST(ArraysFile, MissingOrDamagedFileIsFatal) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     SetProgramFolder(dir.string());
-    std::vector<std::string> boxes;
-    SetMessageBoxHandler([&](std::string_view caption, std::string_view text, TMsgButtons, TMsgIcon icon) {
-        boxes.push_back(std::string(caption) + "|" + std::string(text) + "|" + std::to_string(int(icon)));
-        return TMsgResult::Ok;
-    });
+    const auto& boxes = Fakes().Shell.Boxes;
+    auto box = [&boxes](size_t i) {
+        return boxes[i].Caption + "|" + boxes[i].Text + "|" + std::to_string(int(boxes[i].Icon));
+    };
     const std::string expected =
         "File not found|The file arrays.dat has not been found in the Orlum folder!|" +
         std::to_string(int(TMsgIcon::Error));
 
     EXPECT_FALSE(LoadArraysFile());
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], expected);
+    EXPECT_EQ(box(0), expected);
     EXPECT_TRUE(Terminating);
     EXPECT_NE(ExitCode, 0);
     EXPECT_TRUE(ApplicationEndRequested());
@@ -175,7 +175,7 @@ TEST(ArraysFile, MissingOrDamagedFileIsFatal) {
     std::ofstream(dir / "arrays.dat", std::ios::binary) << ValidFile().substr(0, 30);
     EXPECT_FALSE(LoadArraysFile());
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1], expected);
+    EXPECT_EQ(box(1), expected);
     EXPECT_TRUE(Terminating);
 
     ResetGlobals();
@@ -185,7 +185,6 @@ TEST(ArraysFile, MissingOrDamagedFileIsFatal) {
     EXPECT_FALSE(Terminating);
     EXPECT_EQ(ChestTiles->GetValue(1), 23);
 
-    SetMessageBoxHandler(nullptr);
     ResetGlobals();
     fs::remove_all(dir);
 }

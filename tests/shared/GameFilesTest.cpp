@@ -226,18 +226,3 @@ TEST_F(GameFolder, CacheFileLinkIsReplacedNotFollowed) {
     EXPECT_EQ(got, "keep");
     EXPECT_FALSE(fs::is_symlink(root / "game/levels/webgifs/pic.png"));
 }
-
-TEST(FileReceivedHook, CallsTheInstalledHandler) {
-    int calls = 0;
-    TCachedStream* seen = reinterpret_cast<TCachedStream*>(1);
-    SetFileReceivedHandler([&](TCachedStream* f) {
-        ++calls;
-        seen = f;
-    });
-    FileReceived(nullptr);
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(seen, nullptr);
-    SetFileReceivedHandler(nullptr);
-    FileReceived(nullptr);
-    EXPECT_EQ(calls, 1);
-}

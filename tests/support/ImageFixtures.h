@@ -134,7 +134,8 @@ inline std::string LzwEncode(const std::vector<uint8_t>& pixels, int minCodeSize
     std::string out;
     uint32_t acc = 0;
     int bits = 0;
-    auto emit = [&](int code) {
+    // (not "emit": Qt defines that word as a macro)
+    auto put = [&](int code) {
         acc |= uint32_t(code) << bits;
         bits += codeSize;
         while (bits >= 8) {
@@ -143,26 +144,26 @@ inline std::string LzwEncode(const std::vector<uint8_t>& pixels, int minCodeSize
             bits -= 8;
         }
     };
-    emit(clear);
+    put(clear);
     int cur = -1;
     for (uint8_t px : pixels) {
         if (cur < 0) { cur = px; continue; }
         auto it = dict.find({cur, px});
         if (it != dict.end()) { cur = it->second; continue; }
-        emit(cur);
+        put(cur);
         if (next < 4096) {
             dict[{cur, px}] = next++;
             if (next > (1 << codeSize) && codeSize < 12) ++codeSize;
         } else {
-            emit(clear);
+            put(clear);
             dict.clear();
             codeSize = minCodeSize + 1;
             next = end + 1;
         }
         cur = px;
     }
-    if (cur >= 0) emit(cur);
-    emit(end);
+    if (cur >= 0) put(cur);
+    put(end);
     if (bits > 0) out.push_back(char(acc & 255));
     return out;
 }

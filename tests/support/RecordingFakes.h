@@ -2,11 +2,53 @@
 // of each that the test program can see, and empties their records before every test; a test reads the
 // records, sets the answers it needs, or installs a fake of its own for one test.
 #pragma once
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "UWiring.h"
+
+#if __has_include("UShell.h")
+#include "UShell.h"
+#define ORLUM_FAKE_SHELL 1
+class TRecordingShell : public TShell {
+public:
+    struct TBox {
+        std::string Caption, Text;
+        TMsgButtons Buttons;
+        TMsgIcon Icon;
+    };
+    std::vector<TBox> Boxes;
+    // The answer of the next boxes; unset: the first button (Ok or Yes).
+    std::vector<TMsgResult> Answers;
+    std::map<std::string, std::string, std::less<>> Texts;  // language texts by key
+    int EndRequests = 0;
+    std::function<void()> OnEnd;  // e.g. ends a running message loop
+
+    TMsgResult ShowMessageBox(std::string_view caption, std::string_view text, TMsgButtons buttons,
+                              TMsgIcon icon) override {
+        Boxes.push_back({std::string(caption), std::string(text), buttons, icon});
+        if (!Answers.empty()) {
+            TMsgResult r = Answers.front();
+            Answers.erase(Answers.begin());
+            return r;
+        }
+        return buttons == TMsgButtons::Ok || buttons == TMsgButtons::OkCancel ? TMsgResult::Ok : TMsgResult::Yes;
+    }
+    std::string LanguageText(std::string_view key, std::string_view fallback) override {
+        auto it = Texts.find(key);
+        return it != Texts.end() ? it->second : std::string(fallback);
+    }
+    void EndApplication() override {
+        ++EndRequests;
+        if (OnEnd) OnEnd();
+    }
+    void Clear() { *this = TRecordingShell(); }
+};
+#endif
 
 #if __has_include("UGameWindows.h")
 #include "UGameWindows.h"
@@ -74,8 +116,48 @@ public:
 };
 #endif
 
+#if __has_include("UNPCScripts.h")
+#include "UNPCScripts.h"
+#define ORLUM_FAKE_NPC_SCRIPTS 1
+class TRecordingScripts : public TNPCScripts {
+public:
+    std::vector<TNPCRecord> MadeNPCs;
+    std::vector<TAdventureLevel*> MadeFor;  // the level each NPC joined (nullptr: an editor level)
+    std::vector<std::string> Events;
+    std::vector<std::pair<bool, bool>> Runs;  // level timeouts, weapon timeouts
+    int Touches = 0, Drops = 0;
+    bool Paused = false;
+    std::map<std::string, double> Coordinates;  // answers of EvaluateCoordinate; others fail
+    std::function<void()> OnRun;                // called inside every RunLevelScripts
+
+    std::unique_ptr<TLevelNPC> MakeLevelNPC(const TNPCRecord& record, TAdventureLevel* level) override {
+        MadeNPCs.push_back(record);
+        MadeFor.push_back(level);
+        return std::make_unique<TPlainNPC>(record);
+    }
+    bool DebuggerPaused() override { return Paused; }
+    void RunLevelScripts(bool levelTimeouts, bool weaponTimeouts) override {
+        Runs.emplace_back(levelTimeouts, weaponTimeouts);
+        if (OnRun) OnRun();
+    }
+    void SendEventToNPCs(const std::string& event) override { Events.push_back(event); }
+    void CheckTouch() override { ++Touches; }
+    bool EvaluateCoordinate(const std::string& expression, double& value) override {
+        auto it = Coordinates.find(expression);
+        if (it == Coordinates.end()) return false;
+        value = it->second;
+        return true;
+    }
+    void DropCompiledScripts() override { ++Drops; }
+    void Clear() { *this = TRecordingScripts(); }
+};
+#endif
+
 // One fake of each interface this test program can see.
 struct TRecordingFakes {
+#ifdef ORLUM_FAKE_SHELL
+    TRecordingShell Shell;
+#endif
 #ifdef ORLUM_FAKE_GAME_WINDOWS
     TRecordingGameWindows Windows;
 #endif
@@ -85,9 +167,16 @@ struct TRecordingFakes {
 #ifdef ORLUM_FAKE_ONLINE_GAME
     TRecordingOnlineGame OnlineGame;
 #endif
+#ifdef ORLUM_FAKE_NPC_SCRIPTS
+    TRecordingScripts Scripts;
+#endif
 
     // Installs every fake (again), with empty records.
     void InstallAll() {
+#ifdef ORLUM_FAKE_SHELL
+        Shell.Clear();
+        InstallInterface<TShell>(&Shell);
+#endif
 #ifdef ORLUM_FAKE_GAME_WINDOWS
         Windows.Clear();
         InstallInterface<TGameWindows>(&Windows);
@@ -100,9 +189,16 @@ struct TRecordingFakes {
         OnlineGame.Clear();
         InstallInterface<TOnlineGame>(&OnlineGame);
 #endif
+#ifdef ORLUM_FAKE_NPC_SCRIPTS
+        Scripts.Clear();
+        InstallInterface<TNPCScripts>(&Scripts);
+#endif
     }
     // Removes every installed interface this program can see (a test of the real wiring).
     static void UninstallAll() {
+#ifdef ORLUM_FAKE_SHELL
+        InstallInterface<TShell>(nullptr);
+#endif
 #ifdef ORLUM_FAKE_GAME_WINDOWS
         InstallInterface<TGameWindows>(nullptr);
 #endif
@@ -111,6 +207,9 @@ struct TRecordingFakes {
 #endif
 #ifdef ORLUM_FAKE_ONLINE_GAME
         InstallInterface<TOnlineGame>(nullptr);
+#endif
+#ifdef ORLUM_FAKE_NPC_SCRIPTS
+        InstallInterface<TNPCScripts>(nullptr);
 #endif
     }
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "RecordingFakes.h"
 #include "UAdventureLevel.h"
 #include "UArrays.h"
 #include "UBoardCodec.h"
@@ -181,7 +182,7 @@ TEST(AdventureLevel, GroundAndWater) {
     EXPECT_FALSE(level.IsWaterAt(64, 0));
 }
 
-TEST(AdventureLevel, LoadsBinaryWithFactories) {
+TEST(AdventureLevel, LoadsBinaryWithItsBaddiesAndNPCs) {
     TEditorLevel source(16);
     source.Board.SetTile(0, 7);
     // The second baddy has a type no enemy has: it is left out, and the third keeps its id.
@@ -199,15 +200,9 @@ TEST(AdventureLevel, LoadsBinaryWithFactories) {
     // A sign left of the board, as a server or old file may store it.
     bytes += std::string("\x1E\x20", 2) + EncodeSignText("edge") + "\n";
 
-    TAdventureLevel* npcLevel = nullptr;
     TAdventureLevel level("x.orlum");
     level.NextBaddyId = 40;
-    SetNPCFactory([&](const TNPCRecord& r, TAdventureLevel* l) {
-        npcLevel = l;
-        return std::make_unique<TPlainNPC>(r);
-    });
     level.LoadFromStream(bytes);
-    SetNPCFactory(nullptr);
 
     ASSERT_EQ(level.Baddies.size(), 2u);
     EXPECT_EQ(level.Baddies[0]->Id, 0);
@@ -216,7 +211,8 @@ TEST(AdventureLevel, LoadsBinaryWithFactories) {
     EXPECT_EQ(level.Baddies[1]->Verse3, "c");
     EXPECT_EQ(level.Baddies[1]->Level, &level);
     EXPECT_EQ(level.NextBaddyId, 3);
-    EXPECT_EQ(npcLevel, &level);
+    // The script engine made the NPC for this running level.
+    EXPECT_EQ(Fakes().Scripts.MadeFor, std::vector<TAdventureLevel*>{&level});
     EXPECT_EQ(level.Board.GetTile(0), 7);
     EXPECT_EQ(level.Board.GetTile(1), 16);
     EXPECT_EQ(level.Board.GetTile(2), 2101);

@@ -461,28 +461,28 @@ TEST(Enemies, DrawingFollowsItsState) {
     // Blinking: on odd viewer ticks sprites 1 to 106 are left out (the shadow and the arrow stay).
     s.Baddy->Blinking = true;
     canvas.Tick = 1;
-    s.Baddy->Draw(nullptr);
+    s.Baddy->Draw(canvas);
     EXPECT_EQ(canvas.Sprites(), (std::vector<int>{0, 107}));
     canvas.Draws.clear();
     canvas.Tick = 2;
     s.Baddy->HasShot = true;  // its arrow is on its way
     s.Baddy->LookDir = 3;
-    s.Baddy->Draw(nullptr);
+    s.Baddy->Draw(canvas);
     EXPECT_EQ(canvas.Sprites(), (std::vector<int>{0, 52, 51}));
     // A record beyond the frame lists draws nothing; dying shows the dying frames.
     canvas.Draws.clear();
     s.Baddy->AniStep = 40;
-    s.Baddy->Draw(nullptr);
+    s.Baddy->Draw(canvas);
     EXPECT_TRUE(canvas.Draws.empty());
     s.Baddy->Mode = BaddyDying;
     s.Baddy->Timer = 2;
-    s.Baddy->Draw(nullptr);
+    s.Baddy->Draw(canvas);
     EXPECT_EQ(canvas.Sprites(), std::vector<int>{203});
     // Text over its head while it speaks.
     canvas.Draws.clear();
     s.Baddy->Saying = "Halt!";
     s.Baddy->SayingTimer = 3;
-    s.Baddy->Draw(nullptr);
+    s.Baddy->Draw(canvas);
     EXPECT_EQ(canvas.Texts, std::vector<std::string>{"Halt!"});
 }
 

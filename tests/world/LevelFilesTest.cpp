@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UBoardCodec.h"
+#include "RecordingFakes.h"
 #include "ULevelFiles.h"
 #include "USignCodec.h"
 
@@ -378,20 +379,12 @@ TEST(LevelFiles, TextLevelsReportLostBaddies) {
     EXPECT_TRUE(back.Links.empty());
 }
 
-TEST(LevelFiles, NPCFactoryMakesTheEntries) {
-    struct TCounted : TPlainNPC {
-        using TPlainNPC::TPlainNPC;
-    };
-    int made = 0;
-    SetNPCFactory([&](const TNPCRecord& r, TAdventureLevel* level) {
-        ++made;
-        EXPECT_EQ(level, nullptr);
-        return std::make_unique<TCounted>(r);
-    });
+TEST(LevelFiles, TheScriptEngineMakesTheNPCEntries) {
     TEditorLevel level(0);
     level.LoadNW("QLEVNW01\nNPC a.gif 1 2\nx\nNPCEND\n");
-    SetNPCFactory(nullptr);
-    EXPECT_EQ(made, 1);
-    ASSERT_EQ(level.NPCs.size(), 1u);
-    EXPECT_NE(dynamic_cast<TCounted*>(level.NPCs[0].get()), nullptr);
+    const auto& made = Fakes().Scripts.MadeNPCs;
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].Image, "a.gif");
+    EXPECT_EQ(Fakes().Scripts.MadeFor, std::vector<TAdventureLevel*>{nullptr});  // an editor level
+    EXPECT_EQ(level.NPCs.size(), 1u);
 }

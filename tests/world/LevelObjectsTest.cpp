@@ -380,7 +380,7 @@ TEST(LevelObjects, ItemsBlinkOnlyWhenLaidToLast) {
         item.Sprite = 136;
         item.Low = c.low;
         item.Timer = c.timer;
-        item.Draw(nullptr);
+        item.Draw(canvas);
         EXPECT_EQ(!canvas.Draws.empty(), c.drawn) << c.low << " " << c.timer;
     }
 }
@@ -397,7 +397,7 @@ TEST(LevelObjects, LeapsEndWithTheirFramesAndTablesOutsideDrawNothing) {
         TAdventureLeap l;
         l.Kind = kind;
         EXPECT_TRUE(l.Tick()) << kind;
-        l.Draw(nullptr);
+        l.Draw(canvas);
     }
     EXPECT_TRUE(canvas.Draws.empty());
     // Tables looked up by power use power 1's row outside 1..3.

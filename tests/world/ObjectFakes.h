@@ -122,7 +122,7 @@ public:
 };
 
 // A play field that records what objects draw.
-class TFakeCanvas : public TObjectCanvas {
+class TFakeCanvas : public TLevelCanvas {
 public:
     struct TDraw {
         int Sprite;
@@ -134,13 +134,12 @@ public:
     };
     std::vector<TDraw> Draws;
     std::vector<std::string> Texts;
-    int NPCDraws = 0, CarriedDraws = 0;
+    int NPCDraws = 0, CarriedDraws = 0, ImageDraws = 0, CharacterDraws = 0;
     int Tick = 0;
     const TAdventureLevel* Level = nullptr;
 
-    TFakeCanvas() { SetObjectCanvas(this); }
-    ~TFakeCanvas() override { SetObjectCanvas(nullptr); }
-
+    void DrawImage(const TOrlumImage*, double, double) override { ++ImageDraws; }
+    void DrawCharacter(TServerPlayer&) override { ++CharacterDraws; }
     void DrawSprite(TSheet sheet, int sprite, double x, double y, bool centred) override {
         Draws.push_back({sprite, x, y, centred, sheet, nullptr, 0});
     }

@@ -1,7 +1,9 @@
 #include "UGameFiles.h"
 #include "UGlobals.h"
 #include "RecordingFakes.h"
+#include "RecordingMixer.h"
 #include "USounds.h"
+#include "USurfaceOwner.h"
 
 #include <gtest/gtest.h>
 
@@ -12,56 +14,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TPlayed {
-    std::string Path;
-    bool Looped;
-    int Volume, Left, Right;
-};
-
-// Records what the sound code asks of the device.
-class TFakeMixer : public TAudioMixer {
-public:
-    bool OpenResult = true;
-    bool Opened = false;
-    std::vector<std::string> Loaded;
-    std::vector<TPlayed> Played;
-    std::vector<int> Stopped;
-    std::vector<std::pair<std::string, int>> Music;
-    int Playing = 0;
-    bool MusicOn = false, Finished = false;
-
-    bool Open(int) override { return Opened = OpenResult; }
-    void Close() override { Opened = false; }
-    bool IsOpen() const override { return Opened; }
-    int LoadWave(const std::string& path) override {
-        if (path.find("broken") != std::string::npos) return -1;
-        Loaded.push_back(path);
-        return int(Loaded.size()) - 1;
-    }
-    int PlayingCount() const override { return Playing; }
-    bool PlayWave(int handle, bool looped, int volume, int left, int right) override {
-        Played.push_back({Loaded[size_t(handle)], looped, volume, left, right});
-        return true;
-    }
-    void StopWave(int handle) override { Stopped.push_back(handle); }
-    void StopAllWaves() override {}
-    bool PlayMusic(const std::string& path, int loops) override {
-        Music.emplace_back(path, loops);
-        MusicOn = true;
-        return true;
-    }
-    void StopMusic() override { MusicOn = false; }
-    bool MusicPlaying() const override { return MusicOn; }
-    bool TakeMusicFinished() override { return std::exchange(Finished, false); }
-};
-
 class SoundTest : public ::testing::Test {
 protected:
     fs::path Folder;
     std::string SavedFolder;
     TFakeMixer* Fake = nullptr;
-    double PlayerX = 30, PlayerY = 30;
-    bool HasPlayer = true;
+    // The local player who hears, at (30, 30).
+    TDrawableSurface Listener;
     std::vector<std::string>& Requested = Fakes().ServerFiles.Missing;
 
     void SetUp() override {
@@ -79,11 +38,8 @@ protected:
         SetAudioMixer(std::move(fake));
         SoundFxOn = MusicOn = true;
         UseWinamp = ReverseStereo = false;
-        SoundListenerHook = [this](double& x, double& y) {
-            x = PlayerX;
-            y = PlayerY;
-            return HasPlayer;
-        };
+        Listener.X = Listener.Y = 30;
+        SoundListener = &Listener;
         InitSound();
         InitMusic();
         ClearSoundFlags();
@@ -91,7 +47,7 @@ protected:
     }
     void TearDown() override {
         FreeSound();
-        SoundListenerHook = nullptr;
+        SoundListener = nullptr;
         SetOnline(false);
         ClearFileIndex();
         SetProgramFolder(SavedFolder);
@@ -163,10 +119,10 @@ TEST_F(SoundTest, LimitsPerFrameAndChannels) {
     PlaySoundAt(Sound("blip.wav"), 1, 1, 30, 30);
     EXPECT_EQ(Fake->Played.size(), 4u);
     Fake->Playing = 0;
-    HasPlayer = false;
+    SoundListener = nullptr;
     PlaySoundAt(Sound("blip.wav"), 1, 1, 30, 30);
     SoundFxOn = false;
-    HasPlayer = true;
+    SoundListener = &Listener;
     PlaySoundAt(Sound("blip.wav"), 1, 1, 30, 30);
     EXPECT_EQ(Fake->Played.size(), 4u);
     SoundFxOn = true;

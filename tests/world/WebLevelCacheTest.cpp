@@ -39,7 +39,7 @@ protected:
         link->ParseLine("next.orlum 0 0 1 64 61 playery");
         level->Links.push_back(std::move(link));
         auto sign = std::make_unique<TEditorSign>();
-        sign->Setup(3, 4, "Welcome #A");
+        sign->Setup(3, 4, "Welcome #A, 50% off");
         level->Signs.push_back(std::move(sign));
         EXPECT_TRUE(level->SaveWebLevel(Server, "ABCDE"));
         return level;

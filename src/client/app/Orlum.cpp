@@ -1,7 +1,6 @@
 // Entry of the game client.
 #include "UCompositionRoot.h"
 #include "UGameFiles.h"
-#include "USessionHooks.h"
 #include "UStartup.h"
 
 #include <QApplication>
@@ -12,8 +11,6 @@ int main(int argc, char** argv) {
     // The game's files lie beside the program.
     SetProgramFolder(QCoreApplication::applicationDirPath().toStdString());
     TGameWiring wiring;
-    InstallQtHandlers();
-    InstallSessionHooks();
     std::vector<std::string> args;
     const QStringList qargs = QCoreApplication::arguments();
     if (qargs.size() > 1) args.push_back(qargs[1].toStdString());

@@ -1,0 +1,5 @@
+#include "UShell.h"
+
+#include "UWiring.h"
+
+TShell& Shell() { return Installed<TShell>(); }

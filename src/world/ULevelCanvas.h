@@ -1,0 +1,36 @@
+// Where the drawables of a level draw themselves: the play field of the player who looks (or the
+// editor's view) passes itself to TDrawableObject::Draw while it draws. Positions are tiles of the
+// drawable's own level.
+#pragma once
+#include <string>
+
+class TAdventureLevel;
+class TLevelNPC;
+class TOrlumImage;
+class TServerPlayer;
+class TSurfaceOwner;
+
+// Which shared sheet a sprite is drawn from: the sprites image or the bomb sheets that share its layout.
+enum class TSheet { Sprites, Bomb1, Bomb2 };
+
+class TLevelCanvas {
+public:
+    virtual ~TLevelCanvas() = default;
+    // A whole display image with its top-left at (x, y).
+    virtual void DrawImage(const TOrlumImage* image, double x, double y) = 0;
+    // A character (another player, or an NPC shown as one) with its head texts.
+    virtual void DrawCharacter(TServerPlayer& who) = 0;
+    // A sprite with its top-left at (x, y) tiles, or centred on it.
+    virtual void DrawSprite(TSheet sheet, int sprite, double x, double y, bool centred = false) = 0;
+    // A sprite taken from an image of the sprites' layout (a baddy sheet, a horse, a laid sword).
+    virtual void DrawOwnSprite(const TSurfaceOwner& image, int sprite, double x, double y, bool centred = false) = 0;
+    // A sprite whose source rectangle is moved right by `shiftPixels`.
+    virtual void DrawSpriteShifted(int sprite, int shiftPixels, double x, double y) = 0;
+    virtual void DrawShadowText(const std::string& text, double x, double y) = 0;
+    // A thrown NPC: by its own drawing, or as a carried character.
+    virtual void DrawNPC(TLevelNPC& npc) = 0;
+    virtual void DrawCarriedCharacter(TLevelNPC& npc) = 0;
+    // The viewer's tick counter and the level of the cell being drawn (nullptr for none).
+    virtual int ViewerTick() const = 0;
+    virtual const TAdventureLevel* CellLevel() const = 0;
+};

@@ -1,0 +1,35 @@
+// What play asks of the script engine: the NPC made from a level file's entry, the scripts' side of the
+// local player's frame and events, and whether the debugger holds a script. The script engine answers.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "ULevelModel.h"
+
+class TAdventureLevel;
+
+class TNPCScripts {
+public:
+    static constexpr const char* InterfaceName = "TNPCScripts";
+    virtual ~TNPCScripts() = default;
+
+    // The NPC of a level file entry: made visible, its image set by name and its script set. `level` is
+    // the running level it joins, or nullptr for an editor level; the reader adds it to the level.
+    virtual std::unique_ptr<TLevelNPC> MakeLevelNPC(const TNPCRecord& record, TAdventureLevel* level) = 0;
+    // The debugger holds a paused script: the frame reads and sends nothing, the player stands still.
+    virtual bool DebuggerPaused() = 0;
+    // The scripts of the player's level and of its weapons run once; the flags tell whose timeouts count.
+    virtual void RunLevelScripts(bool levelTimeouts, bool weaponTimeouts) = 0;
+    // An event for the NPCs of the player's level and its weapons ("playerenters", "playerchats", ...).
+    virtual void SendEventToNPCs(const std::string& event) = 0;
+    // After a step: the NPCs the player walked into are touched.
+    virtual void CheckTouch() = 0;
+    // A link's arrival coordinate that is neither a number nor "playerx"/"playery", evaluated for the
+    // player; false on a script error.
+    virtual bool EvaluateCoordinate(const std::string& expression, double& value) = 0;
+    // The compiled scripts of the carried, weapon and following NPCs are dropped: they compile again in
+    // the new level.
+    virtual void DropCompiledScripts() = 0;
+};
+
+TNPCScripts& NPCScripts();

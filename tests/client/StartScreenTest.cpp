@@ -85,24 +85,22 @@ TEST_F(WindowsTest, AltTPressesTraining) {
 }
 
 TEST_F(WindowsTest, StartGameSavesAppliesLoadsThenStarts) {
+    // A picture that fails stops the start after the options are saved and the language applied,
+    // before any player exists.
     PutGameFolder();
     PutLanguageFile("languageenglish.txt");
+    std::filesystem::remove(root / "bomb2.png");
     Start();
-    std::vector<std::string> order;
-    ClientHooks.LoadPictures = [&] {
-        // By now the options are saved and the language applied to every window.
-        order.push_back(std::filesystem::exists(root / "orlumconfig.txt") ? "saved" : "unsaved");
-        order.push_back(LanguageTexts() ? "language" : "no language");
-        order.push_back("resources");
-        return std::string();
-    };
-    ClientHooks.CreatePlayer = [&](bool) { order.push_back("session"); };
     ConnectFrame->Edit3->setText(QStringLiteral("Wanderer"));
     ConnectFrame->Edit3->textEdited(QStringLiteral("Wanderer"));
     ConnectFrame->Button2->click();
-    EXPECT_EQ(order, (std::vector<std::string>{"saved", "language", "resources", "session"}));
     EXPECT_EQ(Nickname, "Wanderer");
-    EXPECT_TRUE(Adventure->isVisible());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].Text.find("bomb2.png"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(root / "orlumconfig.txt"));
+    EXPECT_NE(LanguageTexts(), nullptr);
+    EXPECT_EQ(LocalPlayer, nullptr);
+    EXPECT_TRUE(Terminating);
 }
 
 TEST_F(WindowsTest, CharacterBoxDrawsHeadsAndRemembersTheChoice) {

@@ -7,6 +7,7 @@
 #include "UConnectFrame.h"
 #include "UGameInput.h"
 #include "UKeyring.h"
+#include "ULanguage.h"
 #include "UMoreOptions.h"
 #include "USettingsStore.h"
 #include "UStartup.h"
@@ -15,6 +16,7 @@
 
 #include "UDisplay.h"
 #include "UPaintButton.h"
+#include "UPlayer.h"
 #include "USounds.h"
 
 #include <QElapsedTimer>
@@ -63,12 +65,21 @@ protected:
         ClientTest::SetUp();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         SetOptionsKeyring(std::make_unique<TMemoryKeyring>(keyring));
+        // The windows' texts come from the language files, as in the game.
+        Fakes().Shell.Language = [](std::string_view key, std::string_view fallback) {
+            return LanguageString(key, fallback);
+        };
     }
     void TearDown() override {
         ShutdownGameClient();
         GameInput.reset();
         QLocale::setDefault(QLocale::c());
         ClientTest::TearDown();
+    }
+    // The minimal game folder with the training level, so that a game can start.
+    void PutGameFolder(bool withArrays = true) {
+        ClientTest::PutGameFolder(withArrays);
+        Put("levels/tutorial_b-4.orlum", TrainingLevel());
     }
     // Starts the client on its start screen.
     void Start(const std::vector<std::string>& args = {}) { ASSERT_TRUE(StartGameClient(args)); }

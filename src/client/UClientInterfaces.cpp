@@ -5,6 +5,7 @@
 #include "UDisplayModes.h"
 #include "ULanguage.h"
 #include "UMoreOptions.h"
+#include "UPlayKeys.h"
 #include "UText.h"
 
 #include <QApplication>
@@ -56,7 +57,9 @@ void TClientGameWindows::ShowReconnectWindow(std::string_view text) {
 bool TClientGameWindows::ChatLineActive() { return Adventure && Adventure->ChatActive; }
 
 void TClientGameWindows::ToggleChatLine() {
-    // Nothing yet: entering and leaving the chat line comes with the play-mode keyboard.
+    if (!Adventure) return;
+    if (Adventure->ChatActive) LeaveChatLine();
+    else EnterChatLine();
 }
 
 bool TClientGameWindows::ServerMessageVisible() { return WindowVisible(TServerMessageInstance); }
@@ -65,9 +68,7 @@ void TClientGameWindows::HideServerMessage() {
     if (TServerMessageInstance) TServerMessageInstance->hide();
 }
 
-void TClientGameWindows::ReleaseMapHint() {
-    // Nothing yet: the main window's hint window comes with the play-mode mouse.
-}
+void TClientGameWindows::ReleaseMapHint() { ::ReleaseMapHint(); }
 
 void TClientGameWindows::RefreshPlayerListRow(int playerId) {
     // Nothing yet: the player list's rows come with the player list.

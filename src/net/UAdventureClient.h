@@ -89,6 +89,9 @@ public:
     // Client messages of play. Nothing is sent yet: the builders come with online play.
     void EnterLevel(const std::string& level, double x, double y) {}  // ClEnterLevel, ClEnterCachedLevel
     void SendBoardModify(const TBoardModify& change) {}               // ClBoardModify
+    void SendToAll(std::string_view text) {}                          // ClToAll
+    void SendWantProfile(std::string_view account) {}                 // ClWantProfile
+    void SendPeerChat(std::string_view text) {}                       // the chat text to the nearby players
 
     void HandleLine(std::string_view line) override;
     void HandleRawBlock(std::string_view block) override;

@@ -1,6 +1,7 @@
 // The packet reader on arbitrary server bytes: split reads, several packets in one read, raw blocks,
 // zero bytes, corrupt bodies and oversized lengths must never crash, hang or leave it out of step.
 // The first byte of the input chooses how the rest is cut into reads.
+#include "FuzzPackets.h"
 #include "RecordingFakes.h"
 #include "UAdventureClient.h"
 #include "UGlobals.h"
@@ -42,29 +43,6 @@ public:
     }
 } Game;
 
-template <class Client>
-void Feed(Client& client, const uint8_t* data, size_t size, uint8_t pattern) {
-    uint32_t state = pattern;
-    size_t pos = 0;
-    while (pos < size) {
-        state = state * 1103515245u + 12345u;
-        size_t piece = pattern < 64 ? size : 1 + (state >> 16) % (pattern < 128 ? 4 : 1024);
-        piece = std::min(piece, size - pos);
-        // Each frame that stops at a corrupt packet removes it, so this ends.
-        if (!client.ProcessReceived(data + pos, piece))
-            while (!client.ProcessReceived(nullptr, 0)) {
-            }
-        pos += piece;
-    }
-    // Whatever is left is an incomplete packet: a whole one would have been handled.
-    while (!client.ProcessReceived(nullptr, 0)) {
-    }
-    if (client.ReceiveBuffer.size() >= 2) {
-        const auto* p = reinterpret_cast<const unsigned char*>(client.ReceiveBuffer.data());
-        if (client.ReceiveBuffer.size() >= static_cast<size_t>(p[0]) * 256 + p[1] + 2) std::abort();
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -86,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         c->RawMode = false;
         c->RawLength = 0;
     }
-    Feed(client, data, size, pattern);
-    Feed(game, data, size, pattern);
+    FeedPackets(client, data, size, pattern);
+    FeedPackets(game, data, size, pattern);
     return 0;
 }

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     out.Write("arrays.dat", gen::BuildArrays(src + "/tables/arrays.txt", tiles, sprites));
     gen::WritePictures(out, tiles, sprites);
     gen::WriteBuiltInPictures(pictures, gen::BuildTileset(tiles));
+    gen::WriteAdminIcons(pictures);
     gen::WriteTextFiles(out, src, tiles);
     gen::WriteAnimations(out, src);
     gen::WriteSounds(out);

@@ -14,5 +14,7 @@ void WritePictures(Output& out, const TileTable& tiles, const std::vector<Sprite
 void WriteBuiltInPictures(Output& out, const Canvas& tileset);
 // The painted buttons' pictures (start screen, Help window, server list), normal and pressed side by side.
 void WriteButtonGlyphs(Output& out);
+// Varnok's icons (PNG), into the folder "varnok/".
+void WriteAdminIcons(Output& out);
 
 }  // namespace gen

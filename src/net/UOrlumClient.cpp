@@ -80,7 +80,7 @@ THostLookup::TState THostLookup::Poll(uint32_t& address) {
     return FState;
 }
 
-TOrlumClient::TOrlumClient() = default;
+TOrlumClient::TOrlumClient(const TPacketPolicy& policy) : Policy(policy) {}
 
 TOrlumClient::~TOrlumClient() {
     if (Socket >= 0) Sockets::CloseSocket(Socket);
@@ -226,11 +226,11 @@ void TOrlumClient::ReadPackets() {
 }
 
 bool TOrlumClient::Inflate(const unsigned char* data, size_t size, size_t& bodySize) {
-    if (!Inflated) Inflated = std::make_unique_for_overwrite<unsigned char[]>(MaxBodySize);
-    uLongf outSize = static_cast<uLongf>(MaxBodySize);
+    if (!Inflated) Inflated = std::make_unique_for_overwrite<unsigned char[]>(Policy.MaxBodySize);
+    uLongf outSize = static_cast<uLongf>(Policy.MaxBodySize);
     // A body that does not fit the buffer is refused like a corrupt one.
     int rc = uncompress(Inflated.get(), &outSize, data, static_cast<uLong>(size));
-    InflatedThisFrame += rc == Z_OK ? outSize : MaxBodySize;
+    InflatedThisFrame += rc == Z_OK ? outSize : Policy.MaxBodySize;
     if (rc != Z_OK) return false;
     bodySize = outSize;
     return true;
@@ -244,18 +244,19 @@ bool TOrlumClient::ProcessReceived(const void* data, size_t size) {
         explicit TGuard(bool& flag) : Flag(flag) { Flag = true; }
         ~TGuard() { Flag = false; }
     };
-    size_t pos = 0;
     bool ok = true;
     {
         TGuard guard(Reading);
-        while (ReceiveBuffer.size() - pos >= 2) {
-            const auto* p = reinterpret_cast<const unsigned char*>(ReceiveBuffer.data()) + pos;
+        while (ReceiveBuffer.size() >= 2) {
+            const auto* p = reinterpret_cast<const unsigned char*>(ReceiveBuffer.data());
             size_t length = static_cast<size_t>(p[0]) * 256 + p[1];
-            if (ReceiveBuffer.size() - pos < length + 2) break;
+            if (ReceiveBuffer.size() < length + 2) break;
             size_t bodySize = 0;
             bool good = Inflate(p + 2, length, bodySize);
-            // Only this packet is lost: its length is known, so the next one is read from its own start.
-            pos += length + 2;
+            // The packet leaves the buffer before its lines are handled, so whatever a handler does
+            // it is never handled twice. Only a corrupt packet is lost: its length is known, so the
+            // next one is read from its own start.
+            ReceiveBuffer.erase(0, length + 2);
             if (!good) {
                 // A raw block announced for the start of this packet went with it.
                 RawMode = false;
@@ -263,10 +264,11 @@ bool TOrlumClient::ProcessReceived(const void* data, size_t size) {
                 break;
             }
             HandleBody(std::string_view(reinterpret_cast<const char*>(Inflated.get()), bodySize));
+            BodyHandled();
         }
-        ReceiveBuffer.erase(0, pos);
     }
-    if (!ok && !NetOptions.NoDecompressionError) ShowMessageBox(NetTexts.WarningCaption, NetTexts.DecompressionError);
+    if (!ok && (Policy.AlwaysReportCorrupt || !NetOptions.NoDecompressionError))
+        ShowMessageBox(NetTexts.WarningCaption, NetTexts.DecompressionError);
     return ok;
 }
 
@@ -274,7 +276,7 @@ void TOrlumClient::HandleBody(std::string_view body) {
     size_t pos = 0;
     while (pos < body.size()) {
         size_t remaining = body.size() - pos;
-        if (RawMode) {
+        if (RawMode && Policy.RawBlocks) {
             size_t n = RawLength;
             if (n == 0 || n > remaining) {
                 // A block never continues in another packet; waiting for it there would misread
@@ -293,7 +295,12 @@ void TOrlumClient::HandleBody(std::string_view body) {
             const void* lf = std::memchr(start, '\n', remaining);
             if (!lf) break;
             size_t length = static_cast<const char*>(lf) - start;
-            if (length == 0 || std::memchr(start, '\0', length)) break;
+            if (std::memchr(start, '\0', length)) break;
+            if (length == 0) {
+                if (Policy.EmptyLineEndsBody) break;
+                pos += 1;
+                continue;
+            }
             try {
                 HandleLine(body.substr(pos, length));
             } catch (...) {

@@ -70,6 +70,17 @@ struct TNetOptions {
 };
 extern TNetOptions NetOptions;
 
+// How a connection's packet layer treats what it receives. The game's connections keep the defaults;
+// the administration client has a policy of its own.
+struct TPacketPolicy {
+    size_t MaxBodySize = 256000;       // largest inflated packet accepted
+    bool EmptyLineEndsBody = true;     // otherwise an empty line is skipped and the body goes on
+    bool RawBlocks = true;             // otherwise nothing is ever taken as a raw block
+    bool AlwaysReportCorrupt = false;  // report a corrupt packet whatever "nodecompressionerror" says
+};
+inline constexpr TPacketPolicy GamePacketPolicy{};
+inline constexpr TPacketPolicy AdminPacketPolicy{1024000, false, false, true};
+
 class TOrlumClient {
 public:
     // Limits of the packet layer.
@@ -77,12 +88,12 @@ public:
     static constexpr size_t PendingLimit = 4095;        // pending text is compressed beyond this
     static constexpr size_t SendQueueLimit = 0x3FFFF;   // a larger send queue closes the connection
     static constexpr size_t SendPiece = 256;            // bytes handed to one send
-    static constexpr size_t MaxBodySize = 256000;       // largest inflated packet accepted
+    static constexpr size_t MaxBodySize = GamePacketPolicy.MaxBodySize;  // the game's largest packet
     static constexpr size_t ReadLimitPerFrame = 1 << 20;     // a flooding peer cannot hold a frame,
     static constexpr size_t InflateLimitPerFrame = 8 << 20;  // nor one that sends highly packed bodies
     static constexpr int ConnectTimeoutMs = 20000;      // an unanswering host does not hang the game
 
-    TOrlumClient();
+    explicit TOrlumClient(const TPacketPolicy& policy = GamePacketPolicy);
     virtual ~TOrlumClient();
     TOrlumClient(const TOrlumClient&) = delete;
     TOrlumClient& operator=(const TOrlumClient&) = delete;
@@ -128,8 +139,11 @@ public:
     bool RawMode = false;
     size_t RawLength = 0;
     std::string ReceiveBuffer;
+    const TPacketPolicy Policy;
 
 protected:
+    // Called after the lines of each packet were handled.
+    virtual void BodyHandled() {}
     // Appends a finished line to the pending text, compressing around it so that packets stay
     // near PendingLimit (a long line gets a packet of its own).
     void QueueLine(std::string_view line);
@@ -142,14 +156,14 @@ protected:
 private:
     // Walks one inflated body, handing its lines and raw blocks to the handlers.
     void HandleBody(std::string_view body);
-    // Inflates one packet body into Inflated; false when corrupt or larger than MaxBodySize.
+    // Inflates one packet body into Inflated; false when corrupt or larger than the policy allows.
     bool Inflate(const unsigned char* data, size_t size, size_t& bodySize);
 
     std::unique_ptr<THostLookup> FLookup;
     uint16_t FConnectPort = 0;
     TConnectState FConnectState = TConnectState::Idle;
 
-    std::unique_ptr<unsigned char[]> Inflated;  // MaxBodySize bytes once the first packet arrives
+    std::unique_ptr<unsigned char[]> Inflated;  // Policy.MaxBodySize bytes once the first packet arrives
     bool Reading = false;
     size_t InflatedThisFrame = 0;
 };

@@ -251,7 +251,3 @@ private:
 // listener of the sounds. A player that is freed while it is the local player leaves the place empty.
 extern TPlayer* LocalPlayer;
 void SetLocalPlayer(TPlayer* player);
-
-void SetSwordImage(TServerPlayer& player, std::string_view imageName);
-void SetShieldImage(TServerPlayer& player, std::string_view imageName);
-void SetHeadImage(TServerPlayer& player, std::string_view imageName);

@@ -8,6 +8,7 @@
 #include "ULevelCanvas.h"
 #include "UAdventureLevel.h"
 #include "UHelpers.h"
+#include "UPlayer.h"
 #include "USounds.h"
 #include "UText.h"
 
@@ -582,4 +583,64 @@ int ColorIndex(const std::string& name) {
     for (int i = 0; i < 20; ++i)
         if (trimmed == names[i]) return i;
     return -1;
+}
+
+// ---- images of the local player and its neighbours ----
+
+void LevelCellOfLocal(const TAdventureLevel* level, int& column, int& row) {
+    column = row = 1;
+    if (LocalPlayer) LocalPlayer->LevelCell(level, column, row);
+}
+
+bool TServerPlayer::IsNearLocalPlayer() const {
+    if (this == LocalPlayer) return true;
+    if (!Level || !LocalPlayer) return false;
+    for (TAdventureLevel* l : LocalPlayer->NeighbourLevels)
+        if (l == Level) return true;
+    return false;
+}
+
+void TServerPlayer::LoadImagesIfNear() {
+    if (IsNearLocalPlayer()) LoadImages();
+}
+
+void TServerPlayer::ReleaseImagesIfFar() {
+    if (!IsNearLocalPlayer()) ReleaseImages();
+}
+
+void TServerPlayer::PlayStepSound() {
+    bool water = Level && Level->IsWaterAt(X + 1.5, Y + 2);
+    std::string name;
+    if (Riding()) {
+        name = WalkCounter % 2 == 0 && water ? "water" : "horse2";
+    } else if (water) {
+        if (WalkCounter % 2 == 0) name = "water";
+    } else {
+        int c = GetClassicSprite();
+        if (c != 37 && c != 38) name = "steps";
+    }
+    if (!name.empty()) PlaySoundHere(GameSoundPath(name), X + 1.5, Y + 2);
+}
+
+// ---- image names ----
+
+void SetSwordImage(TServerPlayer& player, std::string_view imageName) {
+    if (player.SwordImage) player.SwordImage->SetImage(std::string(imageName));
+    static const char* names[4] = {"sword1.gif", "sword2.gif", "sword3.gif", "sword4.gif"};
+    for (int i = 0; i < 4; ++i)
+        if (imageName == names[i]) player.SetSwordPower(i + 1);
+}
+
+void SetShieldImage(TServerPlayer& player, std::string_view imageName) {
+    if (player.ShieldImage) player.ShieldImage->SetImage(std::string(imageName));
+    static const char* names[3] = {"shield1.gif", "shield2.gif", "shield3.gif"};
+    for (int i = 0; i < 3; ++i)
+        if (imageName == names[i]) player.SetShieldPower(i + 1);
+}
+
+void SetHeadImage(TServerPlayer& player, std::string_view imageName) {
+    if (!player.HeadImage) return;
+    std::string old = player.HeadImage->ImageName();
+    player.HeadImage->SetImage(std::string(imageName));
+    if (!player.HeadImage->HasImage() && !old.empty()) player.HeadImage->SetImage(old);
 }

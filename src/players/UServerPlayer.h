@@ -16,6 +16,7 @@ class TAdventureLevel;
 class TAdventureHorse;
 class TEditorNPC;
 class TPlayer;
+class TServerPlayer;
 
 struct TRgbColor {
     int R = 0, G = 0, B = 0;
@@ -28,6 +29,11 @@ void PlayPlayerSound(const std::string& path, const TAdventureLevel* level, doub
 // The column and row (0..2) of a level among the local player's 3 x 3 neighbours; 1, 1 when it is not
 // one of them or there is no local player.
 void LevelCellOfLocal(const TAdventureLevel* level, int& column, int& row);
+// Sets a character's sword, shield or head picture by name; the game's own sword and shield pictures
+// also set the power they stand for, and a head picture that fails to load keeps the old one.
+void SetSwordImage(TServerPlayer& player, std::string_view imageName);
+void SetShieldImage(TServerPlayer& player, std::string_view imageName);
+void SetHeadImage(TServerPlayer& player, std::string_view imageName);
 // "sounds/" + name + ".wav" of the program folder.
 std::string GameSoundPath(std::string_view name);
 

@@ -5,3 +5,7 @@
 #include <vector>
 
 std::vector<std::string> SplitCommaText(const std::string& line);
+// The comma list of the items: separated by ","; an item that is empty or holds a blank (or any byte
+// up to 32), a comma or a double quote is written in double quotes with inner double quotes doubled,
+// so that splitting the list gives the same items back.
+std::string JoinCommaText(const std::vector<std::string>& items);

@@ -2,28 +2,6 @@
 
 #include <algorithm>
 
-std::string JoinCommaText(const std::vector<std::string>& items) {
-    std::string out;
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) out += ',';
-        const std::string& item = items[i];
-        const bool quote = item.empty() || std::any_of(item.begin(), item.end(), [](char c) {
-                               return static_cast<unsigned char>(c) <= ' ' || c == ',' || c == '"';
-                           });
-        if (!quote) {
-            out += item;
-            continue;
-        }
-        out += '"';
-        for (char c : item) {
-            if (c == '"') out += '"';
-            out += c;
-        }
-        out += '"';
-    }
-    return out;
-}
-
 size_t FindOutsideTags(std::string_view text, std::string_view line, size_t from) {
     if (text.empty()) return std::string_view::npos;
     bool inTag = false;

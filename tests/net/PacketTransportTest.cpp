@@ -19,6 +19,8 @@ namespace {
 // Records what the packet layer hands on; id 100 announces a raw block, as in the game protocol.
 class TRecorder : public TOrlumClient {
 public:
+    TRecorder() = default;
+    explicit TRecorder(const TPacketPolicy& policy) : TOrlumClient(policy) {}
     std::vector<std::string> Units;
     void HandleLine(std::string_view line) override {
         Units.push_back("L" + std::string(line));
@@ -214,6 +216,27 @@ TEST_F(PacketTransport, RawModeNeverOutlivesItsPacketUnlessTheBlockStartsTheNext
     EXPECT_FALSE(client.RawMode);
     client.ProcessReceived(nullptr, 0);
     EXPECT_EQ(client.Units, (std::vector<std::string>{"L" + RawLengthLine(3).substr(0, 4), "L\x85xy#c"}));
+}
+
+// The administration client's policy: empty lines are skipped, nothing is a raw block, bodies up to
+// 1,024,000 bytes, and a corrupt packet is always reported (and still drops only itself).
+TEST_F(PacketTransport, AdminPolicy) {
+    NetOptions.NoDecompressionError = true;
+    TRecorder client(AdminPacketPolicy);
+    const std::string largest = "!" + std::string(AdminPacketPolicy.MaxBodySize - 2, 'a') + "\n";
+    std::string bytes = Packet("!a\n\n\"b\n" + RawLengthLine(3) + "\x85xy\n") + Packet(largest) +
+                        std::string("\x00\x03zzz", 5) + Packet("#c\n");
+    EXPECT_FALSE(client.ProcessReceived(bytes.data(), bytes.size()));
+    ASSERT_EQ(client.Units.size(), 5u);
+    EXPECT_EQ(client.Units[1], "L\"b");
+    EXPECT_EQ(client.Units[3], "L\x85xy");
+    EXPECT_EQ(client.Units[4].size(), largest.size());
+    EXPECT_EQ(BoxTexts().size(), 1u);
+    EXPECT_TRUE(client.ProcessReceived(nullptr, 0));
+    EXPECT_EQ(client.Units.back(), "L#c");
+    const std::string tooLarge = Packet(largest + "!");
+    EXPECT_FALSE(client.ProcessReceived(tooLarge.data(), tooLarge.size()));
+    EXPECT_EQ(client.Units.size(), 6u);
 }
 
 TEST_F(PacketTransport, OutgoingLinesArePackedAroundTheLimit) {

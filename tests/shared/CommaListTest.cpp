@@ -9,3 +9,22 @@ TEST(CommaList, EntriesQuotesAndSeparators) {
               (std::vector<std::string>{"with blank.orlum", "say \"hi\"", "x"}));
     EXPECT_EQ(SplitCommaText("\"unterminated"), (std::vector<std::string>{"unterminated"}));
 }
+
+TEST(CommaList, JoinQuotesWhatTheSplitWouldBreak) {
+    struct Case {
+        std::vector<std::string> items;
+        const char* joined;
+    };
+    const Case cases[] = {
+        {{"hello", "world"}, "hello,world"},
+        {{"hello,world"}, "\"hello,world\""},
+        {{"two words", "say \"hi\""}, "\"two words\",\"say \"\"hi\"\"\""},
+        {{"a", "", "b"}, "a,\"\",b"},
+        {{"tab\there"}, "\"tab\there\""},
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(JoinCommaText(c.items), c.joined);
+        EXPECT_EQ(SplitCommaText(c.joined), c.items);
+    }
+}

@@ -2,22 +2,6 @@
 
 #include <gtest/gtest.h>
 
-TEST(MessageText, CommaListJoinQuotesWhatTheSplitWouldBreak) {
-    struct Case {
-        std::vector<std::string> items;
-        const char* joined;
-    };
-    const Case cases[] = {
-        {{"hello", "world"}, "hello,world"},
-        {{"hello,world"}, "\"hello,world\""},
-        {{"two words", "say \"hi\""}, "\"two words\",\"say \"\"hi\"\"\""},
-        {{"a", "", "b"}, "a,\"\",b"},
-        {{"tab\there"}, "\"tab\there\""},
-        {{}, ""},
-    };
-    for (const Case& c : cases) EXPECT_EQ(JoinCommaText(c.items), c.joined);
-}
-
 TEST(MessageText, FindOutsideTagsSkipsTagText) {
     EXPECT_EQ(FindOutsideTags("www.", "<a title=www.x>www.y"), 15u);
     EXPECT_EQ(FindOutsideTags("www.", "<b www.x"), std::string_view::npos);  // an open tag to the end

@@ -5,6 +5,7 @@
 #include "UAdventureLevel.h"
 #include "UClientWindows.h"
 #include "UDisplay.h"
+#include "UDisplayModes.h"
 #include "UGameDialog.h"
 #include "UGameInput.h"
 #include "UGameView.h"

@@ -4,6 +4,7 @@
 #include "UHelpWindow.h"
 #include "ULoadLevel.h"
 #include "UOnlinePlayers.h"
+#include "UDisplayModes.h"
 #include "UPlayKeys.h"
 #include "UPlayerRender.h"
 #include "UServerListFrame.h"
@@ -50,6 +51,7 @@ protected:
 TEST_F(PlayKeysTest, ChatLineSaysShowsAndSendsToAll) {
     StartTraining();
     TPlayer& p = *LocalPlayer;
+    Fakes().Scripts.Events.clear();  // the level's own "playerenters"
     p.ChatText = "before";
     Say("toall: hello all ");
     EXPECT_EQ(p.ChatText, "before");  // offline a to-all line goes nowhere

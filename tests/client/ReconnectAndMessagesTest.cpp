@@ -1,4 +1,5 @@
 #include "WindowsFixture.h"
+#include "UPlayerRender.h"
 
 #include "UPlayer.h"
 #include "UPlayKeys.h"

@@ -368,6 +368,8 @@ void WritePictures(Output& out, const TileTable& tiles, const std::vector<Sprite
 
   out.Write("body.png", PicturePng(MakeBody()));
   for (int h = 0; h < HeadStyles(); ++h) out.Write("heads/head" + std::to_string(h) + ".gif", PictureGif(MakeHead(h)));
+  // The animation editor shows every animation's HEAD with this one.
+  out.Write("heads/head19.gif", PictureGif(MakeHead(0)));
   for (int p = 1; p <= 4; ++p) out.Write("swords/sword" + std::to_string(p) + ".gif", PictureGif(MakeSword(p)));
   for (int p = 1; p <= 3; ++p) out.Write("shields/shield" + std::to_string(p) + ".gif", PictureGif(MakeShield(p)));
   for (const char* w : {"wbowi1", "wbowi2", "wbowi3", "wbowi4", "wbomb1", "wbomb2", "wbomb3"})

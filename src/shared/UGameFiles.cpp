@@ -194,6 +194,19 @@ std::string SearchFolderForFile(std::string folder, std::string_view name) {
     return SearchTree(folder, lower, 0);
 }
 
+std::string FindIndexedFile(std::string_view bareName) {
+    auto m = gByName.find(std::string(bareName));
+    while (m != gByName.end() && !m->second.empty()) {
+        auto it = m->second.front();
+        if (IsRegularFile(it->Path)) return it->Path;
+        // The file vanished: drop the entry and try the next one of the same name.
+        gEntries.erase(it);
+        m->second.erase(m->second.begin());
+    }
+    if (m != gByName.end()) gByName.erase(m);
+    return "";
+}
+
 std::string FindGameFile(std::string_view name) {
     const std::string bare = BareFileName(name);
     if (bare.empty() || bare == "." || bare == ".." || gWithdrawn.count(bare)) return "";
@@ -203,15 +216,7 @@ std::string FindGameFile(std::string_view name) {
         fs::path abs = fs::absolute(fs::path(bare), ec);
         if (!ec) return abs.lexically_normal().string();
     }
-    auto m = gByName.find(bare);
-    while (m != gByName.end() && !m->second.empty()) {
-        auto it = m->second.front();
-        if (IsRegularFile(it->Path)) return it->Path;
-        // The file vanished: drop the entry and try the next one of the same name.
-        gEntries.erase(it);
-        m->second.erase(m->second.begin());
-    }
-    if (m != gByName.end()) gByName.erase(m);
+    if (std::string indexed = FindIndexedFile(bare); !indexed.empty()) return indexed;
     if (IsOnline()) return "";  // the caller asks the server instead
     std::string found = SearchFolderForFile(LevelFolder(), bare);
     if (found.empty()) found = SearchFolderForFile(ProgramFolder(), bare);

@@ -44,6 +44,9 @@ size_t FileIndexSize();
 // Searches the folder tree for a file of that name (compared without regard to ASCII case):
 // the folder itself first, then its sub-folders in sorted order. Full path or "".
 std::string SearchFolderForFile(std::string folder, std::string_view name);
+// The index alone: the first entry of that bare name whose file still exists (entries of vanished
+// files are dropped on the way), or "".
+std::string FindIndexedFile(std::string_view bareName);
 // The one way every part of the game opens a game file by name: full path or "".
 // Online (IsOnline()) a name missing from the index gives "" without searching the disk.
 std::string FindGameFile(std::string_view name);

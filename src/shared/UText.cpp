@@ -89,6 +89,18 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
 
 std::string Trim(std::string_view text) { return std::string(TrimView(text)); }
 
+std::vector<std::string> WordsOf(std::string_view text) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && static_cast<unsigned char>(text[i]) <= 32) ++i;
+        const size_t start = i;
+        while (i < text.size() && static_cast<unsigned char>(text[i]) > 32) ++i;
+        if (i > start) out.emplace_back(text.substr(start, i - start));
+    }
+    return out;
+}
+
 std::string IntToText(long long value) {
     char buf[32];
     auto r = std::to_chars(buf, buf + sizeof buf, value);

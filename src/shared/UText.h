@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Windows-1252 bytes -> QString (the five unassigned bytes map to the C1 control of the same value).
 QString FromGameText(std::string_view text);
@@ -21,6 +22,8 @@ bool StartsWith(std::string_view text, std::string_view prefix);
 bool EndsWith(std::string_view text, std::string_view suffix);
 // Removes bytes <= 32 at both ends (as the class library's Trim does).
 std::string Trim(std::string_view text);
+// The words of a text: runs of bytes above 32, separated by blanks and control bytes.
+std::vector<std::string> WordsOf(std::string_view text);
 
 // Numbers to text and back, never through the locale; the decimal separator is always ".".
 std::string IntToText(long long value);

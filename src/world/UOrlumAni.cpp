@@ -25,27 +25,14 @@ TOrlumAniSprite* TOrlumAni::FindSprite(int index) const {
     return nullptr;
 }
 
-namespace {
-
-std::vector<std::string> Words(std::string_view text) {
-    std::vector<std::string> out;
-    size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && static_cast<unsigned char>(text[i]) <= 32) ++i;
-        size_t start = i;
-        while (i < text.size() && static_cast<unsigned char>(text[i]) > 32) ++i;
-        if (i > start) out.emplace_back(text.substr(start, i - start));
-    }
-    return out;
-}
-
-// "PARAMn" with n >= 1 gives n; anything else after "PARAM" gives -1.
 int ParamNumberOf(std::string_view word) {
     if (!StartsWith(word, "PARAM")) return -1;
     int n = 0;
     if (!TextToInt(word.substr(5), n) || n < 1) return -1;
     return n;
 }
+
+namespace {
 
 struct TAniParser {
     TOrlumAni& Ani;
@@ -125,7 +112,7 @@ struct TAniParser {
             size_t comma = line.find(',', start);
             std::string_view piece = line.substr(start, comma == std::string_view::npos ? std::string_view::npos
                                                                                        : comma - start);
-            std::vector<std::string> w = Words(piece);
+            std::vector<std::string> w = WordsOf(piece);
             if (w.size() == 3) {
                 TOrlumAniPart part;
                 int index = 0;
@@ -161,7 +148,7 @@ struct TAniParser {
             return;
         }
         if (StartsWith(line, "WAIT")) {
-            std::vector<std::string> w = Words(line);
+            std::vector<std::string> w = WordsOf(line);
             int n = 0;
             if (w.size() < 2 || !TextToInt(w[1], n)) {
                 Stop = true;
@@ -173,7 +160,7 @@ struct TAniParser {
             return;
         }
         if (StartsWith(line, "PLAYSOUND")) {
-            std::vector<std::string> w = Words(line);
+            std::vector<std::string> w = WordsOf(line);
             TOrlumAniSound sound;
             if (w.size() >= 4) {
                 if (!TextToReal(w[2], sound.X) || !TextToReal(w[3], sound.Y)) {
@@ -201,7 +188,7 @@ struct TAniParser {
         if (InBlock) {
             BlockLine(line);
         } else {
-            Header(Words(line));
+            Header(WordsOf(line));
         }
     }
 };

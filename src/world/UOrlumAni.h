@@ -56,6 +56,9 @@ public:
     int FrameCount() const { return static_cast<int>(Frames.size()); }
 };
 
+// n of the word "PARAM" + n when n is a whole number of at least 1, else -1.
+int ParamNumberOf(std::string_view word);
+
 // How the parser treats sound files of "PLAYSOUND": the game keeps only sounds it can find among the
 // game files (stored with their full path); the animation editor keeps every name as written.
 enum class TAniSoundLookup { GameFiles, KeepName };

@@ -8,6 +8,12 @@ std::unique_ptr<TOrlumImage> TOrlumImage::Create() {
     return image;
 }
 
+std::unique_ptr<TOrlumImage> TOrlumImage::CreateOffscreen() {
+    auto image = std::make_unique<TOrlumImage>();
+    image->FSurface = std::make_unique<TSurface>();
+    return image;
+}
+
 std::unique_ptr<TOrlumImage> TOrlumImage::CreateSplit() {
     auto image = Create();
     image->Split = true;

@@ -12,6 +12,9 @@ class TOrlumImage {
 public:
     // One empty surface when the display is initialised; no surface otherwise.
     static std::unique_ptr<TOrlumImage> Create();
+    // An image with a surface of its own whether or not the game's display runs: the tools draw their
+    // previews on plain software surfaces.
+    static std::unique_ptr<TOrlumImage> CreateOffscreen();
     // Wide pictures (the tileset). Our surfaces have no width limit, so this is an ordinary image.
     static std::unique_ptr<TOrlumImage> CreateSplit();
     // The back buffer of the display.

@@ -26,20 +26,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (HistoryRtf(lines).find('\0') != std::string::npos) std::abort();
     HistoryPlainText(lines);
 
-    // Settings read from any file write a file that reads back to the same settings (once written:
-    // a value read with a CR at its end loses it on the way, as every line's CR does).
+    // Settings read from any file write a file that reads back to the same settings.
     TConfigFile file;
     file.Parse(bytes);
     TAdminSettings read;
     ApplyConfig(read, file);
-    std::vector<std::string> config = ConfigLines(read);
-    for (int round = 0; round < 2; ++round) {
-        TConfigFile written;
-        written.Parse(Joined(config));
-        TAdminSettings again;
-        ApplyConfig(again, written);
-        if (round == 1 && ConfigLines(again) != config) std::abort();
-        config = ConfigLines(again);
-    }
+    const std::vector<std::string> config = ConfigLines(read);
+    TConfigFile written;
+    written.Parse(Joined(config));
+    TAdminSettings again;
+    ApplyConfig(again, written);
+    if (ConfigLines(again) != config) std::abort();
     return 0;
 }

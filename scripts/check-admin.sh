@@ -29,6 +29,9 @@ cp "$varnok" "$work/game/Varnok"
 
 export VARNOK="$work/game/Varnok" OUT="$out" WORK="$work" SERVER="$PWD/tests/admin/admin_server.py"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+# A sanitizer build reports what the desktop libraries keep until exit (D-Bus, fontconfig) as leaks;
+# the tests' suppressions leave only Varnok's own.
+export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
 xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
 set -u
 shot() { sleep 0.6; import -window root "$OUT/$1.png"; echo "shot $1"; }

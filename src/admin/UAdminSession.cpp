@@ -124,8 +124,10 @@ void TAdminSession::HandleLine(std::string_view line) {
         }
         case SvToAll: {
             const int playerId = r.ReadInt2();
+            // A length byte below 32 is no text at all: such a line is not chat.
+            const bool hasLength = line.size() >= 4 && static_cast<unsigned char>(line[3]) >= 32;
             const std::string_view text = r.ReadShortText();
-            if (!r.Ok() || !FView.ChatVisible()) return;
+            if (!r.Ok() || !hasLength || !FView.ChatVisible()) return;
             if (TServerPlayer* p = FindPlayer(playerId)) FView.ChatLine(p->Account + ":" + p->Nickname, text, p);
             return;
         }

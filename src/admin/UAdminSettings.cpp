@@ -14,8 +14,11 @@ namespace admin {
 
 namespace {
 
+// A text value loses the CRs at its end: the file is written with LF only, and a CR kept there would
+// be taken for part of a CR LF line end on the next read, so the value would shrink with every save.
 void KeepUnlessEmpty(const TConfigFile& file, const char* key, std::string& value) {
-    const std::string v = file.Value(key);
+    std::string v = file.Value(key);
+    while (!v.empty() && v.back() == '\r') v.pop_back();
     if (!v.empty()) value = v;
 }
 

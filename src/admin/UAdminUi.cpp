@@ -1,13 +1,13 @@
 #include "UAdminUi.h"
 
 #include "UGlobals.h"
+#include "UQtMessageBox.h"
 #include "UText.h"
 #include "UWebAddress.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -59,26 +59,7 @@ void SetEditLines(QPlainTextEdit* box, const std::vector<std::string>& lines) {
 
 TMsgResult TAdminShell::ShowMessageBox(std::string_view caption, std::string_view text, TMsgButtons buttons,
                                        TMsgIcon icon) {
-    QMessageBox box;
-    box.setWindowTitle(Q(caption));
-    box.setTextFormat(Qt::PlainText);
-    box.setText(Q(text));
-    box.setWindowModality(Qt::ApplicationModal);
-    static const QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Information, QMessageBox::Warning,
-                                              QMessageBox::Critical, QMessageBox::Question};
-    box.setIcon(icons[static_cast<int>(icon)]);
-    switch (buttons) {
-        case TMsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-        case TMsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-        case TMsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-        case TMsgButtons::YesNoCancel: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
-    }
-    switch (box.exec()) {
-        case QMessageBox::Ok: return TMsgResult::Ok;
-        case QMessageBox::Yes: return TMsgResult::Yes;
-        case QMessageBox::No: return TMsgResult::No;
-        default: return TMsgResult::Cancel;
-    }
+    return QtMessageBox(caption, text, buttons, icon);
 }
 
 std::string TAdminShell::LanguageText(std::string_view, std::string_view fallback) { return std::string(fallback); }

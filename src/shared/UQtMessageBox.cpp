@@ -7,6 +7,8 @@
 TMsgResult QtMessageBox(std::string_view caption, std::string_view text, TMsgButtons buttons, TMsgIcon icon) {
     QMessageBox box;
     box.setWindowTitle(FromGameText(caption));
+    // Box texts can come from a server (a disconnect text): they are shown as they are, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(FromGameText(text));
     switch (icon) {
         case TMsgIcon::Information: box.setIcon(QMessageBox::Information); break;
@@ -24,6 +26,7 @@ TMsgResult QtMessageBox(std::string_view caption, std::string_view text, TMsgBut
             break;
     }
     switch (box.exec()) {
+        case QMessageBox::Ok: return TMsgResult::Ok;
         case QMessageBox::Yes: return TMsgResult::Yes;
         case QMessageBox::No: return TMsgResult::No;
         case QMessageBox::Cancel: return TMsgResult::Cancel;

@@ -146,6 +146,10 @@ TEST(AdminDispatch, StrangersAndHiddenChatDoNothing) {
     EXPECT_TRUE(f.View.Chat.empty());
     EXPECT_TRUE(f.View.Calls.empty());
     EXPECT_EQ(f.Session.Players().size(), 2u);
+    // A chat line whose length byte is below 32 carries no text, even while chat is shown.
+    f.View.ChatShown = true;
+    f.Session.HandleLine(TSessionFixture::Line(SvToAll, Id2(5) + "\x1f"));
+    EXPECT_TRUE(f.View.Chat.empty());
 }
 
 TEST(AdminDispatch, UnreadMessagesKeepTheNewest) {

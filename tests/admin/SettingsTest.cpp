@@ -39,9 +39,9 @@ TEST(AdminSettings, ConfigRules) {
              EXPECT_EQ(s.APIncrementTime, 77);
              EXPECT_TRUE(s.AttachAway);
          }},
-        {"NICKNAME=Chief\r\nnomassmessages=TRUE\r\nnohtmlimages=yes\r\nattachaway=False\r\nSendPkTimeout=true\r\n",
+        {"NICKNAME=Chief\r\r\r\nnomassmessages=TRUE\r\nnohtmlimages=yes\r\nattachaway=False\r\nSendPkTimeout=true\r\n",
          [](const TAdminSettings& s) {
-             EXPECT_EQ(s.Nickname, "Chief");
+             EXPECT_EQ(s.Nickname, "Chief");  // every CR at the end goes, not only the line end's
              EXPECT_TRUE(s.IgnoreMassMessages);
              EXPECT_FALSE(s.NoImagesInMessages);
              EXPECT_FALSE(s.AttachAway);

@@ -9,17 +9,6 @@
 
 namespace admin {
 
-const std::array<const char*, 20> ColorNames = {
-    "white", "yellow", "orange",    "pink",      "red",   "darkred",    "lightgreen", "green", "darkgreen", "lightblue",
-    "blue",  "darkblue", "brown",   "cynober",   "purple", "darkpurple", "lightgray", "gray",  "black",     "transparent"};
-
-int ColorIndexOf(std::string_view name) {
-    const std::string trimmed = Trim(name);
-    for (size_t i = 0; i < ColorNames.size(); ++i)
-        if (trimmed == ColorNames[i]) return static_cast<int>(i);
-    return -1;
-}
-
 TServerPlayer::TServerPlayer(int playerId, int64_t nowMs) : LastActivity(nowMs), PlayerId(playerId) {}
 
 unsigned TServerPlayer::SetProps(std::string_view stream) {

@@ -9,11 +9,6 @@
 
 namespace admin {
 
-// The 20 colour names of the colour slots, in index order.
-extern const std::array<const char*, 20> ColorNames;
-// The index of a colour name (blanks around it ignored), -1 when it names none.
-int ColorIndexOf(std::string_view name);
-
 // What a property stream changed that the player list shows.
 enum TPlayerChange : unsigned {
     ChangedNothing = 0,

@@ -3,6 +3,7 @@
 #include "UAdminSession.h"
 #include "UAdminUi.h"
 #include "UCommaList.h"
+#include "UPlayerProps.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -77,7 +78,7 @@ TEditAccountPlayer::TEditAccountPlayer(TAdminWindows& windows) : QWidget(nullptr
     for (int c = 0; c < 5; ++c) {
         FColors[c] = new QComboBox(this);
         FColors[c]->setObjectName(QStringLiteral("ColorBox%1").arg(c));
-        for (const char* name : ColorNames) FColors[c]->addItem(QString::fromLatin1(name));
+        for (const char* name : PlayerColorNames) FColors[c]->addItem(QString::fromLatin1(name));
         middle->addRow(QString::fromLatin1(ColorLabels[c]), FColors[c]);
     }
     FSpin = new QCheckBox(QStringLiteral("Spin attack"), this);

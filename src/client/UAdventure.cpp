@@ -70,9 +70,6 @@ void TAdventure::FormCreate() {
     ChatHistory.assign(1, std::string());
     ChatHistoryIndex = 0;
     CurrentTile = 2047;
-    if (TMoreOptionsInstance) {
-        // The options window applies the options itself once it has read them.
-    }
     BigMapLevels.clear();
     MiniMapLevels.clear();
     SignFont = QFont(QStringLiteral("Courier New"));

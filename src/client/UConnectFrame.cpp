@@ -2,6 +2,7 @@
 
 #include "UAdventure.h"
 #include "UClientWindows.h"
+#include "UCommaList.h"
 #include "UGameFiles.h"
 #include "UMoreOptions.h"
 #include "UPaintButton.h"
@@ -26,46 +27,6 @@ int HeadIndex = 0;
 QImage StartScreenPicture;
 TConnectFrame* ConnectFrame = nullptr;
 
-namespace {
-// The class library's comma text: items split at "," (and blanks), double quotes group an item.
-std::vector<std::string> CommaText(std::string_view s) {
-    std::vector<std::string> out;
-    size_t i = 0;
-    auto skipBlanks = [&] {
-        while (i < s.size() && static_cast<unsigned char>(s[i]) <= 32) ++i;
-    };
-    skipBlanks();
-    while (i < s.size()) {
-        std::string item;
-        if (s[i] == '"') {
-            ++i;
-            while (i < s.size()) {
-                if (s[i] == '"') {
-                    if (i + 1 < s.size() && s[i + 1] == '"') {
-                        item.push_back('"');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                item.push_back(s[i++]);
-            }
-        } else {
-            while (i < s.size() && s[i] != ',' && static_cast<unsigned char>(s[i]) > 32) item.push_back(s[i++]);
-        }
-        out.push_back(item);
-        skipBlanks();
-        if (i < s.size() && s[i] == ',') {
-            ++i;
-            skipBlanks();
-            if (i >= s.size()) out.emplace_back();
-        }
-    }
-    return out;
-}
-}  // namespace
-
 bool ParseHeadLine(std::string_view line, TAdventureHead& head) {
     const size_t eq = line.find('=');
     if (eq == std::string_view::npos) return false;
@@ -77,7 +38,7 @@ bool ParseHeadLine(std::string_view line, TAdventureHead& head) {
     head.Name = Trim(line.substr(0, eq));
     head.ImageFile = Trim(line.substr(eq + 1, c1 - eq - 1));
     head.Male = Trim(line.substr(c1 + 1, c2 - c1 - 1)) == "male";
-    const auto colours = CommaText(line.substr(c2 + 1));
+    const auto colours = SplitCommaText(line.substr(c2 + 1));
     for (size_t k = 0; k < 5; ++k) head.ColourNames[k] = k < colours.size() && !colours[k].empty() ? colours[k] : DefaultColorNames[k];
     return true;
 }

@@ -16,6 +16,7 @@
 #include "UImageAnimation.h"
 #include "UPlayKeys.h"
 #include "UPlayer.h"
+#include "UPlayerProps.h"
 #include "UPlayerRender.h"
 #include "USurfaceOwner.h"
 

@@ -143,6 +143,7 @@ void TAdventureClient::SendLine(int id, std::string_view text) {
 }
 
 void TAdventureClient::CloseConnection() {
+    StopPacketWalk();
     ResetOnlineState();
     if (!Connected) return;
     TOrlumClient::CloseConnection();

@@ -142,6 +142,7 @@ TOrlumClient::TConnectState TOrlumClient::PollConnect() {
 }
 
 void TOrlumClient::CloseConnection() {
+    StopPacketWalk();
     if (!Connected) return;
     Connected = false;
     Sockets::CloseSocket(Socket);
@@ -245,6 +246,7 @@ bool TOrlumClient::ProcessReceived(const void* data, size_t size) {
         ~TGuard() { Flag = false; }
     };
     bool ok = true;
+    FWalkStopped = false;
     {
         TGuard guard(Reading);
         while (ReceiveBuffer.size() >= 2) {
@@ -264,6 +266,12 @@ bool TOrlumClient::ProcessReceived(const void* data, size_t size) {
                 break;
             }
             HandleBody(std::string_view(reinterpret_cast<const char*>(Inflated.get()), bodySize));
+            if (FWalkStopped) {
+                // The handlers' state may be gone with the connection: nothing more is handed on.
+                ReceiveBuffer.clear();
+                RawMode = false;
+                break;
+            }
             BodyHandled();
         }
     }
@@ -274,7 +282,7 @@ bool TOrlumClient::ProcessReceived(const void* data, size_t size) {
 
 void TOrlumClient::HandleBody(std::string_view body) {
     size_t pos = 0;
-    while (pos < body.size()) {
+    while (pos < body.size() && !FWalkStopped) {
         size_t remaining = body.size() - pos;
         if (RawMode && Policy.RawBlocks) {
             size_t n = RawLength;

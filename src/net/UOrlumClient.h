@@ -123,8 +123,8 @@ public:
     bool ProcessReceived(const void* data, size_t size);
 
     // One line without its LF, id byte first. Handlers run inside ReadPackets: they may close the
-    // connection (the rest of the packet is still handed on) but must not free it. An exception
-    // from a handler is dropped and the next unit follows.
+    // connection, which ends the walk at once (nothing more of this packet or the buffer is handed
+    // on), but must not free it. An exception from a handler is dropped and the next unit follows.
     virtual void HandleLine(std::string_view line) = 0;
     // One raw block, id byte first.
     virtual void HandleRawBlock(std::string_view block) = 0;
@@ -152,6 +152,9 @@ protected:
     // The id byte, the text and the line feed; nothing for a text holding a line feed or one too
     // long for a packet once `extra` more bytes (such as a scramble byte) are added.
     static std::optional<std::string> MakeLine(int id, std::string_view text, size_t extra = 0);
+    // A handler closed the connection: the walk through the received packets ends after it, and
+    // what was received is dropped with the connection.
+    void StopPacketWalk() { FWalkStopped = true; }
 
 private:
     // Walks one inflated body, handing its lines and raw blocks to the handlers.
@@ -165,5 +168,6 @@ private:
 
     std::unique_ptr<unsigned char[]> Inflated;  // Policy.MaxBodySize bytes once the first packet arrives
     bool Reading = false;
+    bool FWalkStopped = false;
     size_t InflatedThisFrame = 0;
 };

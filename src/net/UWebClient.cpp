@@ -257,7 +257,7 @@ TWebClient::TState TWebClient::Poll(size_t& budget) {
 }
 
 TWebDownloads::TWebDownloads(std::function<int64_t()> clock)
-    : Deliver(DeliverDownload), FClock(clock ? std::move(clock) : std::function<int64_t()>(SteadyMilliseconds)) {}
+    : FClock(clock ? std::move(clock) : std::function<int64_t()>(SteadyMilliseconds)) {}
 
 TWebDownloads::~TWebDownloads() = default;
 
@@ -299,8 +299,7 @@ void TWebDownloads::Poll() {
     FLive = std::move(running);
     StartWaiting();
     // Delivering may start further downloads; the lists are settled by now.
-    for (auto& client : done)
-        if (Deliver) Deliver(client->Url(), client->TakeBody());
+    for (auto& client : done) DeliverDownload(client->Url(), client->TakeBody());
 }
 
 void DeliverDownload(const std::string& url, std::string body) {

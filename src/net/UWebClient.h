@@ -110,14 +110,11 @@ public:
     // that cannot be fetched is dropped.
     void Start(const std::string& url);
     // Once a frame: moves every live download on within the frame's read budget, delivers finished
-    // images and starts waiting ones.
+    // images (DeliverDownload) and starts waiting ones.
     void Poll();
     size_t LiveCount() const { return FLive.size(); }
     size_t WaitingCount() const { return FWaiting.size(); }
     bool Busy(std::string_view url) const;
-
-    // Where a finished image goes; by default DeliverDownload.
-    std::function<void(const std::string& url, std::string body)> Deliver;
 
 private:
     void StartWaiting();

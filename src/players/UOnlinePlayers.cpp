@@ -1,5 +1,7 @@
 #include "UOnlinePlayers.h"
 
+#include <algorithm>
+
 #include "UAdventureLevel.h"
 #include "UPlayer.h"
 
@@ -11,6 +13,15 @@ TServerPlayer* FindOtherPlayer(int playerId) {
     for (const auto& p : OtherPlayers)
         if (p && p->PlayerId == playerId) return p.get();
     return nullptr;
+}
+
+void RemoveOtherPlayer(int playerId) {
+    TServerPlayer* gone = FindOtherPlayer(playerId);
+    if (!gone) return;
+    LevelPlayers.erase(std::remove(LevelPlayers.begin(), LevelPlayers.end(), gone), LevelPlayers.end());
+    OtherPlayers.erase(std::remove_if(OtherPlayers.begin(), OtherPlayers.end(),
+                                      [gone](const std::unique_ptr<TServerPlayer>& p) { return p.get() == gone; }),
+                       OtherPlayers.end());
 }
 
 void ForgetOnlineGame() {

@@ -17,6 +17,8 @@ inline void LoadAccountLists() {}
 
 // The other player of that id, or nullptr.
 TServerPlayer* FindOtherPlayer(int playerId);
+// A player left: it is taken out of the level's view and freed (which takes it out of its level).
+void RemoveOtherPlayer(int playerId);
 
 // The game's side of the end of the online state: the views go first, then the players and NPCs they
 // pointed to; the local player lets go of its levels, flags and last sent properties before the levels

@@ -574,17 +574,6 @@ int CompareMiniMapMarkers(const TServerPlayer& a, const TServerPlayer& b) {
     return a.PlayerId - b.PlayerId;
 }
 
-int ColorIndex(const std::string& name) {
-    static const char* const names[20] = {"white",  "yellow",     "orange", "pink",      "red",
-                                          "darkred", "lightgreen", "green",  "darkgreen", "lightblue",
-                                          "blue",   "darkblue",   "brown",  "cynober",   "purple",
-                                          "darkpurple", "lightgray", "gray", "black",     "transparent"};
-    const std::string trimmed = Trim(name);
-    for (int i = 0; i < 20; ++i)
-        if (trimmed == names[i]) return i;
-    return -1;
-}
-
 // ---- images of the local player and its neighbours ----
 
 void LevelCellOfLocal(const TAdventureLevel* level, int& column, int& row) {

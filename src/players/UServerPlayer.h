@@ -209,8 +209,6 @@ private:
     uint32_t FPeerAddress = 0;
 };
 
-// The index of a colour slot's name ("white" .. "transparent", exactly), -1 when none.
-int ColorIndex(const std::string& name);
 // Colour of a nickname by alignment points.
 TRgbColor APColor(int ap);
 // Index of the bare lower-case file name in a list, -1 when missing.

@@ -2,20 +2,20 @@
 
 #include <algorithm>
 
-std::vector<std::string> SplitCommaText(const std::string& line) {
+std::vector<std::string> SplitCommaText(std::string_view s) {
     std::vector<std::string> out;
     size_t i = 0;
-    const size_t n = line.size();
-    auto isSep = [](unsigned char c) { return c <= ' ' || c == ','; };
-    while (i < n) {
-        while (i < n && isSep(static_cast<unsigned char>(line[i]))) ++i;
-        if (i >= n) break;
+    auto skipBlanks = [&] {
+        while (i < s.size() && static_cast<unsigned char>(s[i]) <= ' ') ++i;
+    };
+    skipBlanks();
+    while (i < s.size()) {
         std::string item;
-        if (line[i] == '"') {
+        if (s[i] == '"') {
             ++i;
-            while (i < n) {
-                if (line[i] == '"') {
-                    if (i + 1 < n && line[i + 1] == '"') {
+            while (i < s.size()) {
+                if (s[i] == '"') {
+                    if (i + 1 < s.size() && s[i + 1] == '"') {
                         item += '"';
                         i += 2;
                         continue;
@@ -23,13 +23,19 @@ std::vector<std::string> SplitCommaText(const std::string& line) {
                     ++i;
                     break;
                 }
-                item += line[i++];
+                item += s[i++];
             }
-            while (i < n && !isSep(static_cast<unsigned char>(line[i]))) item += line[i++];
         } else {
-            while (i < n && !isSep(static_cast<unsigned char>(line[i]))) item += line[i++];
+            while (i < s.size() && s[i] != ',' && static_cast<unsigned char>(s[i]) > ' ') item += s[i++];
         }
-        out.push_back(item);
+        out.push_back(std::move(item));
+        skipBlanks();
+        // One comma ends an item; what stands between two commas, even nothing, is an item too.
+        if (i < s.size() && s[i] == ',') {
+            ++i;
+            skipBlanks();
+            if (i >= s.size()) out.emplace_back();
+        }
     }
     return out;
 }

@@ -210,16 +210,11 @@ std::string FindIndexedFile(std::string_view bareName) {
 std::string FindGameFile(std::string_view name) {
     const std::string bare = BareFileName(name);
     if (bare.empty() || bare == "." || bare == ".." || gWithdrawn.count(bare)) return "";
-    // The current folder first (the editor makes it the folder of the level it opened).
-    if (IsRegularFile(bare)) {
-        std::error_code ec;
-        fs::path abs = fs::absolute(fs::path(bare), ec);
-        if (!ec) return abs.lexically_normal().string();
-    }
     if (std::string indexed = FindIndexedFile(bare); !indexed.empty()) return indexed;
     if (IsOnline()) return "";  // the caller asks the server instead
+    // Offline the folder of the level opened in the editor may hold files the index does not; the
+    // program folder was indexed at start, and the process's working folder is never looked at.
     std::string found = SearchFolderForFile(LevelFolder(), bare);
-    if (found.empty()) found = SearchFolderForFile(ProgramFolder(), bare);
     if (!found.empty()) AddToFileIndex(bare, found);
     return found;
 }

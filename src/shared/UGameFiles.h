@@ -47,8 +47,9 @@ std::string SearchFolderForFile(std::string folder, std::string_view name);
 // The index alone: the first entry of that bare name whose file still exists (entries of vanished
 // files are dropped on the way), or "".
 std::string FindIndexedFile(std::string_view bareName);
-// The one way every part of the game opens a game file by name: full path or "".
-// Online (IsOnline()) a name missing from the index gives "" without searching the disk.
+// The one way every part of the game opens a game file by name: full path or "". Only the index is
+// looked in, and offline the level folder (whose hit is added to the index); online a name missing
+// from the index gives "" without touching the disk.
 std::string FindGameFile(std::string_view name);
 bool GameFileExists(std::string_view name);
 

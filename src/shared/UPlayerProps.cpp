@@ -2,6 +2,7 @@
 
 #include "UGameFiles.h"
 #include "UHelpers.h"
+#include "UText.h"
 
 #include <algorithm>
 
@@ -171,6 +172,17 @@ TPropSprite ParseSpriteProp(std::string_view payload) {
     s.Direction = std::max(0, value % 4);
     s.Code = value / 4;
     return s;
+}
+
+const std::array<const char*, 20> PlayerColorNames = {
+    "white", "yellow", "orange",    "pink",      "red",   "darkred",    "lightgreen", "green", "darkgreen", "lightblue",
+    "blue",  "darkblue", "brown",   "cynober",   "purple", "darkpurple", "lightgray", "gray",  "black",     "transparent"};
+
+int ColorIndex(std::string_view name) {
+    const std::string trimmed = Trim(name);
+    for (size_t i = 0; i < PlayerColorNames.size(); ++i)
+        if (trimmed == PlayerColorNames[i]) return static_cast<int>(i);
+    return -1;
 }
 
 std::array<int, 5> ParseColorsProp(std::string_view payload) {

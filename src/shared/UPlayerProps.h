@@ -133,6 +133,10 @@ struct TPropSprite {
 TPropSprite ParseSpriteProp(std::string_view payload);
 inline constexpr int SpriteCodeHurt = 32;
 
+// The 20 colour names of the colour slots, in index order.
+extern const std::array<const char*, 20> PlayerColorNames;
+// The index of a colour name (blanks around it ignored, case counts), -1 when it names none.
+int ColorIndex(std::string_view name);
 std::array<int, 5> ParseColorsProp(std::string_view payload);
 // Nothing when the first byte is below "!".
 std::optional<std::array<int, 4>> ParseEffectColorsProp(std::string_view payload);

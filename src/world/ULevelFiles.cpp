@@ -330,9 +330,6 @@ std::optional<TEditorLink> FileLink(const TEditorLink& link, size_t number, TLev
     return out;
 }
 
-// A byte field of the binary format holds value + 32 and may not become a line feed.
-bool FitsByteField(int v) { return v >= -32 && v <= 223 && v != '\n' - 32; }
-
 int ClampInt(int v, int lo, int hi) { return std::max(lo, std::min(hi, v)); }
 
 // Replaces every occurrence of a byte, reporting when any was there.

@@ -33,8 +33,6 @@ void DeleteCacheFile(const std::string& path) {
     fs::remove(file, ec);
 }
 
-bool FitsByte(int v) { return v >= -32 && v <= 223 && v != '\n' - 32; }
-
 // A reader over the header of a cache file; every read checks what is left.
 struct THeaderReader {
     std::string_view Data;
@@ -111,7 +109,7 @@ bool TAdventureLevel::SaveWebLevel(const TWebLevelServer& server, std::string_vi
     WriteLinkSection(links, data, report);
     data += "\xFF\xFF\xFF\n#\n#\n";
     for (const auto& s : Signs)
-        if (FitsByte(s->X) && FitsByte(s->Y)) WriteSignRecord(*s, data);
+        if (FitsByteField(s->X) && FitsByteField(s->Y)) WriteSignRecord(*s, data);
     TSealRandom random(FileSealSeedFor(bare));
     return SealStreamToFile(data, file, random);
 }

@@ -11,17 +11,17 @@ namespace {
 
 TEST(ServerMessages, ALoginStartsWithoutFlags) {
     TPlayer player;
-    LocalPlayer = &player;
+    SetLocalPlayer(&player);
     player.PlayerFlags = {"old"};
     TServerMessages game;
     game.LoginStarting();
     EXPECT_TRUE(player.PlayerFlags.empty());
-    LocalPlayer = nullptr;
+    SetLocalPlayer(nullptr);
 }
 
 TEST(ServerMessages, TheEndOfTheOnlineStateFreesPlayersBeforeTheirLevels) {
     TPlayer player;
-    LocalPlayer = &player;
+    SetLocalPlayer(&player);
     OnlineLevels.push_back(std::make_shared<TAdventureLevel>("online.orlum"));
     TAdventureLevel* level = OnlineLevels.back().get();
     player.Level = level;
@@ -38,6 +38,11 @@ TEST(ServerMessages, TheEndOfTheOnlineStateFreesPlayersBeforeTheirLevels) {
     }
     ServerNPCs.push_back(std::make_unique<TServerPlayer>(1000, true));
     EXPECT_EQ(FindOtherPlayer(3), OtherPlayers[1].get());
+    // One who leaves goes from the level's view and from the level with it.
+    RemoveOtherPlayer(2);
+    EXPECT_EQ(FindOtherPlayer(2), nullptr);
+    EXPECT_EQ(LevelPlayers.size(), 1u);
+    EXPECT_EQ(level->Players.size(), 1u);
 
     TServerMessages game;
     game.ResetOnlineGame();
@@ -50,7 +55,7 @@ TEST(ServerMessages, TheEndOfTheOnlineStateFreesPlayersBeforeTheirLevels) {
     EXPECT_EQ(player.NeighbourLevels[4], nullptr);
     EXPECT_TRUE(player.PlayerFlags.empty());
     EXPECT_TRUE(OnlineLevels.empty());
-    LocalPlayer = nullptr;
+    SetLocalPlayer(nullptr);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ public:
             RawMode = true;
         }
         if (line == "*throw") throw std::runtime_error("handler failure");
+        if (line == "!bye") CloseConnection();
     }
     void HandleRawBlock(std::string_view block) override { Units.push_back("R" + std::string(block)); }
 };
@@ -237,6 +238,21 @@ TEST_F(PacketTransport, AdminPolicy) {
     const std::string tooLarge = Packet(largest + "!");
     EXPECT_FALSE(client.ProcessReceived(tooLarge.data(), tooLarge.size()));
     EXPECT_EQ(client.Units.size(), 6u);
+}
+
+TEST_F(PacketTransport, AHandlerThatClosesTheConnectionEndsTheWalk) {
+    TRecorder client;
+    // What follows the closing line, in its packet, in the next packet and in the next read, is never
+    // handed to handlers whose state went with the connection.
+    std::string bytes = Packet("!a\n!bye\n!c\n" + RawLengthLine(2) + "xy") + Packet("!d\n");
+    client.ProcessReceived(bytes.data(), bytes.size());
+    EXPECT_EQ(client.Units, (std::vector<std::string>{"L!a", "L!bye"}));
+    EXPECT_TRUE(client.ReceiveBuffer.empty());
+    EXPECT_FALSE(client.RawMode);
+    // A later walk starts afresh.
+    bytes = Packet("!e\n");
+    client.ProcessReceived(bytes.data(), bytes.size());
+    EXPECT_EQ(client.Units.back(), "L!e");
 }
 
 TEST_F(PacketTransport, OutgoingLinesArePackedAroundTheLimit) {

@@ -96,7 +96,6 @@ protected:
     std::string png;
     std::unique_ptr<TPeerProcess> server;
     int64_t now = 0;
-    std::vector<std::pair<std::string, std::string>> delivered;
     TWebDownloads downloads{[this] { return now; }};
 
     void SetUp() override {
@@ -111,12 +110,17 @@ protected:
         std::ofstream(root / "pic.png", std::ios::binary) << png;
         server = std::make_unique<TPeerProcess>("web_server.py", std::vector<std::string>{"--png", (root / "pic.png").string()});
         ASSERT_TRUE(server->Started());
-        downloads.Deliver = [this](const std::string& url, std::string body) { delivered.emplace_back(url, std::move(body)); };
     }
     void TearDown() override {
         server.reset();
         ReceivedFiles.clear();
         fs::remove_all(root);
+    }
+    // What arrived: each delivered image is a received file named by its address.
+    std::vector<std::pair<std::string, std::string>> Delivered() const {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const auto& f : ReceivedFiles) out.emplace_back(f->FileName, f->Stream);
+        return out;
     }
     std::string Http(const std::string& path) { return "http://127.0.0.1:" + std::to_string(server->Port) + path; }
     std::string Raw(const std::string& path) {
@@ -137,7 +141,6 @@ protected:
 }  // namespace
 
 TEST_F(WebDownload, PictureArrivesByteForByteAndIsKept) {
-    downloads.Deliver = DeliverDownload;
     ReceivedFiles.push_back(std::make_unique<TCachedStream>());
     ReceivedFiles.back()->FileName = "http://elsewhere/img.png";  // an older entry of that name goes
     downloads.Start(Http("/img.png"));
@@ -160,8 +163,8 @@ TEST_F(WebDownload, RequestBytesAndRawAnswers) {
     downloads.Start(Raw("/lf.png"));
     downloads.Start(Raw("/closeearly.png"));
     ASSERT_TRUE(Settle());
-    ASSERT_EQ(delivered.size(), 2u);
-    for (const auto& d : delivered) EXPECT_EQ(d.second, png) << d.first;
+    ASSERT_EQ(Delivered().size(), 2u);
+    for (const auto& d : Delivered()) EXPECT_EQ(d.second, png) << d.first;
     const std::string port = std::to_string(server->Hello.value("raw").toInt());
     bool seen = false;
     for (const std::string& r : RawRequests())
@@ -175,6 +178,7 @@ TEST_F(WebDownload, OnlyWholeImagesAreDelivered) {
         downloads.Start(Http(path));
     downloads.Start(Http("/r/2/img.png"));
     ASSERT_TRUE(Settle(20));
+    const auto delivered = Delivered();
     ASSERT_EQ(delivered.size(), 1u);
     EXPECT_EQ(delivered[0].first, Http("/r/2/img.png"));
     EXPECT_EQ(delivered[0].second, png);
@@ -193,7 +197,7 @@ TEST_F(WebDownload, LimitsOnTheGamesClock) {
     now += TWebClient::SilenceLimitMs;
     downloads.Poll();
     EXPECT_EQ(downloads.LiveCount(), 0u);
-    EXPECT_TRUE(delivered.empty());
+    EXPECT_TRUE(Delivered().empty());
 }
 
 TEST_F(WebDownload, NineAtOnceTheNinthWaits) {
@@ -205,6 +209,6 @@ TEST_F(WebDownload, NineAtOnceTheNinthWaits) {
     EXPECT_EQ(RawRequests().size(), 8u);
     server->Command({{"cmd", "release"}});
     ASSERT_TRUE(Settle());
-    EXPECT_EQ(delivered.size(), 9u);
+    EXPECT_EQ(Delivered().size(), 9u);
     EXPECT_EQ(RawRequests().size(), 9u);
 }

@@ -7,6 +7,7 @@
 #include "UGameInput.h"
 #include "UPlayer.h"
 #include "UReceivedFiles.h"
+#include "USounds.h"
 
 namespace {
 
@@ -60,6 +61,19 @@ TEST_F(PlayerTest, CreationDefaultsAndValueRules) {
     P->SetHearts(2.3);
     EXPECT_DOUBLE_EQ(P->GetHearts(), 2.5);
     EXPECT_EQ(P->EncodePlayerId(), std::string("\x20\x21"));
+}
+
+TEST_F(PlayerTest, OnlyTheSessionMakesALocalPlayerAndAFreedOneLeavesNoTrace) {
+    ASSERT_EQ(LocalPlayer, P.get());
+    {
+        TPlayer other;  // a player for a preview or a test play takes nothing over
+        EXPECT_EQ(LocalPlayer, P.get());
+        EXPECT_EQ(SoundListener, P.get());
+    }
+    EXPECT_EQ(LocalPlayer, P.get());
+    P.reset();
+    EXPECT_EQ(LocalPlayer, nullptr);
+    EXPECT_EQ(SoundListener, nullptr);
 }
 
 TEST_F(PlayerTest, RespawnHeartsFollowAlignment) {
@@ -330,15 +344,6 @@ TEST_F(PlayerTest, DrawingPiecesOfACharacter) {
     other.StatusCounter = 1;
     EXPECT_FALSE(other.JumpShadowY(y));
     SetArraySets(TArraySets{});
-}
-
-TEST(PlayerColours, NamesOfTheColourSlots) {
-    EXPECT_EQ(ColorIndex("white"), 0);
-    EXPECT_EQ(ColorIndex("black"), 18);
-    EXPECT_EQ(ColorIndex(" white "), 0);
-    EXPECT_EQ(ColorIndex("transparent"), 19);
-    EXPECT_EQ(ColorIndex("Black"), -1);
-    EXPECT_EQ(ColorIndex(""), -1);
 }
 
 }  // namespace

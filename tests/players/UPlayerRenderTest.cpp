@@ -165,3 +165,18 @@ TEST(BodyColours, PartsOutsideThePictureGiveOnlyWhatLiesInside) {
         EXPECT_TRUE(SameColor(work.GetPixel(drawn->Width, 0), PixelRGB(1, 2, 3)));
     }
 }
+
+TEST_F(PlayerRenderTest, EachPlayerDrawsWithItsOwnRendererAndOutlivesAnother) {
+    // A second player (the editor's test play, a snapshot) has a renderer of its own; freeing it
+    // leaves the first one's intact.
+    {
+        TPlayer second;
+        EXPECT_NE(second.Renderer.get(), P->Renderer.get());
+        second.Level = Levels[4].get();
+        second.NeighbourLevels[4] = Levels[4].get();
+        RenderPlayerFrame(second);
+    }
+    P->Renderer->UpdateCamera();
+    RenderPlayerFrame(*P);
+    EXPECT_EQ(&P->Renderer->Player, P.get());
+}

@@ -6,8 +6,12 @@ TEST(CommaList, EntriesQuotesAndSeparators) {
     EXPECT_EQ(SplitCommaText("a.orlum,b.orlum  c.orlum"),
               (std::vector<std::string>{"a.orlum", "b.orlum", "c.orlum"}));
     EXPECT_EQ(SplitCommaText("\"with blank.orlum\",\"say \"\"hi\"\"\",,x"),
-              (std::vector<std::string>{"with blank.orlum", "say \"hi\"", "x"}));
+              (std::vector<std::string>{"with blank.orlum", "say \"hi\"", "", "x"}));
     EXPECT_EQ(SplitCommaText("\"unterminated"), (std::vector<std::string>{"unterminated"}));
+    // An empty cell keeps the cells after it in their places; a last comma ends in an empty cell.
+    EXPECT_EQ(SplitCommaText(" a , ,b,"), (std::vector<std::string>{"a", "", "b", ""}));
+    EXPECT_EQ(SplitCommaText("\"q\"r s"), (std::vector<std::string>{"q", "r", "s"}));
+    EXPECT_EQ(SplitCommaText("  "), std::vector<std::string>{});
 }
 
 TEST(CommaList, JoinQuotesWhatTheSplitWouldBreak) {

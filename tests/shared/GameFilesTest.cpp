@@ -25,7 +25,7 @@ protected:
         fs::remove_all(root);
         fs::create_directories(root);
         savedCwd = fs::current_path();
-        // The current folder is searched first; keep it away from the fixtures.
+        // A working folder of its own, which the finder must never look in.
         fs::create_directories(root / "cwd");
         fs::current_path(root / "cwd");
         SetProgramFolder((root / "game").string());
@@ -119,8 +119,9 @@ TEST_F(GameFolder, OfflineSearchesLevelFolderFirstAndRemembers) {
     EXPECT_EQ(FileIndexSize(), 1u);
     SetLevelFolder((root / "empty").string());
     EXPECT_EQ(FindGameFile("later.orlum"), hit);  // from the index now
+    // Gone, and the program folder is not searched again: only what was indexed at start counts.
     fs::remove(hit);
-    EXPECT_EQ(FindGameFile("later.orlum"), Game("levels/later.orlum"));
+    EXPECT_EQ(FindGameFile("later.orlum"), "");
 }
 
 TEST_F(GameFolder, OnlineNeverSearchesTheDisk) {
@@ -133,11 +134,17 @@ TEST_F(GameFolder, OnlineNeverSearchesTheDisk) {
     EXPECT_EQ(FindGameFile("new.png"), Game("new.png"));
 }
 
-TEST_F(GameFolder, CurrentFolderComesFirst) {
+TEST_F(GameFolder, TheWorkingFolderIsNeverLookedIn) {
+    // Whatever folder the program was started from, or moved to, cannot put a file in the game's place.
     Put("game/thing.txt");
     IndexGameFolder();
     Put("cwd/thing.txt");
-    EXPECT_EQ(FindGameFile("thing.txt"), (root / "cwd/thing.txt").string());
+    Put("cwd/only.txt");
+    for (bool online : {false, true}) {
+        SetOnline(online);
+        EXPECT_EQ(FindGameFile("thing.txt"), Game("thing.txt")) << online;
+        EXPECT_EQ(FindGameFile("only.txt"), "") << online;
+    }
 }
 
 TEST_F(GameFolder, ReceivedFilesGoToTheirCacheFolders) {

@@ -153,3 +153,12 @@ TEST(PlayerProps, RandomValuesRoundTrip) {
     EXPECT_EQ(ParseRatingProp(FormatRatingProp(5000, 600)).Rating, 4095);
     EXPECT_EQ(ParseSwordProp(FormatSwordProp(40, "blade.gif")).Power, 20);
 }
+
+TEST(PlayerColours, NamesOfTheColourSlots) {
+    EXPECT_EQ(ColorIndex("white"), 0);
+    EXPECT_EQ(ColorIndex("black"), 18);
+    EXPECT_EQ(ColorIndex(" white "), 0);
+    EXPECT_EQ(ColorIndex("transparent"), 19);
+    EXPECT_EQ(ColorIndex("Black"), -1);
+    EXPECT_EQ(ColorIndex(""), -1);
+}

@@ -5,6 +5,7 @@
 #include "UDisplayModes.h"
 #include "ULanguage.h"
 #include "UMoreOptions.h"
+#include "UOnlinePlayers.h"
 #include "UPlayKeys.h"
 #include "UQtMessageBox.h"
 #include "UText.h"
@@ -48,7 +49,7 @@ void TClientGameWindows::HideServerMessage() {
 void TClientGameWindows::ReleaseMapHint() { ::ReleaseMapHint(); }
 
 void TClientGameWindows::RefreshPlayerListRow(int playerId) {
-    // Nothing yet: the player list's rows come with the player list.
+    if (TPlayerListInstance) TPlayerListInstance->RefreshPlayer(FindOtherPlayer(playerId), true, false, false);
 }
 
 void TClientGameWindows::DisplayFinalizing() { DisplayFinalize(); }

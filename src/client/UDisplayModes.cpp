@@ -19,6 +19,7 @@
 #include "UHelpers.h"
 #include "UPlayKeys.h"
 #include "UPlayer.h"
+#include "UPlayerIcons.h"
 #include "UPlayerRender.h"
 #include "UStatusLayout.h"
 #include "USurfaceOwner.h"
@@ -224,6 +225,7 @@ void ToggleFullScreen() {
 
 void DisplayFinalize() {
     FreeOwnerSurfaces();
+    FreePlayerIconImages();
     if (TPlayer* p = Player()) p->Renderer->Field.FreeViewBuffer();
 }
 
@@ -233,6 +235,7 @@ void RestoreSurfaces() {
     AdoptGameView();
     DisplayFinalize();
     RemakeOwnerSurfaces();
+    CopyPlayerIconsToImages();
     if (TPlayer* p = Player()) {
         p->Renderer->Field.FreeViewBuffer();
         p->Renderer->RebuildViewBuffer();

@@ -14,11 +14,13 @@
 #include "UHelpers.h"
 #include "ULanguage.h"
 #include "ULoadLevel.h"
+#include "UMessageEditor.h"
 #include "UNPCScripts.h"
 #include "UOnlinePlayers.h"
 #include "UPlayField.h"
 #include "UPlayer.h"
 #include "UPlayerRender.h"
+#include "UProfileEdit.h"
 #include "UReconnectFrame.h"
 #include "UServerListFrame.h"
 #include "UStatusDisplay.h"
@@ -48,8 +50,6 @@ void SaveRecordedPositions() {}  // Alt+7 writes the recording, with the snapsho
 void ShowEmoticon(TPlayer&, char letter) {}        // Ctrl+A to Ctrl+Z, with the emoticons
 bool ClickWeaponMenu(TPlayer&, int x, int y) { return false; }  // with the weapon menu
 void DeleteSelectedWeapon(TPlayer&) {}             // Delete in the weapon menu, with the weapons
-void ViewProfile(TServerPlayer&) {}                // with the profile window
-void ReadPendingMessage(TServerPlayer&) {}         // with the private messages
 
 void ShowOver(QDialog* window) {
     if (!window) return;
@@ -431,7 +431,7 @@ void ShowProfileAt(QPoint point) {
             }
         }
     if (!found) return;
-    ViewProfile(*found);
+    if (TProfileEditInstance) TProfileEditInstance->ViewProfile(found);
     if (TAdventureClient* client = CurrentClient()) client->SendWantProfile(found->Account);
 }
 
@@ -464,7 +464,7 @@ void MapClick(int x, int y) {
     if (!found.empty()) std::rotate(found.begin(), found.begin() + long(Nearest(found)), found.begin() + long(Nearest(found)) + 1);
     for (const TMapCandidate& c : found)
         if (!c.Player->UnreadMessages.empty()) {
-            ReadPendingMessage(*c.Player);
+            ReadPendingMessage(c.Player);
             return;
         }
     for (const TMapCandidate& c : found)

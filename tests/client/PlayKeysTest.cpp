@@ -209,6 +209,12 @@ TEST_F(PlayKeysTest, MiniMapHintNamesAndClicks) {
     MapClick(10, top);
     EXPECT_EQ(LocalPlayer->StatusWord, "Abcdefgh.: hello");
     EXPECT_EQ(nearer.MessageHistory, std::vector<std::string>{"older"});
+    TServerPlayer& farther = Other("Writer", 5, 5);
+    farther.MiniMapMarkerX = 40;  // 0 x 40 / 128: the same place on a map without a picture, but later
+    farther.UnreadMessages = "see you";
+    MapClick(10, top);
+    EXPECT_EQ(farther.UnreadMessages, "");
+    EXPECT_EQ(nearer.MessageHistory, std::vector<std::string>{"older"});
     MapClick(300, 10);
     EXPECT_EQ(LocalPlayer->StatusWord, "");
     SetMapChatLine("Kim (x)", "hi");

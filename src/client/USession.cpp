@@ -70,6 +70,8 @@ std::string LoadPictures() {
     return missing;
 }
 
+TSurfaceOwner* EditorPictures() { return Pictures.EditorPictures.get(); }
+
 void LoadMapPictures() {
     if (!Pictures.MapAnimation) {
         const std::string path = FindGameFile(BigMapImageName);

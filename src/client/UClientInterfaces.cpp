@@ -11,6 +11,7 @@
 #include "ULanguage.h"
 #include "UMoreOptions.h"
 #include "UOnlinePlayers.h"
+#include "UPlayKeys.h"
 #include "UQtMessageBox.h"
 #include "UText.h"
 
@@ -39,7 +40,9 @@ void TClientGameWindows::ShowReconnectWindow(std::string_view text) {
 bool TClientGameWindows::ChatLineActive() { return Adventure && Adventure->ChatActive; }
 
 void TClientGameWindows::ToggleChatLine() {
-    // Nothing yet: entering and leaving the chat line comes with the play-mode keyboard.
+    if (!Adventure) return;
+    if (Adventure->ChatActive) LeaveChatLine();
+    else EnterChatLine();
 }
 
 bool TClientGameWindows::ServerMessageVisible() { return WindowVisible(TServerMessageInstance); }
@@ -48,9 +51,7 @@ void TClientGameWindows::HideServerMessage() {
     if (TServerMessageInstance) TServerMessageInstance->hide();
 }
 
-void TClientGameWindows::ReleaseMapHint() {
-    // Nothing yet: the main window's hint window comes with the play-mode mouse.
-}
+void TClientGameWindows::ReleaseMapHint() { ::ReleaseMapHint(); }
 
 void TClientGameWindows::RefreshPlayerListRow(int playerId) {
     if (TPlayerListInstance) TPlayerListInstance->RefreshPlayer(FindOtherPlayer(playerId), true, false, false);

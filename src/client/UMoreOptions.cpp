@@ -173,7 +173,8 @@ void LoadOptions() {
             ApplyFullScreenModeName(v);
         }
     } else {
-        o.language = G(QLocale::system().nativeLanguageName());
+        // The locale in use (the system's, unless the program set another).
+        o.language = G(QLocale().nativeLanguageName());
     }
     if (OptionsStore()) {
         if (auto v = StoreRead("nickname"); v && !v->empty()) Nickname = *v;

@@ -264,9 +264,12 @@ void TEditCharacter::Translate() {
         const std::string key = "EditCharacter-" + l->objectName().toStdString();
         l->setText(FromGameText(LanguageText(key, ToGameText(l->text()))));
     }
-    const QString browse = FromGameText(LanguageText("EditCharacter-BrowseButton", ToGameText(Button1->text())));
-    Button1->setText(browse);
-    Button2->setText(browse);
+    // One key names both browse buttons; without it each keeps its own text (and its own accelerator).
+    const std::string browse = LanguageText("EditCharacter-BrowseButton", "");
+    if (!browse.empty()) {
+        Button1->setText(FromGameText(browse));
+        Button2->setText(FromGameText(browse));
+    }
     auto list = [](QComboBox* box, const char* prefix, int count) {
         for (int i = 0; i < count; ++i)
             box->setItemText(i, FromGameText(LanguageText(std::string("EditCharacter-") + prefix + std::to_string(i),

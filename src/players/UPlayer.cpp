@@ -127,7 +127,7 @@ void TPlayer::Respawn(bool keepPlace) {
         Renderer->UpdateCamera();
     } else {
         ShowMessageBox(LanguageText("MainWindow-Error0", "Warning"),
-                       LanguageText("MainWindow-LevelNotFound", "Could not find the level") + " " +
+                       LanguageText("MainWindow-Error8", "Could not find the level") + " " +
                            BareFileName(tried) + ".",
                        TMsgButtons::Ok, TMsgIcon::Warning);
         Terminating = true;

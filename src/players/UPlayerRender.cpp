@@ -20,6 +20,8 @@
 
 TRenderImages RenderImages;
 TSurface* DrawTarget = nullptr;
+bool ShowMiniMap = false;
+int StatusWordLines = 0;
 
 const TRgb ColorTable[20] = {{255, 255, 255}, {255, 255, 0}, {255, 173, 107}, {255, 132, 132}, {255, 0, 0},
                              {206, 24, 41},   {132, 255, 132}, {0, 255, 0},   {0, 198, 0},     {132, 132, 255},
@@ -386,7 +388,7 @@ THUDState TPlayerRenderer::GatherHUD() const {
     s.ItemListKeyName = ActionKeyName(9, 0);
     s.MiniMap = SurfaceOf(RenderImages.MiniMap);
     s.MiniMapColumns = MiniMapColumns;
-    s.ShowMiniMap = false;
+    s.ShowMiniMap = ShowMiniMap;
     s.WaitingForLevel = Player.WaitingForLevel != 0;
     s.LoadFailed = Player.LoadFailed != 0;
     s.Recording = RecordingPositions;
@@ -456,7 +458,7 @@ void TPlayerRenderer::RenderFrame(TSurface& target) {
             DrawPauseMenu(Field, font, Player.Y, Player.PauseCursor);
         else if (mode == ModeOverlay && Player.OverlayMode == 3)
             DrawSignText(Field, font, Player.ReadingText, Player.ReadingLine, Player.Y);
-        DrawHUD(Field, SurfaceOf(RenderImages.StateIcons), GatherHUD());
+        StatusWordLines = DrawHUD(Field, SurfaceOf(RenderImages.StateIcons), GatherHUD());
         Field.DrawDepthBand(list, DepthHighest, DepthStatus, draw);
     }
     if (mode == ModeOverlay && Player.OverlayMode == 2)

@@ -27,6 +27,8 @@ public:
     std::map<std::string, std::string, std::less<>> Texts;  // language texts by key
     int EndRequests = 0;
     std::function<void()> OnEnd;  // e.g. ends a running message loop
+    // Asked for a text no entry of Texts gives (e.g. the real language files); unset: the fallback.
+    std::function<std::string(std::string_view, std::string_view)> Language;
 
     TMsgResult ShowMessageBox(std::string_view caption, std::string_view text, TMsgButtons buttons,
                               TMsgIcon icon) override {
@@ -40,7 +42,8 @@ public:
     }
     std::string LanguageText(std::string_view key, std::string_view fallback) override {
         auto it = Texts.find(key);
-        return it != Texts.end() ? it->second : std::string(fallback);
+        if (it != Texts.end()) return it->second;
+        return Language ? Language(key, fallback) : std::string(fallback);
     }
     void EndApplication() override {
         ++EndRequests;

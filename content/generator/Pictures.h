@@ -18,10 +18,10 @@ void WritePictures(Output& out, const TileTable& tiles, const std::vector<Sprite
 void WriteBuiltInPictures(Output& out, const Canvas& tileset);
 // The painted buttons' pictures (start screen, Help window, server list), normal and pressed side by side.
 void WriteButtonGlyphs(Output& out);
-// The training world's NPC pictures: the notice board and the campfire's four frames.
-void WriteNPCPictures(Output& out);
 // The level editor's tool-bar pictures, "EDITOR_" + each button's picture name.
 void WriteEditorIcons(Output& out);
+// The training world's NPC pictures: the notice board and the campfire's four frames.
+void WriteNPCPictures(Output& out);
 // Varnok's icons (PNG), into the folder "varnok/".
 void WriteAdminIcons(Output& out);
 

@@ -42,3 +42,18 @@ std::string TGameScripts::ReplaceCodesForPlayer(const std::string& text, bool al
 void TGameScripts::DropCompiledScripts() {
     if (LocalPlayer) ::DropCompiledScripts(*LocalPlayer);
 }
+
+std::unique_ptr<TLevelNPC> TGameScripts::MakeWeaponNPC(const std::string&, const std::string& script,
+                                                       const std::string& image) {
+    // Its picture and script until scripted NPCs run it: the menu and the status display show it.
+    return std::make_unique<TPictureNPC>(image, script);
+}
+
+std::unique_ptr<TLevelNPC> TGameScripts::MakeServerWeaponNPC(std::string_view) {
+    // The property stream is read by the scripted NPC; without one the weapon has no picture yet.
+    return std::make_unique<TPictureNPC>("", "");
+}
+
+void TGameScripts::SendChangedNPCProps() {
+    // Nothing yet: the NPCs' property stream comes with scripted NPCs.
+}

@@ -15,6 +15,7 @@
 
 #include "UAdventureLevel.h"
 #include "UServerPlayer.h"
+#include "UShownImages.h"
 
 class TPlayer;
 class TEditorNPC;
@@ -221,25 +222,8 @@ double EvaluateForPlayer(std::string_view text, TPlayer* player);
 // Expands the text codes for the player through a temporary NPC; "" without a player.
 std::string ReplaceCodesForPlayer(std::string_view text, bool allowLineBreaks, TPlayer* player);
 
-// An image a script shows beside its NPC (showimg and its family), addressed by Index.
-struct TDisplayedNPCImg : public TSurfaceOwner {
-    int Index = 0;
-    int PartX = 0, PartY = 0, PartWidth = 0, PartHeight = 0;
-    // 0 under the players, 1 normal, 2 over them, 3 lights, 4 on the screen (x, y are then pixels).
-    int Layer = 2;
-    std::array<double, 4> ColorEffect{1.0, 1.0, 1.0, 1.0};
-    double ZoomEffect = 1.0;
-
-    bool NeedsEffectImage() const;
-    void SetImage(const std::string& name) override;
-    double GetDepth() override;
-    void Draw(TLevelCanvas& canvas) override;
-};
-
 // showfile opens only documents: ".txt", ".png", ".gif", ".jpg".
 bool ScriptMayOpenFile(std::string_view name);
-// Whether colour and zoom factors need the effect variant of an image.
-bool NeedsEffectImageFor(const std::array<double, 4>& color, double zoom);
 
 // ---- the scripted NPC ----
 
@@ -328,7 +312,7 @@ public:
     void Draw(TLevelCanvas& canvas) override;
     void TimeoutTick(TPlayer* player);
     // The frame's count-down of the shown stat change.
-    void StepTimers();
+    void StepTimers() override;
 
     void SetShownAsCharacter(bool value) { FShownAsCharacter = value; }
     // Movement passes through it.

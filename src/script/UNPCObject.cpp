@@ -13,25 +13,6 @@
 #include "UScriptWorld.h"
 #include "UText.h"
 
-namespace {
-
-// The whole image, or its part when the part's width and height are both above 0.
-struct TSourceRect {
-    int X = 0, Y = 0, Width = 0, Height = 0;
-};
-TSourceRect SourceRect(const TOrlumImage& image, int x, int y, int width, int height) {
-    if (width > 0 && height > 0) return {x, y, width, height};
-    return {0, 0, image.Width(), image.Height()};
-}
-
-}  // namespace
-
-bool NeedsEffectImageFor(const std::array<double, 4>& color, double zoom) {
-    const bool plain = color[0] >= 1 && color[1] >= 1 && color[2] >= 1 && color[3] >= 1 && zoom == 1;
-    if (!UseDirectX7) return !plain && color[3] != 1;
-    return !plain;
-}
-
 // ---- the object ----
 
 std::unique_ptr<TLevelNPC> TEditorNPC::SetLevel(TAdventureLevel* level) {
@@ -173,9 +154,14 @@ void TEditorNPC::Draw(TLevelCanvas& canvas) {
     } else if (Ani) {
         TServerPlayer::Draw(canvas);
     } else if (const TOrlumImage* image = ImageHolder->GetImage(); image && ZoomEffect > 0 && ColorEffect[3] > 0) {
-        const TSourceRect r = SourceRect(*image, PartX, PartY, PartWidth, PartHeight);
-        canvas.DrawImageEffect(*ImageHolder, r.X, r.Y, r.Width, r.Height, X, Y, ColorEffect, ZoomEffect,
-                               ImageHolder->EffectVariant, false);
+        int sx = 0, sy = 0, w = image->Width(), h = image->Height();
+        if (PartWidth > 0 && PartHeight > 0) {
+            sx = PartX;
+            sy = PartY;
+            w = PartWidth;
+            h = PartHeight;
+        }
+        canvas.DrawImageEffect(*ImageHolder, sx, sy, w, h, X, Y, ColorEffect, ZoomEffect, ImageHolder->EffectVariant, false);
     }
     if (canvas.WholeLevelPicture()) return;
     const double cx = X + GetWidth() / 32.0;
@@ -213,27 +199,3 @@ void TEditorNPC::TimeoutTick(TPlayer* player) {
     }
 }
 
-// ---- shown images ----
-
-bool TDisplayedNPCImg::NeedsEffectImage() const { return NeedsEffectImageFor(ColorEffect, ZoomEffect); }
-
-void TDisplayedNPCImg::SetImage(const std::string& name) {
-    EffectVariant = NeedsEffectImage();
-    TSurfaceOwner::SetImage(name);
-}
-
-double TDisplayedNPCImg::GetDepth() {
-    const TOrlumImage* image = GetImage();
-    double depth = (Layer == 4 ? Y / 16 : Y) + (image ? image->Height() / 16.0 : 2);
-    static constexpr double LayerOffsets[5] = {-1000, 0, 1000, 2000, 3000};
-    if (Layer >= 0 && Layer <= 4) depth += LayerOffsets[Layer];
-    return depth;
-}
-
-void TDisplayedNPCImg::Draw(TLevelCanvas& canvas) {
-    const TOrlumImage* image = GetImage();
-    if (!image || canvas.WholeLevelPicture()) return;
-    const TSourceRect r = SourceRect(*image, PartX, PartY, PartWidth, PartHeight);
-    canvas.DrawImageEffect(*this, r.X, r.Y, r.Width, r.Height, Layer == 4 ? FloorCoord(X) : X,
-                           Layer == 4 ? FloorCoord(Y) : Y, ColorEffect, ZoomEffect, EffectVariant, Layer == 4);
-}

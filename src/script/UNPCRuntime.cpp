@@ -132,10 +132,6 @@ void RunLevelScripts(TPlayer& player, bool levelTimeouts, bool weaponTimeouts) {
         }
     }
     RunList = nullptr;
-    // The frame's count-down of the stat changes shown over the NPCs.
-    if (levelTimeouts && player.Level)
-        for (auto& npc : player.Level->NPCs)
-            if (TEditorNPC* e = Scripted(npc)) e->StepTimers();
 }
 
 void PutNPCIntoLevel(TPlayer& player, std::unique_ptr<TEditorNPC> npc) {

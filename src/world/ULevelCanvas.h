@@ -41,4 +41,6 @@ public:
     // The viewer's tick counter and the level of the cell being drawn (nullptr for none).
     virtual int ViewerTick() const = 0;
     virtual const TAdventureLevel* CellLevel() const = 0;
+    // A rectangle of the tileset picture (pixels) with its top-left at (x, y): a chest's block.
+    virtual void DrawTilesetPart(int left, int top, int width, int height, double x, double y) = 0;
 };

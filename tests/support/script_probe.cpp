@@ -20,6 +20,7 @@
 
 #include "UAdventureLevel.h"
 #include "UGameFiles.h"
+#include "UGameScripts.h"
 #include "UGameWindows.h"
 #include "UGlobals.h"
 #include "UHelpers.h"
@@ -47,6 +48,16 @@ public:
     void HideServerMessage() override {}
     void ReleaseMapHint() override {}
     void RefreshPlayerListRow(int) override {}
+    void PlayerListAdd(int) override {}
+    void PlayerListRemove(int) override {}
+    void PlayerListResort(int) override {}
+    void PlayerListSort(bool) override {}
+    void HidePlayerList() override {}
+    std::string FirstHeadImage() override { return ""; }
+    int HeadVoice(std::string_view) override { return -1; }
+    void SetIdentityNickname(std::string_view) override {}
+    void ShowServerMessage(std::string_view, bool) override {}
+    void ShowProfile(const std::vector<std::string>&, bool) override {}
     void DisplayFinalizing() override {}
     void DisplaySurfacesRestored() override {}
     void DisplayModesProbed() override {}
@@ -57,6 +68,7 @@ public:
     bool FirstHead(std::string&, bool&, std::array<int, 5>&) override { return false; }
     void HideToolWindows() override {}
     void PlayEditedLevel(const std::string&) override {}
+    bool Head(int, std::string&, std::string&, std::array<int, 5>&, QImage&) override { return false; }
 };
 
 int Usage() {
@@ -74,7 +86,11 @@ int RunScriptFile(const std::string& text, int frames, TPlayer& player, TAdventu
     SetLocalPlayer(&player);
     SendEventToNPCs(player, "playerenters");
     RunLevelScripts(player, false, false);
-    for (int f = 0; f < frames; ++f) RunLevelScripts(player, true, true);
+    for (int f = 0; f < frames; ++f) {
+        RunLevelScripts(player, true, true);
+        for (auto& n : level.NPCs)
+            if (auto* e = dynamic_cast<TEditorNPC*>(n.get())) e->StepTimers();
+    }
     // The NPC may have destroyed itself: then only the player's values remain.
     bool alive = false;
     for (auto& n : level.NPCs) alive = alive || n.get() == npc;
@@ -128,6 +144,8 @@ int main(int argc, char** argv) {
     SetOnline(false);
     TNoWindows windows;
     InstallInterface<TGameWindows>(&windows);
+    TGameScripts scripts;
+    InstallInterface<TNPCScripts>(&scripts);
 
     TAdventureLevel level("probe.orlum");
     TPlayer player;

@@ -128,22 +128,8 @@ sleep 0.1
 shot 19-campfire-later
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
-exit 0
-'
-# The fight route, from the start again.
-xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
-set -u
-shot() { sleep 0.4; import -window root "$ORLUM_CHECK_OUT/$1.png"; echo "shot $1"; }
-press() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; sleep 0.3; }
-"$ORLUM_CHECK_GAME" > "$ORLUM_CHECK_OUT/orlum-fight.log" 2>&1 &
-pid=$!
-sleep 3
-start=$(xdotool search --onlyvisible --name . | head -1)
-[ -n "$start" ] && xdotool windowfocus --sync "$start" 2>/dev/null
-xdotool key alt+t
-sleep 2
-id=$(xdotool search --name "^Orlum$" | tail -1)
-[ -n "$id" ] && xdotool windowfocus --sync "$id" 2>/dev/null
+# A third game from the start for the fight route.
+start_training
 # East of the start, then up against the bush: the sword (S) cuts it.
 press Right 0.5
 press Up 0.5
@@ -174,8 +160,9 @@ shot 28-weapon-menu
 press Left 0.15
 shot 29-bow-chosen
 press q 0.15
-press d 0.15
-shot 30-bow-fired
+# The Bow shoots a quarter second after the key: the arrow is on its way in the picture.
+xdotool keydown d; sleep 0.1; xdotool keyup d; sleep 0.35
+import -window root "$ORLUM_CHECK_OUT/30-bow-fired.png"; echo "shot 30-bow-fired"
 # Back to the Bomb, and lay one.
 press q 0.15
 press Right 0.15

@@ -4,6 +4,7 @@
 #include "UClientInterfaces.h"
 #include "UEditorNPCAccess.h"
 #include "UGameScripts.h"
+#include "UScriptedEditorNPCs.h"
 #include "UServerMessages.h"
 #include "UWiring.h"
 
@@ -35,7 +36,7 @@ struct TGameWiring::TParts {
     TConnectionFiles ServerFiles;     // src/net: files fetched from the server
     TServerMessages OnlineGame;       // src/dispatch: what the connection hands up
     TGameScripts Scripts;             // src/script: NPCs of level files, events, script runs
-    TPlainEditorNPCs EditorNPCs;      // src/editor: NPCs as the level editor shows them
+    TScriptedEditorNPCs EditorNPCs;   // src/editor: the level editor's scripted NPCs
 };
 
 TGameWiring::TGameWiring() : FParts(std::make_unique<TParts>()) {

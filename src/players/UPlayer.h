@@ -265,6 +265,8 @@ public:
     // ---- Hits (UPlayerHits.cpp) ----
     bool CanBeHurt() const override;
     void Hurt(double dx, double dy, double damage) override;
+    // The same without asking CanBeHurt (a script's hitplayer hurts even a swimming player).
+    void ApplyHurt(double dx, double dy, double damage);
     void ChangeHeartsBy(bool force, double delta);
     void ChangeHearts(double amount, bool force = false) { ChangeHeartsBy(force, amount); }
     void KnockbackTick();

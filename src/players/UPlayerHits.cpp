@@ -38,8 +38,12 @@ bool TPlayer::CanBeHurt() const {
 }
 
 void TPlayer::Hurt(double dx, double dy, double damage) {
+    if (CanBeHurt()) ApplyHurt(dx, dy, damage);
+}
+
+void TPlayer::ApplyHurt(double dx, double dy, double damage) {
     // Negative damage would heal through the back door.
-    if (!CanBeHurt() || !(damage >= 0)) return;
+    if (!(damage >= 0)) return;
     SetAni("hurt", "");
     SetStatus(StatusHurt);
     StatusCounter = 40;

@@ -45,8 +45,8 @@ void TGameScripts::DropCompiledScripts() {
 
 std::unique_ptr<TLevelNPC> TGameScripts::MakeWeaponNPC(const std::string&, const std::string& script,
                                                        const std::string& image) {
-    // Its picture and script until scripted NPCs run it: the menu and the status display show it.
-    return std::make_unique<TPictureNPC>(image, script);
+    // In no level: the frame runs it with the player's weapons, and firing places it at the player.
+    return MakeScriptedNPC(0, 0, image, script);
 }
 
 std::unique_ptr<TLevelNPC> TGameScripts::MakeServerWeaponNPC(std::string_view) {

@@ -297,7 +297,7 @@ void TEditorNPC::ExecuteAppearance(const TAdventureCommand& c) {
         if (const size_t slash = name.rfind('/'); slash != std::string::npos) name = name.substr(slash + 1);
         auto copy = CloneNPC(*this, p, false);
         copy->AddEvent("playerenters");
-        world.AddWeaponNPC(name, std::move(copy), EncodeNPCId());
+        world.AddWeaponNPC(name, std::move(copy), PlayerId);
         return;
     }
     case 32: {

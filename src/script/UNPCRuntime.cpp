@@ -9,6 +9,7 @@
 #include "UNPC.h"
 #include "UPlayer.h"
 #include "UScriptWorld.h"
+#include "UWeapons.h"
 
 namespace {
 
@@ -33,6 +34,19 @@ std::unique_ptr<TLevelNPC> TakeFrom(std::vector<std::unique_ptr<TLevelNPC>>& lis
     std::unique_ptr<TLevelNPC> taken = std::move(*it);
     list.erase(it);
     return taken;
+}
+
+// The weapon entry whose NPC this is goes away; the selection stays on the same place, or the last.
+std::unique_ptr<TLevelNPC> TakeWeaponOf(TPlayer& player, const TLevelNPC* npc) {
+    auto& weapons = player.Weapons;
+    for (size_t i = 0; i < weapons.size(); ++i) {
+        if (weapons[i]->NPC.get() != npc) continue;
+        std::unique_ptr<TLevelNPC> taken = std::move(weapons[i]->NPC);
+        weapons.erase(weapons.begin() + long(i));
+        player.SelectWeapon(std::min(player.SelectedWeapon, static_cast<int>(weapons.size()) - 1));
+        return taken;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -61,6 +75,8 @@ void SendEventToNPCs(TPlayer& player, const std::string& event, int touched) {
     }
     for (size_t i = 0; i < level->NPCs.size(); ++i)
         if (int(i) != touched) level->NPCs[i]->AddEvent(rest);
+    for (const auto& w : player.Weapons)
+        if (w->NPC) w->NPC->AddEvent(rest);
 }
 
 void CheckTouch(TPlayer& player) {
@@ -94,7 +110,9 @@ void RunLevelScripts(TPlayer& player, bool levelTimeouts, bool weaponTimeouts) {
                 else list.push_back(e);
             }
         }
-        (void)weaponTimeouts;  // weapons' NPCs join here once the weapon list holds scripted NPCs
+        if (pass == 0 || weaponTimeouts)
+            for (const auto& w : player.Weapons)
+                if (TEditorNPC* e = Scripted(w->NPC)) list.push_back(e);
         for (size_t i = 0; i < list.size(); ++i) {
             // A frame whose command budget is spent defers the rest: pending events stay, timeouts
             // count one frame later.
@@ -132,6 +150,8 @@ void RunLevelScripts(TPlayer& player, bool levelTimeouts, bool weaponTimeouts) {
         }
     }
     RunList = nullptr;
+    // The character NPCs' swords reach the others once every script of the frame has moved them.
+    if (levelTimeouts && !DebuggerPaused) player.NPCSwordsHitNPCs();
 }
 
 void PutNPCIntoLevel(TPlayer& player, std::unique_ptr<TEditorNPC> npc) {
@@ -163,6 +183,12 @@ std::unique_ptr<TLevelNPC> DetachNPC(TPlayer& player, TEditorNPC* npc) {
     if (npc->Level) owned = TakeFrom(npc->Level->NPCs, npc);
     if (!owned && player.Level) owned = TakeFrom(player.Level->NPCs, npc);
     if (!owned) owned = TakeFrom(player.HUDItems, npc);
+    if (!owned) owned = TakeWeaponOf(player, npc);
+    if (!owned && player.CarriedNPCHeld.get() == npc) owned = std::move(player.CarriedNPCHeld);
+    // A thrown object carrying it lets go of it (the object lands empty).
+    if (!owned && player.Level)
+        for (auto& carry : player.Level->Carried)
+            if (carry->NPC.get() == npc) owned = std::move(carry->NPC);
     player.FollowingNPCs.erase(std::remove(player.FollowingNPCs.begin(), player.FollowingNPCs.end(), npc),
                                player.FollowingNPCs.end());
     if (player.CarriedNPC == npc) {
@@ -201,6 +227,32 @@ std::unique_ptr<TEditorNPC> CloneNPC(const TEditorNPC& source, TPlayer* player, 
 void DropCompiledScripts(TPlayer& player) {
     for (TServerPlayer* p : player.FollowingNPCs)
         if (auto* e = dynamic_cast<TEditorNPC*>(p)) e->ClearCompiled();
+    for (const auto& w : player.Weapons)
+        if (TEditorNPC* e = Scripted(w->NPC)) e->ClearCompiled();
+    if (auto* e = dynamic_cast<TEditorNPC*>(player.CarriedNPC)) e->ClearCompiled();
+}
+
+void AddWeaponNPC(TPlayer& player, const std::string& name, std::unique_ptr<TEditorNPC> npc) {
+    if (!npc) return;
+    auto& weapons = player.Weapons;
+    int index = FindWeaponIndex(player, name);
+    if (index >= 0) {
+        // The old entry goes at once; its NPC may be the one running, so it is freed after the run.
+        TAdventureWeapon& old = *weapons[size_t(index)];
+        if (auto* e = dynamic_cast<TEditorNPC*>(old.NPC.get())) {
+            LeaveRunList(e);
+            if (DebuggerNPC == e) DebuggerNPC = nullptr;
+        }
+        DisposeNPC(std::move(old.NPC));
+        weapons.erase(weapons.begin() + index);
+    } else {
+        index = static_cast<int>(weapons.size());
+    }
+    auto entry = std::make_unique<TAdventureWeapon>();
+    entry->Name = name;
+    entry->NPC = std::move(npc);
+    weapons.insert(weapons.begin() + index, std::move(entry));
+    player.SelectWeapon(index);
 }
 
 void RemoveCollectedItems(TPlayer& player, const std::string& flag) {

@@ -42,3 +42,6 @@ std::unique_ptr<TEditorNPC> CloneNPC(const TEditorNPC& source, TPlayer* player, 
 void DropCompiledScripts(TPlayer& player);
 // The collected items put there under this flag go away (letter case counts).
 void RemoveCollectedItems(TPlayer& player, const std::string& flag);
+// toweapons: the NPC becomes the weapon of that name, in the place of one of the same name (whose NPC
+// is freed after the run) or at the end, and is selected.
+void AddWeaponNPC(TPlayer& player, const std::string& name, std::unique_ptr<TEditorNPC> npc);

@@ -5,6 +5,7 @@
 #include "UAdventureClient.h"
 #include "UAdventureLevel.h"
 #include "UComputer.h"
+#include "UEditorObjects.h"
 #include "ULevelObjects.h"
 #include "UGameFiles.h"
 #include "UGameInput.h"
@@ -15,6 +16,8 @@
 #include "UNPCRuntime.h"
 #include "UOnlinePlayers.h"
 #include "UPlayer.h"
+#include "UPlayerItems.h"
+#include "UWeapons.h"
 
 namespace {
 
@@ -70,8 +73,26 @@ bool ListValue(const std::vector<std::unique_ptr<T>>& list, int index, TObjectFi
     return value(*list[size_t(index)], field, v);
 }
 
-// The running game. The weapon list, the editor's object list, the player's collected items and the
-// server's time number answer "none" until their code exists.
+// The highest power among the weapons of these item kinds (power = place in the list + 1), 0 without one.
+int WeaponPower(std::initializer_list<int> kinds) {
+    if (!ScriptPlayer) return 0;
+    int power = 0, p = 0;
+    for (int kind : kinds) {
+        ++p;
+        if (FindWeapon(*ScriptPlayer, WeaponNameOf(kind))) power = p;
+    }
+    return power;
+}
+
+// The connection while online, else nullptr.
+TAdventureClient* Connection() { return IsOnline() ? CurrentClient() : nullptr; }
+
+template <class T>
+T* At(std::vector<std::unique_ptr<T>>& list, int index) {
+    return index >= 0 && size_t(index) < list.size() ? list[size_t(index)].get() : nullptr;
+}
+
+// The running game. The server's time number answers 0 until the online game keeps it.
 class TGameScriptWorld final : public TScriptWorld {
 public:
     std::vector<TServerPlayer*> LevelPlayers() override {
@@ -92,12 +113,21 @@ public:
     }
     bool ChatActive() override { return GameWindows().ChatLineActive(); }
     std::string ActionKeyName(int action) override { return ::ActionKeyName(action, 0); }
-    int EditorObjectIndex(std::string_view) override { return -1; }
+    int EditorObjectIndex(std::string_view name) override {
+        const auto& objects = EditorObjects();
+        for (size_t i = 0; i < objects.size(); ++i)
+            if (objects[i].Name == name) return static_cast<int>(i);
+        return -1;
+    }
     bool GameFileExists(std::string_view name) override { return ::GameFileExists(name); }
-    bool HasWeapon(std::string_view) override { return false; }
-    int BombPower() override { return 0; }
-    int ShootPower() override { return 0; }
-    std::string SelectedWeaponName() override { return ""; }
+    bool HasWeapon(std::string_view name) override { return ScriptPlayer && FindWeapon(*ScriptPlayer, name); }
+    int BombPower() override { return WeaponPower({8, 12, 23}); }
+    int ShootPower() override { return WeaponPower({7, 20, 21, 22}); }
+    std::string SelectedWeaponName() override {
+        if (!ScriptPlayer) return "";
+        const int i = ScriptPlayer->SelectedWeapon;
+        return i >= 0 && size_t(i) < ScriptPlayer->Weapons.size() ? ScriptPlayer->Weapons[size_t(i)]->Name : "";
+    }
 
     int ObjectCount(TObjectFamily family) override {
         const TAdventureLevel* level = ScriptLevel();
@@ -154,54 +184,175 @@ public:
     double Random() override { return GameRandom().Real(); }
 
     bool RelayMode() override { return ::RelayMode; }
-    // The weapon list holds scripted NPCs once weapons run their scripts; until then none is a weapon.
-    bool IsWeaponNPC(const TEditorNPC*) override { return false; }
-    std::string WeaponNameOf(const TEditorNPC*) override { return ""; }
-    void AddWeaponNPC(const std::string&, std::unique_ptr<TEditorNPC>, const std::string&) override {}
+    bool IsWeaponNPC(const TEditorNPC* npc) override { return ScriptPlayer && FindWeaponOfNPC(*ScriptPlayer, npc); }
+    std::string WeaponNameOf(const TEditorNPC* npc) override {
+        const TAdventureWeapon* w = ScriptPlayer ? FindWeaponOfNPC(*ScriptPlayer, npc) : nullptr;
+        return w ? w->Name : "";
+    }
+    void AddWeaponNPC(const std::string& name, std::unique_ptr<TEditorNPC> npc, int npcId) override {
+        if (!ScriptPlayer) return;
+        ::AddWeaponNPC(*ScriptPlayer, name, std::move(npc));
+        if (TAdventureClient* c = Connection()) c->SendNamedWeaponAdd(npcId);
+    }
     bool FirstHead(std::string& image, bool& voice, std::array<int, 5>& colors) override {
         return GameWindows().FirstHead(image, voice, colors);
     }
-    int ItemSprite(int) override { return -1; }
+    int ItemSprite(int item) override {
+        return item >= 0 && item < ItemCount ? ItemSprites[static_cast<size_t>(item)] : -1;
+    }
 
-    // The player's hits, its horse and the level's objects are made by the players' object code; these
-    // answer once it takes them.
-    bool PlayerCanBeHurt() override { return false; }
-    void HurtPlayer(double, double, double) override {}
-    void HitOtherPlayer(TServerPlayer*, TEditorNPC*, int, double, double) override {}
-    void DismountPlayer() override {}
-    void FreeCarriedBomb() override {}
-    void LayItem(int, double, double) override {}
+    bool PlayerCanBeHurt() override { return ScriptPlayer && ScriptPlayer->CanBeHurt(); }
+    void HurtPlayer(double dx, double dy, double hearts) override {
+        if (ScriptPlayer) ScriptPlayer->ApplyHurt(dx, dy, hearts);
+    }
+    void HitOtherPlayer(TServerPlayer* player, TEditorNPC* by, int power, double x, double y) override {
+        if (TAdventureClient* c = Connection(); c && player)
+            c->SendHitPlayer(*player, player->X + 1.5, player->Y + 2, by ? by->PlayerId : 0, x, y, power);
+    }
+    void DismountPlayer() override {
+        if (ScriptPlayer && ScriptPlayer->Riding()) ScriptPlayer->DismountHorse(-1, false);
+    }
+    void FreeCarriedBomb() override {
+        if (ScriptPlayer) ScriptPlayer->CarriedBomb.reset();
+    }
+    void LayItem(int item, double x, double y) override {
+        if (ScriptPlayer) ScriptPlayer->LayItem(item, 164, true, x, y);
+    }
     void RemoveObject(TObjectFamily family, int index) override {
         TAdventureLevel* level = ScriptLevel();
         if (!level || index < 0) return;
-        auto erase = [index](auto& list) {
-            if (size_t(index) < list.size()) list.erase(list.begin() + index);
-        };
+        TAdventureClient* c = Connection();
+        auto erase = [index](auto& list) { list.erase(list.begin() + index); };
         switch (family) {
-        case TObjectFamily::Items: erase(level->Extras); break;
-        case TObjectFamily::Bombs: erase(level->Bombs); break;
-        case TObjectFamily::Explosions: erase(level->Explosions); break;
-        case TObjectFamily::Flying: erase(level->Flying); break;
-        case TObjectFamily::Horses: erase(level->Horses); break;
-        case TObjectFamily::Baddies: erase(level->Baddies); break;
+        case TObjectFamily::Items:
+            if (TAdventureExtra* e = At(level->Extras, index)) {
+                if (c) c->SendItemDel(e->X, e->Y);
+                erase(level->Extras);
+            }
+            break;
+        case TObjectFamily::Bombs:
+            if (TAdventureBomb* b = At(level->Bombs, index)) {
+                if (c) c->SendBombDel(b->X, b->Y);
+                erase(level->Bombs);
+            }
+            break;
+        case TObjectFamily::Horses:
+            if (TAdventureHorse* h = At(level->Horses, index)) {
+                if (c) c->SendHorseDel(h->X, h->Y);
+                erase(level->Horses);
+            }
+            break;
+        case TObjectFamily::Explosions:
+            if (At(level->Explosions, index)) erase(level->Explosions);
+            break;
+        case TObjectFamily::Flying:
+            if (At(level->Flying, index)) erase(level->Flying);
+            break;
+        case TObjectFamily::Baddies:
+            if (At(level->Baddies, index)) erase(level->Baddies);
+            break;
         }
     }
-    void PutBaddy(int, int, const std::string&, double, double, bool) override {}
-    void RemoveBaddies() override {}
-    void HitBaddy(int, int, double, double) override {}
-    void PutBomb(int, double, double, bool) override {}
-    void ExplodeBomb(int) override {}
-    void PutExplosion(int, int, double, double, bool) override {}
-    void AddLeap(int, double, double) override {}
-    void ShootFlying(int, bool, double, double, int, int) override {}
-    void CreateFlying(int, double, double, double, double, int) override {}
-    void ReflectFlying(int, bool, bool, bool) override {}
-    void AddHorse(const std::string&, int, double, double) override {}
-    void TakeHorse(int, TEditorNPC*) override {}
-    void PutEditorObject(int, int, int) override {}
-    // Online requests come with the client's message builders.
-    void SendNPCDel(TEditorNPC*) override {}
-    void SendPutNPC(const std::string&, const std::string&, double, double) override {}
+    void PutBaddy(int type, int power, const std::string& image, double x, double y, bool custom) override {
+        TAdventureLevel* level = ScriptLevel();
+        if (!level || type < 0 || type >= BaddyTypeCount) return;
+        if (TAdventureClient* c = Connection()) {
+            c->SendBaddyAdd(x, y, type, custom ? power : BaddyPowers[size_t(type)], custom ? image : "");
+            return;
+        }
+        auto b = std::make_unique<TComputer>(ScriptPlayer, x, y, type, level->NextBaddyId++, "", "", "",
+                                             custom ? image : "");
+        if (type < 4 || type > 6) {
+            b->Mode = BaddyAttack;
+            b->Timer = 12;
+            b->Counter = 0;
+        }
+        if (custom) b->HitPoints = power;
+        b->Level = level;
+        AddLevelObject(level->Baddies, std::move(b));
+    }
+    void RemoveBaddies() override {
+        TAdventureLevel* level = ScriptLevel();
+        if (!level) return;
+        for (auto& b : level->Baddies) b->Die(ScriptPlayer, false);
+        level->Baddies.clear();
+    }
+    void HitBaddy(int index, int power, double dx, double dy) override {
+        TAdventureLevel* level = ScriptLevel();
+        TComputer* b = level && ScriptPlayer ? At(level->Baddies, index) : nullptr;
+        if (!b) return;
+        b->TakeHit(*ScriptPlayer, true, false, b->X, b->Y, b->Y, dx, dy, power);
+        if (TAdventureClient* c = Connection(); c && !ScriptPlayer->RunsEnemies()) c->SendHitBaddy(b->Id, dx, dy, power);
+    }
+    void PutBomb(int power, double x, double y, bool owned) override {
+        if (ScriptPlayer) ScriptPlayer->PutBomb(power, 60, owned, true, x, y);
+    }
+    void ExplodeBomb(int index) override {
+        TAdventureLevel* level = ScriptLevel();
+        if (TAdventureBomb* b = level && ScriptPlayer ? At(level->Bombs, index) : nullptr) ScriptPlayer->ExplodeBomb(b);
+    }
+    void PutExplosion(int length, int power, double x, double y, bool owned) override {
+        if (!ScriptPlayer) return;
+        ScriptPlayer->AddExplosionCross(length, power, x, y, owned ? ScriptPlayer->PlayerId : NoOwner);
+        if (TAdventureClient* c = Connection()) c->SendExplosion(length, x, y, power, owned);
+    }
+    void AddLeap(int kind, double x, double y) override {
+        if (ScriptPlayer) ScriptPlayer->AddLeap(kind, x, y);
+    }
+    void ShootFlying(int kind, bool weapon, double x, double y, int dir, int value) override {
+        if (ScriptPlayer) ScriptPlayer->ShootFlying(kind, weapon ? 1 : 0, true, 1, x, y, dir, value);
+    }
+    void CreateFlying(int kind, double dx, double dy, double x, double y, int value) override {
+        if (ScriptPlayer) ScriptPlayer->CreateFlying(kind, 0, dx, dy, x, y, value);
+    }
+    void ReflectFlying(int index, bool mirrorX, bool mirrorY, bool weapon) override {
+        TAdventureLevel* level = ScriptLevel();
+        TAdventureFlying* f = level ? At(level->Flying, index) : nullptr;
+        if (!f) return;
+        const int d = f->FlightDirection();
+        if (mirrorX) f->DX = -f->DX;
+        if (mirrorY) f->DY = -f->DY;
+        if (IsArrowSprite(f->Sprite)) f->Sprite = FirstArrowSprite + (d + 2) % 4;
+        f->Own = weapon ? 1 : 0;
+        if (TAdventureClient* c = Connection()) c->SendArrowAdd(f->X, f->Y, d, true, weapon, f->Sprite, f->Kind);
+    }
+    void AddHorse(const std::string& image, int dir, double x, double y) override {
+        if (ScriptPlayer) ScriptPlayer->AddHorse(image, dir, true, x, y);
+    }
+    void TakeHorse(int index, TEditorNPC* rider) override {
+        TAdventureLevel* level = ScriptLevel();
+        if (!level || !rider || !At(level->Horses, index)) return;
+        auto& horse = level->Horses[size_t(index)];
+        if (TAdventureClient* c = Connection()) c->SendHorseDel(horse->X, horse->Y);
+        rider->Horse = std::move(horse);
+        level->Horses.erase(level->Horses.begin() + index);
+    }
+    void PutEditorObject(int object, int x, int y) override {
+        TAdventureLevel* level = ScriptLevel();
+        const auto& objects = EditorObjects();
+        if (!level || !ScriptPlayer || object < 0 || size_t(object) >= objects.size()) return;
+        const TEditorObject& o = objects[size_t(object)];
+        for (int j = 0; j < o.Height; ++j)
+            for (int i = 0; i < o.Width; ++i) {
+                const int tx = x + i, ty = y + j;
+                const size_t cell = size_t(i + o.Width * j);
+                if (tx < 0 || tx > 63 || ty < 0 || ty > 63 || cell >= o.Tiles.size()) continue;
+                level->Board.SetTile(tx + ty * 64, o.Tiles[cell]);
+            }
+        ScriptPlayer->SendBoardRect(x, y, o.Width, o.Height);
+    }
+    // Online requests of NPC commands: a weapon's NPC goes by the weapon's name, a server NPC by its id.
+    void SendNPCDel(TEditorNPC* npc) override {
+        TAdventureClient* c = Connection();
+        if (!c || !npc) return;
+        if (const TAdventureWeapon* w = ScriptPlayer ? FindWeaponOfNPC(*ScriptPlayer, npc) : nullptr)
+            c->SendWeaponDel(w->Name);
+        else if (npc->PlayerId > 0)
+            c->SendNPCDel(npc->PlayerId);
+    }
+    void SendPutNPC(const std::string& image, const std::string& script, double x, double y) override {
+        if (TAdventureClient* c = Connection()) c->SendPutNPC(image, script, x, y);
+    }
     // The tint, the tileset palette, the letters and the maps belong to the main window's pictures.
     void SetScreenTint(double, double, double, double) override {}
     void SetBackPalette(const std::string&) override {}

@@ -2,6 +2,8 @@
 #include "EditorTestSupport.h"
 
 #include "ULevelFiles.h"
+#include "UNPC.h"
+#include "UScriptedEditorNPCs.h"
 
 #include <fstream>
 
@@ -96,3 +98,35 @@ TEST_F(NPCsTest, AnImageNPCShowsItsPictureAndIsHitWhereItIsOpaque) {
 }
 
 }  // namespace
+
+// The game's own implementation: scripted NPCs, whose restricted "playerenters" run gives a character its
+// look and changes nothing else.
+TEST(ScriptedEditorNPCs, MakeCopyLookAndTheRestrictedRun) {
+    TScriptedEditorNPCs access;
+    std::unique_ptr<TLevelNPC> made = access.MakeNPC(4, 5, "Ann");
+    auto* npc = dynamic_cast<TEditorNPC*>(made.get());
+    ASSERT_TRUE(npc);
+    EXPECT_EQ(npc->Record().Script, DefaultNPCScript("Ann"));
+    int w = 0, h = 0;
+    EXPECT_EQ(access.Look(*npc, w, h), TNPCLook::None);
+
+    access.SetScript(*npc, TextToStored("if (playerenters) { showcharacter; x = 30; }\n"));
+    access.SetPosition(*npc, 6, 7);
+    std::unique_ptr<TLevelNPC> copy = access.Clone(*npc);
+    EXPECT_EQ(copy->Record().X, 6);
+    EXPECT_EQ(copy->Record().Script, npc->Script);
+    // A copy runs nothing by itself.
+    EXPECT_EQ(access.Look(*copy, w, h), TNPCLook::None);
+
+    access.RunPlayerEnters(*npc);
+    EXPECT_EQ(access.Look(*npc, w, h), TNPCLook::Character);
+    EXPECT_EQ(npc->X, 6);  // the position is not the restricted run's to change
+    access.SetVisible(*npc, false);
+    EXPECT_EQ(access.Look(*npc, w, h), TNPCLook::None);
+
+    // Record-only NPCs are served as before.
+    TPlainNPC plain(TNPCRecord{1, 2, "", "s"});
+    EXPECT_EQ(access.Look(plain, w, h), TNPCLook::None);
+    access.SetPosition(plain, 3, 3);
+    EXPECT_EQ(plain.Record().X, 3);
+}

@@ -262,12 +262,18 @@ TEST(NPCRun, NPCsThatGoAwayDuringARun) {
     // A weapon whose script replaces its own weapon.
     TEditorNPC& w = Scripted(world, "toweapons Weapons/Stick; this.x = 1;");
     RunNPC(world, w);
-    ASSERT_EQ(world.WeaponNPCs.size(), 1u);
-    EXPECT_EQ(world.WeaponNPCs[0].first, "Stick");
-    TEditorNPC* weapon = world.WeaponNPCs[0].second.get();
+    auto& weapons = world.Player->Weapons;
+    const size_t count = weapons.size();
+    ASSERT_TRUE(FindWeapon(*world.Player, "Stick"));
+    auto* weapon = dynamic_cast<TEditorNPC*>(FindWeapon(*world.Player, "Stick")->NPC.get());
+    ASSERT_TRUE(weapon);
+    EXPECT_EQ(world.Player->WeaponPath, "Stick");
+    // toweapons needs its NPC in the player's level: a weapon host that counts as there replaces itself.
+    weapon->Level = &world.Level;
     weapon->Script = TextToStored("toweapons Stick; this.y = 1;");
     RunNPC(world, *weapon);
-    EXPECT_EQ(world.WeaponNPCs.size(), 1u);
+    ASSERT_EQ(weapons.size(), count);
+    EXPECT_NE(FindWeapon(*world.Player, "Stick")->NPC.get(), weapon);
     FreeDisposedNPCs();
 
     // A collected item whose own script unsets its flag.

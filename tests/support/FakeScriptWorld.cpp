@@ -61,7 +61,7 @@ TFakeScriptWorld::TFakeScriptWorld() {
 }
 
 TFakeScriptWorld::~TFakeScriptWorld() {
-    WeaponNPCs.clear();
+    Player->Weapons.clear();
     Player->HUDItems.clear();
     Player->FollowingNPCs.clear();
     FreeDisposedNPCs();
@@ -177,24 +177,16 @@ void TFakeScriptWorld::RemoveCollectedItems(const std::string& flag) {
     ::RemoveCollectedItems(*Player, flag);
 }
 
-bool TFakeScriptWorld::IsWeaponNPC(const TEditorNPC* npc) { return !WeaponNameOf(npc).empty(); }
+bool TFakeScriptWorld::IsWeaponNPC(const TEditorNPC* npc) { return FindWeaponOfNPC(*Player, npc) != nullptr; }
 
 std::string TFakeScriptWorld::WeaponNameOf(const TEditorNPC* npc) {
-    for (auto& [name, w] : WeaponNPCs)
-        if (w.get() == npc) return name;
-    return "";
+    const TAdventureWeapon* w = FindWeaponOfNPC(*Player, npc);
+    return w ? w->Name : "";
 }
 
-void TFakeScriptWorld::AddWeaponNPC(const std::string& name, std::unique_ptr<TEditorNPC> npc, const std::string&) {
-    Call("weapon", {}, name);
-    for (auto& [n, w] : WeaponNPCs)
-        if (n == name) {
-            // Replaced during a run: the old NPC stays until the run is over.
-            DisposeNPC(std::move(w));
-            w = std::move(npc);
-            return;
-        }
-    WeaponNPCs.emplace_back(name, std::move(npc));
+void TFakeScriptWorld::AddWeaponNPC(const std::string& name, std::unique_ptr<TEditorNPC> npc, int npcId) {
+    Call("weapon", {double(npcId)}, name);
+    ::AddWeaponNPC(*Player, name, std::move(npc));
 }
 
 bool TFakeScriptWorld::FirstHead(std::string& image, bool& voice, std::array<int, 5>& colors) {

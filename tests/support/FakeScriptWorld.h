@@ -70,13 +70,13 @@ public:
     std::vector<std::string> Calls;
     bool Relay = false;
     bool CanHurt = true;
-    std::vector<std::pair<std::string, std::unique_ptr<TEditorNPC>>> WeaponNPCs;
     void Call(const std::string& name, std::initializer_list<double> numbers, const std::string& text = "");
 
     bool RelayMode() override { return Relay; }
     bool IsWeaponNPC(const TEditorNPC* npc) override;
     std::string WeaponNameOf(const TEditorNPC* npc) override;
-    void AddWeaponNPC(const std::string& name, std::unique_ptr<TEditorNPC> npc, const std::string& id) override;
+    // The player's real weapon list: toweapons is recorded, then done as the game does it.
+    void AddWeaponNPC(const std::string& name, std::unique_ptr<TEditorNPC> npc, int npcId) override;
     bool FirstHead(std::string& image, bool& voice, std::array<int, 5>& colors) override;
     int ItemSprite(int item) override { return item; }
     bool PlayerCanBeHurt() override { return CanHurt; }

@@ -1,3 +1,4 @@
+#include "UPlayerProps.h"
 #include "USnapshots.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ namespace {
 const std::string Sep = "\xA7";
 
 std::string ColorName(int color) {
-    return color >= 0 && color < static_cast<int>(ColorNames.size()) ? ColorNames[size_t(color)] : ColorNames[0];
+    return color >= 0 && color < static_cast<int>(PlayerColorNames.size()) ? PlayerColorNames[size_t(color)] : PlayerColorNames[0];
 }
 
 std::string PartLine(const std::string& image, int x, int y, int width, int height) {

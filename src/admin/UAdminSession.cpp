@@ -1,7 +1,6 @@
 #include "UAdminSession.h"
 
 #include "UAdminClient.h"
-#include "UAdventureClient.h"
 #include "UGlobals.h"
 #include "UHelpers.h"
 #include "UText.h"

@@ -35,7 +35,6 @@ std::string LoginAccount;
 std::string LoginPassword;
 std::string ServerAddress = "0.0.0.0";
 std::vector<std::unique_ptr<TCachedStream>> ReceivedFiles;
-const std::string AutoReplyText = "\"Your messages are ignored.\"";
 
 TCachedStream* FindReceivedFileEntry(std::string_view bareName) {
     for (const auto& file : ReceivedFiles)

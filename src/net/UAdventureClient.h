@@ -37,7 +37,6 @@ extern std::string LoginPassword;           // its password: sent in the login l
 extern std::string ServerAddress;           // dotted address of the connected server ("0.0.0.0" at start)
 // Files and up-to-date answers received from the server and finished downloads, kept for the run.
 extern std::vector<std::unique_ptr<TCachedStream>> ReceivedFiles;
-extern const std::string AutoReplyText;
 
 // The first received file whose bare name is that name, or nullptr.
 TCachedStream* FindReceivedFileEntry(std::string_view bareName);

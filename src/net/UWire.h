@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+// The private message a client answers on its own to one it ignores (a comma list of one line).
+inline const std::string AutoReplyText = "\"Your messages are ignored.\"";
+
 // 0..223 as one byte.
 char EncodeByte(int value);
 int DecodeByte(unsigned char b);

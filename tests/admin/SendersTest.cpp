@@ -1,6 +1,6 @@
 #include "AdminTestSupport.h"
-#include "UAdventureClient.h"
 #include "UCommaList.h"
+#include "UWire.h"
 
 #include <gtest/gtest.h>
 

@@ -8,22 +8,21 @@
 #include <string_view>
 #include <vector>
 
+#include "UMessageLog.h"
+
 namespace admin {
 
-struct THistoryEntry {
-    std::string Header;   // "You (2024-05-01 12:00:00):"
-    std::string Message;  // its lines as a comma list
-};
+using THistoryEntry = TMessageLogEntry;
+using ::THistoryColor;
+using ::THistoryLine;
 
-inline constexpr size_t MaxHistoryRead = 1 << 20;  // only the newest part of a larger file is read
+inline constexpr size_t MaxHistoryRead = MaxMessageLogRead;
 inline constexpr size_t MaxHistoryAccount = 200;
 
-// "YYYY-MM-DD HH:MM:SS" in local time.
-std::string HistoryTime(int64_t unixMs);
-// The bytes one message adds to a file.
+inline std::string HistoryTime(int64_t unixMs) { return MessageLogTime(unixMs); }
+// The bytes one message (a comma list of lines) adds to a file.
 std::string HistoryBlock(std::string_view sender, std::string_view text, int64_t unixMs);
-// The entries of a file's bytes, newest first (only the last MaxHistoryRead bytes count, from the
-// first "---" line inside them when the file was longer).
+// The entries of a file's bytes, newest first; a last block without its "---" is not read.
 std::vector<THistoryEntry> ParseHistory(std::string_view bytes);
 
 class TAdminHistory {
@@ -44,16 +43,11 @@ private:
     std::string FFolder;
 };
 
-// The history window's lines: headers in bold colour, message lines after a tab.
-enum class THistoryColor { Black, Purple, Red };
-struct THistoryLine {
-    bool Header = false;
-    THistoryColor Color = THistoryColor::Black;
-    std::string Text;  // game text (Windows-1252)
-};
 // Headers from "You" name the administrator's account, those from "Opposite" the player's nickname.
-std::vector<THistoryLine> HistoryLines(const std::vector<THistoryEntry>& entries, std::string_view adminAccount,
-                                       std::string_view nickname);
+inline std::vector<THistoryLine> HistoryLines(const std::vector<THistoryEntry>& entries,
+                                              std::string_view adminAccount, std::string_view nickname) {
+    return MessageLogLines(entries, adminAccount, nickname);
+}
 // The lines as an RTF document (code page 1252) and as UTF-8 plain text.
 std::string HistoryRtf(const std::vector<THistoryLine>& lines);
 std::string HistoryPlainText(const std::vector<THistoryLine>& lines);

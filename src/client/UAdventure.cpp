@@ -14,6 +14,7 @@
 #include "UOnlinePlayers.h"
 #include "UPlayer.h"
 #include "USession.h"
+#include "USocialFiles.h"
 #include "USounds.h"
 #include "USurfaceOwner.h"
 #include "UWebClient.h"

@@ -5,6 +5,7 @@
 #include "UDisplayModes.h"
 #include "ULanguage.h"
 #include "UMoreOptions.h"
+#include "UOnlinePlayers.h"
 #include "UQtMessageBox.h"
 #include "UText.h"
 
@@ -47,7 +48,7 @@ void TClientGameWindows::ReleaseMapHint() {
 }
 
 void TClientGameWindows::RefreshPlayerListRow(int playerId) {
-    // Nothing yet: the player list's rows come with the player list.
+    if (TPlayerListInstance) TPlayerListInstance->RefreshPlayer(FindOtherPlayer(playerId), true, false, false);
 }
 
 void TClientGameWindows::DisplayFinalizing() { DisplayFinalize(); }

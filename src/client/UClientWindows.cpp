@@ -26,14 +26,8 @@ TEditFlags* TEditFlagsInstance = nullptr;
 TEditFlags::TEditFlags(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("EditFlags")); }
 TDebuggerFrame* TDebuggerFrameInstance = nullptr;
 TDebuggerFrame::TDebuggerFrame(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("DebuggerFrame")); }
-TPlayerList* TPlayerListInstance = nullptr;
-TPlayerList::TPlayerList(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("PlayerList")); }
 TEditCharacter* TEditCharacterInstance = nullptr;
 TEditCharacter::TEditCharacter(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("EditCharacter")); }
-TProfileEdit* TProfileEditInstance = nullptr;
-TProfileEdit::TProfileEdit(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("ProfileEdit")); }
-TPlayerListOptions* TPlayerListOptionsInstance = nullptr;
-TPlayerListOptions::TPlayerListOptions(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("PlayerListOptions")); }
 
 void CreateClientWindows() {
     if (!TServerListFrameInstance) TServerListFrameInstance = new TServerListFrame();
@@ -62,6 +56,7 @@ void CreateClientWindows() {
 }
 
 void FreeClientWindows() {
+    FreeMessageEditors();
     delete TShortMessageInstance;
     TShortMessageInstance = nullptr;
     delete TPlayerListOptionsInstance;

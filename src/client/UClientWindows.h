@@ -10,7 +10,11 @@
 #include "UHelpWindow.h"
 #include "ULoadLevel.h"
 #include "UMoreOptions.h"
+#include "UMessageEditor.h"
 #include "UOpenURL.h"
+#include "UPlayerList.h"
+#include "UPlayerListOptions.h"
+#include "UProfileEdit.h"
 #include "UReconnectFrame.h"
 #include "UServerListFrame.h"
 #include "UServerMessage.h"
@@ -34,10 +38,7 @@ ORLUM_SHELL_WINDOW(TPersonAction)
 ORLUM_SHELL_WINDOW(TChestEdit)
 ORLUM_SHELL_WINDOW(TEditFlags)
 ORLUM_SHELL_WINDOW(TDebuggerFrame)
-ORLUM_SHELL_WINDOW(TPlayerList)
 ORLUM_SHELL_WINDOW(TEditCharacter)
-ORLUM_SHELL_WINDOW(TProfileEdit)
-ORLUM_SHELL_WINDOW(TPlayerListOptions)
 
 #undef ORLUM_SHELL_WINDOW
 
@@ -50,5 +51,4 @@ bool WindowVisible(const QWidget* window);
 
 // What the frame and start-up ask of these windows. Nothing yet: each comes with its window.
 inline void UpdateDebuggerViews() {}                     // the debugger's views, while it is shown
-inline void BlinkPlayerList() {}                         // every tenth frame
 inline void ApplicationActivated() {}                    // the program became the active one again

@@ -18,6 +18,7 @@
 #include "UGlobals.h"
 #include "UHelpers.h"
 #include "UPlayer.h"
+#include "UPlayerIcons.h"
 #include "UPlayerRender.h"
 #include "UStatusLayout.h"
 #include "USurfaceOwner.h"
@@ -222,6 +223,7 @@ void ToggleFullScreen() {
 
 void DisplayFinalize() {
     FreeOwnerSurfaces();
+    FreePlayerIconImages();
     if (TPlayer* p = Player()) p->Renderer->Field.FreeViewBuffer();
 }
 
@@ -231,6 +233,7 @@ void RestoreSurfaces() {
     AdoptGameView();
     DisplayFinalize();
     RemakeOwnerSurfaces();
+    CopyPlayerIconsToImages();
     if (TPlayer* p = Player()) {
         p->Renderer->Field.FreeViewBuffer();
         p->Renderer->RebuildViewBuffer();

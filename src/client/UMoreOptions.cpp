@@ -12,10 +12,12 @@
 #include "UKeyring.h"
 #include "UOnlinePlayers.h"
 #include "UPlayer.h"
+#include "UPlayerIcons.h"
 #include "UServerListFrame.h"
 #include "UCommaList.h"
 #include "USession.h"
 #include "USettingsStore.h"
+#include "USocialFiles.h"
 #include "USounds.h"
 #include "UStoredPasswords.h"
 #include "UText.h"
@@ -281,6 +283,8 @@ void DeleteSavedPasswords() {
 void ApplyOptions() {
     const TGameOptions& o = GameOptions;
     SaveImages = o.saveimages;
+    DontSavePMs = o.dontsavepms;
+    DontLoadListHeads = o.dontloadlistheads;
     NetOptions.NoDecompressionError = o.nodecompressionerror;
     NetOptions.NoUdp = o.noudp;
     NetOptions.FixedPort = o.fixedport;

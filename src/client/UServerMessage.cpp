@@ -17,8 +17,6 @@
 TServerMessage* TServerMessageInstance = nullptr;
 std::string RTFMessageCaption;
 
-std::string ExpandMessageCodes(std::string_view line) { return std::string(line); }
-
 namespace {
 // An HTML view that loads nothing: every image, style sheet and file it asks for is refused.
 class TClosedBrowser : public QTextBrowser {

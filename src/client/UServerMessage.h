@@ -17,8 +17,7 @@ class QTextEdit;
 // The language's caption of a rich-text message ("RTFMessage"); empty until a language gives one.
 extern std::string RTFMessageCaption;
 
-// A private-message line's codes expanded (the private-message window fills this in; until then the
-// line stays as it is).
+// A message line's code sections expanded for the local player (UMessageEditor.cpp).
 std::string ExpandMessageCodes(std::string_view line);
 
 class TServerMessage : public TGameDialog, public TTranslatable {

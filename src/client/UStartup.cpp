@@ -11,6 +11,7 @@
 #include "UGlobals.h"
 #include "ULanguage.h"
 #include "UMoreOptions.h"
+#include "UPlayerIcons.h"
 #include "USettingsStore.h"
 #include "UText.h"
 
@@ -46,6 +47,7 @@ void ShutdownGameClient() {
     delete ConnectFrame;
     FreeClientWindows();
     delete Adventure;
+    FreePlayerIcons();
     HeadList.clear();
     ClearLanguage();
     ResetOptionsStores();

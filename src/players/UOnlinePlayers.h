@@ -12,9 +12,6 @@ extern std::vector<TServerPlayer*> LevelPlayers;
 // The global server NPCs (ids of 1000 and more); owned here.
 extern std::vector<std::unique_ptr<TServerPlayer>> ServerNPCs;
 
-// Reads the ignored and buddy accounts when a game starts. Nothing yet: they come with the social files.
-inline void LoadAccountLists() {}
-
 // The other player of that id, or nullptr.
 TServerPlayer* FindOtherPlayer(int playerId);
 // A player left: it is taken out of the level's view and freed (which takes it out of its level).

@@ -188,8 +188,19 @@ public:
     int GetShieldDir() const;
     int GetSwordDir() const;
 
-    // The player's icon is drawn again from its head. Nothing yet: player icons come with the player list.
-    void UpdatePlayerIcon() {}
+    // Its icon for the player list, the message and profile windows and the map, cut from its head
+    // image or copied from a player with the same head (UPlayerIcons.cpp).
+    void UpdatePlayerIcon();
+
+    // The files kept for its account in the player's own folder (USocialFiles.cpp). The history: blocks
+    // from "You" or "Opposite" with the message as a comma list; read back as pairs of header and message,
+    // newest first. The profile: the fields the server sent, without the account.
+    std::string AccountFileName() const;
+    void AppendMessageLog(std::string_view sender, std::string_view commaText) const;
+    std::vector<std::string> LoadMessageLog() const;
+    void DeleteMessageLog() const;
+    void SaveProfile(const std::vector<std::string>& lines) const;
+    std::vector<std::string> LoadProfile() const;
 
     void PlayStepSound();
     void UpdateMapMarker(bool bigMap);

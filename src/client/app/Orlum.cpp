@@ -1,6 +1,8 @@
 // Entry of the game client.
 #include "UCompositionRoot.h"
 #include "UGameFiles.h"
+#include "USettingsStore.h"
+#include "USocialFiles.h"
 #include "UStartup.h"
 
 #include <QApplication>
@@ -10,6 +12,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Orlum"));
     // The game's files lie beside the program.
     SetProgramFolder(QCoreApplication::applicationDirPath().toStdString());
+    // Message histories, profiles and account lists are the player's own: they live beside its settings.
+    const std::string settings = TSettingsStore::FilePath();
+    SetSocialFolder(settings.substr(0, settings.rfind('/') + 1));
     TGameWiring wiring;
     std::vector<std::string> args;
     const QStringList qargs = QCoreApplication::arguments();

@@ -1,6 +1,5 @@
 // Varnok's icons: the program's icon, the icon it blinks with while a message waits, and the two
 // icons of the player list's rows. Drawn here and built into Varnok as resources.
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -10,14 +9,6 @@
 namespace gen {
 
 namespace {
-
-std::string PngBytes(const QImage& img) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  img.save(&buffer, "PNG");
-  return bytes.toStdString();
-}
 
 QImage Blank(int size) {
   QImage img(size, size, QImage::Format_ARGB32);

@@ -413,13 +413,17 @@ std::string ButtonGlyph(int w, int h, QColor face, bool icon) {
   p.end();
   // The rim's outermost pixels must keep the key colour exactly.
   img.setPixel(0, 0, key.rgb());
+  return PngBytes(img);
+}
+}  // namespace
+
+std::string PngBytes(const QImage& img) {
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
   img.save(&buffer, "PNG");
   return std::string(png.constData(), size_t(png.size()));
 }
-}  // namespace
 
 void WriteButtonGlyphs(Output& out) {
   const QColor start[] = {QColor(150, 210, 120), QColor(130, 180, 230), QColor(210, 190, 140)};
@@ -482,6 +486,7 @@ void WriteBuiltInPictures(Output& out, const Canvas& tileset) {
     return EncodeJpeg(rgb, w, h, 88);
   };
   WriteButtonGlyphs(out);
+  WriteEditorIcons(out);
   out.Write("LOADINGSCREEN", render(640, 480, QStringLiteral("Orlum"), QStringLiteral("Loading...")));
   out.Write("SCREENIMG1", render(476, 330, QStringLiteral("Orlum"), QString()));
   out.Write("SCREENIMG2", render(577, 416, QStringLiteral("Orlum"), QStringLiteral("Choose a server")));

@@ -2,11 +2,15 @@
 #include <string>
 #include <vector>
 
+class QImage;
+
 #include "Output.h"
 #include "Tables.h"
 
 namespace gen {
 
+// A painted picture as the bytes of a PNG file.
+std::string PngBytes(const QImage& img);
 // The tileset, built from the tile table; also used to paint the world maps.
 Canvas BuildTileset(const TileTable& tiles);
 void WritePictures(Output& out, const TileTable& tiles, const std::vector<SpriteDef>& sprites);
@@ -14,6 +18,8 @@ void WritePictures(Output& out, const TileTable& tiles, const std::vector<Sprite
 void WriteBuiltInPictures(Output& out, const Canvas& tileset);
 // The painted buttons' pictures (start screen, Help window, server list), normal and pressed side by side.
 void WriteButtonGlyphs(Output& out);
+// The level editor's tool-bar pictures, "EDITOR_" + each button's picture name.
+void WriteEditorIcons(Output& out);
 // Varnok's icons (PNG), into the folder "varnok/".
 void WriteAdminIcons(Output& out);
 

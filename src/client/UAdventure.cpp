@@ -6,13 +6,20 @@
 #include "UClientWindows.h"
 #include "UDisplay.h"
 #include "UDisplayModes.h"
-#include "UEditorMode.h"
+#include "UEditorControls.h"
+#include "UObjectName.h"
+#include "UEditorObjects.h"
+#include "UEditorTexts.h"
 #include "UGameFiles.h"
 #include "UGlobals.h"
+#include "UHelpers.h"
 #include "UJpeg.h"
+#include "ULoadLevel.h"
+#include "UMoreOptions.h"
 #include "UNPCScripts.h"
 #include "UOnlinePlayers.h"
 #include "UPlayer.h"
+#include "UPlayerRender.h"
 #include "USession.h"
 #include "USocialFiles.h"
 #include "USounds.h"
@@ -22,10 +29,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QLineEdit>
-#include <QVBoxLayout>
+#include <QMimeData>
 
 #include <filesystem>
 
@@ -39,27 +50,49 @@ TAdventure::TAdventure(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Adventure"));
     setWindowTitle(QStringLiteral("Orlum"));
     auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
+    // The game view's host in row 1, column 0; the editor's controls take the cells around it.
+    auto* layout = new QGridLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->setRowStretch(1, 1);
+    layout->setColumnStretch(0, 1);
     GameViewHost = new QWidget(central);
     GameViewHost->setObjectName(QStringLiteral("GameViewHost"));
     GameViewHost->setAutoFillBackground(true);
     QPalette pal = GameViewHost->palette();
     pal.setColor(QPalette::Window, Qt::black);
     GameViewHost->setPalette(pal);
-    layout->addWidget(GameViewHost, 1);
+    layout->addWidget(GameViewHost, 1, 0);
     Edit1 = new QLineEdit(central);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->hide();
-    layout->addWidget(Edit1);
+    layout->addWidget(Edit1, 3, 0);
     setCentralWidget(central);
+    Editor = new TEditorControls(this, layout, GameViewHost);
     FormCreate();
 }
 
+namespace {
+// The object-name dialog takes its texts in its own turn of the language routines.
+class TObjectNameTexts : public TTranslatable {
+public:
+    void Translate() override {
+        if (Adventure && Adventure->Editor) Adventure->Editor->ObjectName->Translate();
+    }
+};
+TObjectNameTexts ObjectNameTexts;
+}  // namespace
+
 TAdventure::~TAdventure() {
+    ClearLanguageRoutine(TLanguageSlot::MainWindow, this);
+    ClearLanguageRoutine(TLanguageSlot::AddObject, &ObjectNameTexts);
     FormDestroy();
     if (Adventure == this) Adventure = nullptr;
+}
+
+void TAdventure::Translate() {
+    TranslateCaption(this, "MainWindow");
+    Editor->Translate();
 }
 
 void TAdventure::FormCreate() {
@@ -70,7 +103,8 @@ void TAdventure::FormCreate() {
     InstallFont();
     ChatHistory.assign(1, std::string());
     ChatHistoryIndex = 0;
-    CurrentTile = 2047;
+    SetLanguageRoutine(TLanguageSlot::MainWindow, this);
+    SetLanguageRoutine(TLanguageSlot::AddObject, &ObjectNameTexts);
     BigMapLevels.clear();
     MiniMapLevels.clear();
     SignFont = QFont(QStringLiteral("Courier New"));
@@ -109,17 +143,31 @@ void TAdventure::CreateFrameTimer() {
 
 void TAdventure::LoadResources() {
     if (!LoadArraysFile()) return;
-    SetupEditorState();
     const std::string missing = LoadPictures();
     if (!missing.empty()) {
         ShowFileNotFound(missing);
         FatalStartupEnd();
         return;
     }
+    // The editor draws with copies of the tileset and of its own pictures ("opps.png").
+    TLevelEditor& editor = Editor->Editor;
+    editor.TilesetOwner = RenderImages.Tileset;
+    const TImageAnimation* tileset = RenderImages.Tileset ? RenderImages.Tileset->GetAnimation() : nullptr;
+    editor.SetTileset(tileset);
+    editor.CurrentTilesetName = editor.TilesetName = "pics1.png";
+    if (tileset)
+        for (size_t i = 0; i < 256; ++i) {
+            editor.TilesetPalette[i * 3] = tileset->Palette[i].R;
+            editor.TilesetPalette[i * 3 + 1] = tileset->Palette[i].G;
+            editor.TilesetPalette[i * 3 + 2] = tileset->Palette[i].B;
+        }
+    const TSurfaceOwner* pictures = EditorPictures();
+    editor.SetEditorPictures(pictures ? pictures->GetAnimation() : nullptr);
     LoadAccountLists();
     ChatActive = false;
     Mode = 0;
-    LoadEditorObjects();
+    if (!LoadEditorObjects()) return;
+    editor.ObjectsLoaded();
 }
 
 void TAdventure::LoadWorldMaps() {
@@ -155,14 +203,16 @@ void TAdventure::StartEditor(const std::string& levelFile) {
     SetWindowBounds();
     InitDisplay();
     CreatePlayer(true);
-    ShowEditorControls();
+    Editor->Editor.AuthorName = Nickname;
+    Editor->Editor.MakeImages();
+    Editor->ShowControls(true);
     Edit1->hide();
     // The level's folder is searched for its files from now on; the process keeps its working folder.
     std::error_code ec;
     const std::filesystem::path full = std::filesystem::absolute(levelFile, ec);
     if (!ec) {
-        SetLevelFolder(full.parent_path().string());
-        OpenEditorLevel(full.string());
+        SetLevelFolder(full.parent_path().string() + "/");
+        Editor->Editor.OpenLevelFile(full.string(), 0, 0);
     }
     ShowArrowCursor();
     InitMusic();
@@ -171,12 +221,85 @@ void TAdventure::StartEditor(const std::string& levelFile) {
 }
 
 void TAdventure::OpenEditor() {
-    // Nothing yet: the level editor comes with its own issue.
+    ChatActive = false;
+    if (Edit1->hasFocus()) FocusDisplay();
+    if (IsOnline()) {
+        ShowMessageBox(LanguageString("MainWindow-Error0", "Warning"),
+                       LanguageString("MainWindow-Error7", "You cannot open the editor in the online mode."),
+                       TMsgButtons::Ok, TMsgIcon::Warning);
+        return;
+    }
+    TLevelEditor& editor = Editor->Editor;
+    Mode = 1;
+    editor.CurrentTilesetName = editor.TilesetName;
+    editor.AuthorName = Nickname;
+    // The game's state goes: the editor may change any level, and play starts again from the files.
+    TPlayer* p = LocalPlayer;
+    if (p) {
+        p->FollowingNPCs.clear();
+        NPCScripts().DropCompiledScripts();
+        StopPlayerSounds();
+        if (p->Level) p->Level->FreeMovingObjects();
+        p->Level = nullptr;
+        p->NeighbourLevels.fill(nullptr);
+        p->Renderer->Field.FreeViewBuffer();
+        p->CarriedNPC = nullptr;
+        p->SetCarrySprite(-1);
+        p->Carrying = 0;
+    }
+    OnlineLevels.clear();
+    editor.MakeImages();
+    ChangingDisplay = true;
+    SetWindowBounds();
+    ChangingDisplay = false;
+    Editor->ShowControls(true);
+    Edit1->hide();
+    // The view starts centred on the player.
+    const int viewX = p ? std::clamp(FloorCoord(p->X * 16) - editor.ViewWidth / 2, 0, LevelImageSize - editor.ViewWidth) : 0;
+    const int viewY = p ? std::clamp(FloorCoord(p->Y * 16) - editor.ViewHeight / 2, 0, LevelImageSize - editor.ViewHeight) : 0;
+    const std::string level = p ? p->LevelName : std::string();
+    if (!level.empty() && editor.SwitchToOpenLevel(level)) {
+        editor.SetScrollPosition(viewX, viewY);
+    } else {
+        editor.TabChanging();
+        const std::string path = level.empty() ? std::string() : FindGameFile(BareFileName(level));
+        if (!path.empty())
+            editor.OpenLevelFile(path, viewX, viewY);
+        else
+            ShowMessageBox(LanguageString("MainWindow-Error0", "Warning"),
+                           LanguageString("MainWindow-Error8", "Could not find the level") + " " + BareFileName(level) +
+                               " !",
+                           TMsgButtons::Ok, TMsgIcon::Warning);
+        editor.TabChange(int(editor.OpenLevels.size()) - 1);
+    }
+    editor.SetPalettePage(editor.PalettePage);
+    ShowArrowCursor();
+    Editor->DrawView();
 }
 
-void TAdventure::ApplyTileset() {
-    // Nothing yet: the editor's tileset choice comes with the level editor.
+void TAdventure::LeaveEditor() {
+    if (Mode != 1) return;
+    Mode = 0;
+    Editor->Editor.ReleaseLevelNPCs();
+    Editor->Editor.FreeImages();
+    Editor->HideEditorWindows();
+    Editor->ShowControls(false);
+    Edit1->show();
 }
+
+void TAdventure::PlayEditedLevel(const std::string& levelFile) {
+    TPlayer* p = LocalPlayer;
+    if (!p || !TLoadLevelInstance) return;
+    TLoadLevelInstance->SetFields(levelFile, p->X, p->Y);
+    if (BareFileName(levelFile) == BareFileName(p->LevelName)) {
+        // The player's own level: the game takes it at once, where the player stands.
+        TLoadLevelInstance->LoadButtonClick();
+    } else {
+        ShowToolWindow(TLoadLevelInstance);
+    }
+}
+
+void TAdventure::ApplyTileset() { Editor->Editor.ApplyTileset(); }
 
 void TAdventure::ShowArrowCursor() {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
@@ -243,7 +366,7 @@ void TAdventure::Timer1Timer() {
     ReceivedBytes = 0;
 }
 
-bool TAdventure::FormCloseQuery() { return EditorCloseQuery(); }
+bool TAdventure::FormCloseQuery() { return Editor->Editor.CloseQuery(); }
 
 void TAdventure::FormClose() {
     Terminating = true;
@@ -285,4 +408,38 @@ void TAdventure::showEvent(QShowEvent* event) {
 void TAdventure::hideEvent(QHideEvent* event) {
     ShowArrowCursor();
     QMainWindow::hideEvent(event);
+}
+
+void TAdventure::keyPressEvent(QKeyEvent* event) {
+    // F4 opens the editor from play (until the play keyboard takes the function keys).
+    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier && Mode == 0 && LocalPlayer &&
+        !WindowVisible(TReconnectFrameInstance)) {
+        OpenEditor();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+namespace {
+// The local files among the dropped URLs, as the system names them.
+std::vector<std::string> DroppedFiles(const QMimeData* data) {
+    std::vector<std::string> files;
+    if (!data || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    return files;
+}
+}  // namespace
+
+void TAdventure::dragEnterEvent(QDragEnterEvent* event) {
+    // Files are taken in editor mode only.
+    if (Mode == 1 && !DroppedFiles(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void TAdventure::dropEvent(QDropEvent* event) {
+    if (Mode != 1) return;
+    const std::vector<std::string> files = DroppedFiles(event->mimeData());
+    if (files.empty()) return;
+    event->acceptProposedAction();
+    Editor->DropFiles(files, event->position().toPoint());
 }

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "ULanguage.h"
+
 class QLineEdit;
+class TEditorControls;
 
 // A frame is running (the re-entry guard) and frames since the player list last blinked.
 extern bool InFrame;
@@ -16,7 +19,7 @@ extern int BlinkCounter;
 // Built-in pictures: the loading screen of an online game (freed once the login completes).
 extern QImage LoadingPicture;
 
-class TAdventure : public QMainWindow {
+class TAdventure : public QMainWindow, public TTranslatable {
     Q_OBJECT
 public:
     explicit TAdventure(QWidget* parent = nullptr);
@@ -27,12 +30,13 @@ public:
     bool ChatActive = false;
     std::vector<std::string> ChatHistory;
     int ChatHistoryIndex = 0;
-    int CurrentTile = 2047;
     QFont SignFont;
     QTimer* FrameTimer = nullptr;
     QTimer* Timer1 = nullptr;
     QWidget* GameViewHost = nullptr;  // the display creates the game view in it
     QLineEdit* Edit1 = nullptr;  // the chat line
+    // The level editor and its controls on this window.
+    TEditorControls* Editor = nullptr;
 
     void FormCreate();
     void InstallFont();
@@ -41,10 +45,16 @@ public:
     void LoadWorldMaps();
     void StartSession(bool firstStart);
     void StartEditor(const std::string& levelFile);
-    // The level editor opened on the current level (F4, offline only); it comes with the editor.
+    // The level editor opened on the player's level (F4 and the Help window; offline only).
     void OpenEditor();
-    // The tileset the editor chose goes to the player's view; it comes with the editor.
+    // The editor's controls give way to the game: its pictures are freed and its level's NPCs let go.
+    void LeaveEditor();
+    // The level file saved by the editor's Play: played at once when it is the player's level, else
+    // offered in the load-level window.
+    void PlayEditedLevel(const std::string& levelFile);
+    // The tileset the level wants is applied to the shared tileset picture.
     void ApplyTileset();
+    void Translate() override;
     void ShowArrowCursor();
 
     void DXTimer1Timer();  // one frame
@@ -61,6 +71,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     bool FClosePending = false;

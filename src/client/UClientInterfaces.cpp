@@ -68,3 +68,19 @@ void TClientGameWindows::DisplayModesProbed() {
     for (const std::string& m : modes) box->addItem(QString::fromStdString(m));
     if (changed) SaveOptions();
 }
+
+void TClientGameWindows::HideToolWindows() {
+    // The editor's own tool windows are hidden by the editor.
+    QWidget* const windows[] = {TMoreOptionsInstance, TControlsFrameInstance, TPlayerListInstance,
+                                TEditCharacterInstance, TEditSignsInstance, TLinkListInstance,
+                                TLinkOptionsInstance, TEditBaddyInstance, TOptionsInstance,
+                                TShowCodesInstance, TLoadLevelInstance, TEditPersonInstance,
+                                TPersonActionInstance, TChestEditInstance, TEditFlagsInstance,
+                                TOpenURLInstance, TReconnectFrameInstance, TDebuggerFrameInstance};
+    for (QWidget* w : windows)
+        if (w) w->hide();
+}
+
+void TClientGameWindows::PlayEditedLevel(const std::string& levelFile) {
+    if (Adventure) Adventure->PlayEditedLevel(levelFile);
+}

@@ -24,4 +24,6 @@ public:
     void DisplayFinalizing() override;
     void DisplaySurfacesRestored() override;
     void DisplayModesProbed() override;
+    void HideToolWindows() override;
+    void PlayEditedLevel(const std::string& levelFile) override;
 };

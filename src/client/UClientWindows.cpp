@@ -12,8 +12,6 @@ TLinkOptions* TLinkOptionsInstance = nullptr;
 TLinkOptions::TLinkOptions(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("LinkOptions")); }
 TEditBaddy* TEditBaddyInstance = nullptr;
 TEditBaddy::TEditBaddy(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("EditBaddy")); }
-TObjectName* TObjectNameInstance = nullptr;
-TObjectName::TObjectName(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("ObjectName")); }
 TShowCodes* TShowCodesInstance = nullptr;
 TShowCodes::TShowCodes(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("ShowCodes")); }
 TEditPerson* TEditPersonInstance = nullptr;
@@ -35,7 +33,6 @@ void CreateClientWindows() {
     if (!TLinkListInstance) TLinkListInstance = new TLinkList();
     if (!TLinkOptionsInstance) TLinkOptionsInstance = new TLinkOptions();
     if (!TEditBaddyInstance) TEditBaddyInstance = new TEditBaddy();
-    if (!TObjectNameInstance) TObjectNameInstance = new TObjectName();
     if (!TOptionsInstance) TOptionsInstance = new TOptions();
     if (!TShowCodesInstance) TShowCodesInstance = new TShowCodes();
     if (!TLoadLevelInstance) TLoadLevelInstance = new TLoadLevel();
@@ -91,8 +88,6 @@ void FreeClientWindows() {
     TShowCodesInstance = nullptr;
     delete TOptionsInstance;
     TOptionsInstance = nullptr;
-    delete TObjectNameInstance;
-    TObjectNameInstance = nullptr;
     delete TEditBaddyInstance;
     TEditBaddyInstance = nullptr;
     delete TLinkOptionsInstance;

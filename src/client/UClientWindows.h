@@ -1,4 +1,4 @@
-// The client's windows besides the main window and the start screen. Each is created once at start-up
+// The client's windows besides the main window, its editor controls and the start screen. Each is created once at start-up
 // in a fixed order and lives for the run; a window that is not built out yet is an empty, hidden shell
 // here, and each built one has its own module.
 #pragma once
@@ -31,7 +31,6 @@ ORLUM_SHELL_WINDOW(TEditSigns)
 ORLUM_SHELL_WINDOW(TLinkList)
 ORLUM_SHELL_WINDOW(TLinkOptions)
 ORLUM_SHELL_WINDOW(TEditBaddy)
-ORLUM_SHELL_WINDOW(TObjectName)
 ORLUM_SHELL_WINDOW(TShowCodes)
 ORLUM_SHELL_WINDOW(TEditPerson)
 ORLUM_SHELL_WINDOW(TPersonAction)

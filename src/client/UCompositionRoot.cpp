@@ -2,6 +2,7 @@
 
 #include "UAdventureClient.h"
 #include "UClientInterfaces.h"
+#include "UEditorNPCAccess.h"
 #include "UGameScripts.h"
 #include "UServerMessages.h"
 #include "UWiring.h"
@@ -13,7 +14,7 @@ namespace {
 template <class... T>
 struct TTypes {};
 // Every interface through which the lower layers call up, each answered by one part below.
-using TGameInterfaces = TTypes<TShell, TGameWindows, TServerFiles, TOnlineGame, TNPCScripts>;
+using TGameInterfaces = TTypes<TShell, TGameWindows, TServerFiles, TOnlineGame, TNPCScripts, TEditorNPCAccess>;
 
 template <class... T>
 void Uninstall(TTypes<T...>) {
@@ -34,6 +35,7 @@ struct TGameWiring::TParts {
     TConnectionFiles ServerFiles;     // src/net: files fetched from the server
     TServerMessages OnlineGame;       // src/dispatch: what the connection hands up
     TGameScripts Scripts;             // src/script: NPCs of level files, events, script runs
+    TPlainEditorNPCs EditorNPCs;      // src/editor: NPCs as the level editor shows them
 };
 
 TGameWiring::TGameWiring() : FParts(std::make_unique<TParts>()) {
@@ -42,6 +44,7 @@ TGameWiring::TGameWiring() : FParts(std::make_unique<TParts>()) {
     InstallInterface<TServerFiles>(&FParts->ServerFiles);
     InstallInterface<TOnlineGame>(&FParts->OnlineGame);
     InstallInterface<TNPCScripts>(&FParts->Scripts);
+    InstallInterface<TEditorNPCAccess>(&FParts->EditorNPCs);
 }
 
 TGameWiring::~TGameWiring() { Uninstall(TGameInterfaces()); }

@@ -14,6 +14,7 @@
 
 #include "UAdventure.h"
 #include "UDisplay.h"
+#include "UEditorControls.h"
 #include "UGameView.h"
 #include "UGlobals.h"
 #include "UHelpers.h"
@@ -170,6 +171,10 @@ void SetWindowBounds() {
     if (IsFullScreen) {
         // The whole screen, also where no window manager honours the full-screen state.
         if (QScreen* screen = Adventure->screen()) Adventure->setGeometry(screen->geometry());
+    } else if (Adventure->Mode == 1) {
+        // The editor shares the client area with its tool bar, tabs, scroll bars and tool panel; the
+        // window keeps its size but leaves the level view at least the play view's size.
+        Adventure->resize(std::max(Adventure->width(), ViewWidth() + 240), std::max(Adventure->height(), ViewHeight() + 113));
     } else {
         // The outer size follows from the client area; the window system adds its frame.
         Adventure->resize(ViewWidth(), ViewHeight());
@@ -262,7 +267,10 @@ void FormResize() {
 
 void DrawFrame() {
     if (!DisplayCanDraw() || !Adventure) return;
-    if (Adventure->Mode != 0) return;  // the editor draws its own view
+    if (Adventure->Mode != 0) {
+        if (Adventure->Editor) Adventure->Editor->DrawView();
+        return;
+    }
     TSurface* back = DisplayBackBuffer();
     std::string status;
     const int cw = ViewWidth(), ch = ViewHeight();

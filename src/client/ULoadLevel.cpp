@@ -130,6 +130,7 @@ void TLoadLevel::LoadButtonClick() {
     LeaveOnlineGame();
     hide();
     if (Adventure) {
+        Adventure->LeaveEditor();
         Adventure->Mode = 0;
         Adventure->ShowArrowCursor();
         Adventure->show();

@@ -69,6 +69,8 @@ std::string LoadPictures() {
     return missing;
 }
 
+TSurfaceOwner* EditorPictures() { return Pictures.EditorPictures.get(); }
+
 void LoadMapPictures() {
     if (!Pictures.MapAnimation) {
         const std::string path = FindGameFile(BigMapImageName);

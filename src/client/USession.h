@@ -3,8 +3,12 @@
 #pragma once
 #include <string>
 
+class TSurfaceOwner;
+
 // The shared pictures of the play field; the first picture that failed, "" when all loaded.
 std::string LoadPictures();
+// The level editor's pictures ("opps.png"); nullptr before LoadPictures.
+TSurfaceOwner* EditorPictures();
 // The world-map and mini-map pictures.
 void LoadMapPictures();
 // A new local player with the head and colours chosen on the start screen, respawned; the session

@@ -30,6 +30,14 @@ void TSurface::FillRect(int x, int y, int width, int height, TPixel value) {
     for (int row = top; row < bottom; ++row) std::fill(Row(row) + left, Row(row) + right, value);
 }
 
+void TSurface::InvertRect(int x, int y, int width, int height) {
+    const int left = std::max(0, x), top = std::max(0, y);
+    const int right = int(std::min<int64_t>(FWidth, int64_t(x) + width));
+    const int bottom = int(std::min<int64_t>(FHeight, int64_t(y) + height));
+    for (int row = top; row < bottom; ++row)
+        for (TPixel* p = Row(row) + left; p < Row(row) + right; ++p) *p ^= 0x00FFFFFFu;
+}
+
 TPixel TSurface::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= FWidth || y >= FHeight) return 0;
     return Row(y)[x];

@@ -53,6 +53,8 @@ public:
     void Fill(TPixel value);
     // Clipped to the surface.
     void FillRect(int x, int y, int width, int height, TPixel value);
+    // Inverts the colour of every pixel of the rectangle (clipped): inverting twice restores it.
+    void InvertRect(int x, int y, int width, int height);
     // 0 outside the surface.
     TPixel GetPixel(int x, int y) const;
     void SetPixel(int x, int y, TPixel value);

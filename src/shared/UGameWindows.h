@@ -2,6 +2,7 @@
 // the server-message window, the world map's hint, the player list, and the main window's side of the
 // display (free and remake its pictures, refresh the mode list). The client's windows answer.
 #pragma once
+#include <string>
 #include <string_view>
 
 class TGameWindows {
@@ -26,6 +27,12 @@ public:
     virtual void DisplaySurfacesRestored() = 0;
     // The full-screen modes were probed: the options' mode list follows.
     virtual void DisplayModesProbed() = 0;
+    // The level editor changes its level: every tool window of the main window is hidden first, so that
+    // each applies its fields to the level it was opened for.
+    virtual void HideToolWindows() = 0;
+    // The level editor's Play: the saved level file is played, from the load-level window when it is not
+    // the level the player stands in.
+    virtual void PlayEditedLevel(const std::string& levelFile) = 0;
 };
 
 TGameWindows& GameWindows();

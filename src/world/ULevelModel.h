@@ -177,15 +177,6 @@ struct TEditorUndoInfo {
     std::vector<int> Tiles;  // index column + width * row
 };
 
-// One predefined editor object.
-struct TEditorObject {
-    std::string Name;
-    int Width = 0, Height = 0;
-    std::vector<int> Tiles;
-};
-// Reads the editor objects of "objects.dat" when a game starts. Nothing yet: they come with the editor.
-inline void LoadEditorObjects() {}
-
 // What a writer could not store as it stands: each entry says what was written instead.
 struct TLevelWriteReport {
     std::vector<std::string> Changes;
@@ -205,7 +196,6 @@ public:
 
     std::string FileName;
     TBoard Board;
-    int ViewX = 0, ViewY = 0;
     std::vector<std::unique_ptr<TEditorLink>> Links;
     std::vector<std::unique_ptr<TEditorBaddy>> Baddies;
     std::vector<std::unique_ptr<TEditorSign>> Signs;
@@ -213,18 +203,21 @@ public:
     std::vector<std::unique_ptr<TLevelNPC>> NPCs;
     std::vector<std::unique_ptr<TEditorChest>> Chests;
 
-    // Editor state, used by the editor only.
-    struct TSelection {
-        int Left = 0, Top = 0, Right = 0, Bottom = 0;
-    };
-    TSelection Selection;
-    int FloatingWidth = 0, FloatingHeight = 0;
-    std::vector<int> FloatingTiles;
-    int CursorX = 0, CursorY = 0;
-    int PickedKind = -1, PickedIndex = -1;
-    bool SelectionActive = false, FloatingActive = false, Dragging = false;
-    bool Modified = false;
-    int ScrollX = 0, ScrollY = 0;
+    // The state of the level's tab in the editor.
+    int ImageOriginX = 0, ImageOriginY = 0;  // the tile at the level picture's top-left; always 0
+    // The selection: columns min(SelX1, SelX2) .. max - 1, rows likewise; a side of length 0 is none.
+    // SelX1, SelY1 is the corner it was started from, SelX2, SelY2 the one that moves.
+    int SelX1 = 0, SelX2 = 0, SelY1 = 0, SelY2 = 0;
+    int FloatWidth = 0, FloatHeight = 0;  // the floating piece in tiles
+    int PickedIndex = -1;                 // the picked baddy, NPC or chest in its list
+    int FloatX = 0, FloatY = 0;           // tile of the floating piece, or of the object placed or dragged
+    int GrabX = 0, GrabY = 0;             // pixels from the piece's top-left to the mouse
+    int PickedKind = -1;                  // 0 baddy, 1 image NPC, 2 character NPC, 3 chest, -1 none
+    bool SelectionActive = false, FloatingActive = false;
+    bool PlacingObject = false;           // what follows the mouse is an object, not tiles
+    std::vector<int> FloatTiles;          // column + FloatWidth x row; a new baddy's type while it is placed
+    bool Modified = false;                // changed since loaded or saved
+    int ScrollX = 0, ScrollY = 0;         // the tab's scroll position in pixels
 
     // Binary "OR-V1.03", or the text format when the file name ends ".nw" (any case).
     TLevelWriteReport SaveToStream(std::string& out) const;

@@ -130,6 +130,7 @@ protected:
         Put("headsconfig.txt", "Hero = head1.png, male, red\n");
         Put("heads/head1.png", MakeHeadPng());
         PutPictures();
+        Put("objects.dat", std::string("Rock\n\x01\x01\x05\0\0\0", 11));
         if (withArrays) {
             std::string data;
             for (int i = 0; i < ArraySetCount; ++i) data += std::string("\0\0\0\0", 4);

@@ -219,7 +219,7 @@ TEST_F(ClientTest, ClosingTheServerListAtStartEndsTheProgram) {
 
 TEST_F(ClientTest, TheCompositionRootInstallsEveryInterfaceAndStartUpChecksThem) {
     TRecordingFakes::UninstallAll();
-    const std::vector<std::string> all{"TShell", "TGameWindows", "TServerFiles", "TOnlineGame", "TNPCScripts"};
+    const std::vector<std::string> all{"TShell", "TGameWindows", "TServerFiles", "TOnlineGame", "TNPCScripts", "TEditorNPCAccess"};
     EXPECT_EQ(MissingGameInterfaces(), all);
     // Start-up stops at once, naming what is missing.
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -6,6 +6,7 @@
 
 #include "ContentFiles.h"
 #include "UConnectFrame.h"
+#include "UEditorObjects.h"
 
 using namespace content_test;
 
@@ -30,22 +31,16 @@ TEST(ContentFiles, EveryHeadLineParsesAndItsIconCanBeMade) {
 }
 
 TEST(ContentFiles, EditorObjectsAreWholeRecords) {
-  std::string d = ReadBytes(GameDir() / "objects.dat");
-  size_t at = 0;
-  int objects = 0;
-  while (at < d.size()) {
-    size_t nl = d.find('\n', at);
-    ASSERT_NE(nl, std::string::npos);
-    ASSERT_GT(nl, at) << "an empty name would end the list early";
-    at = nl + 1;
-    ASSERT_LE(at + 2, d.size());
-    size_t w = uint8_t(d[at]), h = uint8_t(d[at + 1]);
-    EXPECT_GT(w * h, 0u);
-    at += 2 + w * h * 4;
-    ASSERT_LE(at, d.size());
-    ++objects;
+  const std::string d = ReadBytes(GameDir() / "objects.dat");
+  const std::vector<TEditorObject> objects = ReadEditorObjects(d);
+  EXPECT_GE(objects.size(), 3u);
+  for (const TEditorObject& o : objects) {
+    SCOPED_TRACE(o.Name);
+    EXPECT_FALSE(o.Name.empty());
+    EXPECT_GT(o.Width * o.Height, 0);
   }
-  EXPECT_GE(objects, 3);
+  // Every byte belongs to a whole record: writing the list gives the file back.
+  EXPECT_EQ(WriteEditorObjects(objects), d);
 }
 
 TEST(ContentFiles, EverySoundTheGamePlaysIsAWave) {

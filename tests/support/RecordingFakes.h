@@ -73,6 +73,8 @@ public:
     void DisplayFinalizing() override { Calls.push_back("DisplayFinalizing"); }
     void DisplaySurfacesRestored() override { Calls.push_back("DisplaySurfacesRestored"); }
     void DisplayModesProbed() override { Calls.push_back("DisplayModesProbed"); }
+    void HideToolWindows() override { Calls.push_back("HideToolWindows"); }
+    void PlayEditedLevel(const std::string& levelFile) override { Calls.push_back("PlayEditedLevel " + levelFile); }
     void Clear() { *this = TRecordingGameWindows(); }
 };
 #endif
@@ -154,6 +156,38 @@ public:
 };
 #endif
 
+#if __has_include("UEditorNPCAccess.h")
+#include "UEditorNPCAccess.h"
+#define ORLUM_FAKE_EDITOR_NPCS 1
+// The plain NPCs' access, recording what the editor asks of scripts and pictures.
+class TRecordingEditorNPCs : public TPlainEditorNPCs {
+public:
+    // "enters", "release" or "reload", with the NPC's script.
+    std::vector<std::pair<std::string, std::string>> Calls;
+
+    void RunPlayerEnters(TLevelNPC& npc) override { Calls.emplace_back("enters", npc.Record().Script); }
+    void Release(TLevelNPC& npc) override {
+        Calls.emplace_back("release", npc.Record().Script);
+        TPlainEditorNPCs::Release(npc);
+    }
+    void Reload(TLevelNPC& npc) override {
+        Calls.emplace_back("reload", npc.Record().Script);
+        TPlainEditorNPCs::Reload(npc);
+    }
+    // The scripts of the calls of one kind, in order.
+    std::vector<std::string> Of(const std::string& kind) const {
+        std::vector<std::string> scripts;
+        for (const auto& [k, script] : Calls)
+            if (k == kind) scripts.push_back(script);
+        return scripts;
+    }
+    void Clear() {
+        Calls.clear();
+        ForgetPictures();
+    }
+};
+#endif
+
 // One fake of each interface this test program can see.
 struct TRecordingFakes {
 #ifdef ORLUM_FAKE_SHELL
@@ -170,6 +204,9 @@ struct TRecordingFakes {
 #endif
 #ifdef ORLUM_FAKE_NPC_SCRIPTS
     TRecordingScripts Scripts;
+#endif
+#ifdef ORLUM_FAKE_EDITOR_NPCS
+    TRecordingEditorNPCs EditorNPCs;
 #endif
 
     // Installs every fake (again), with empty records.
@@ -194,6 +231,10 @@ struct TRecordingFakes {
         Scripts.Clear();
         InstallInterface<TNPCScripts>(&Scripts);
 #endif
+#ifdef ORLUM_FAKE_EDITOR_NPCS
+        EditorNPCs.Clear();
+        InstallInterface<TEditorNPCAccess>(&EditorNPCs);
+#endif
     }
     // Removes every installed interface this program can see (a test of the real wiring).
     static void UninstallAll() {
@@ -211,6 +252,9 @@ struct TRecordingFakes {
 #endif
 #ifdef ORLUM_FAKE_NPC_SCRIPTS
         InstallInterface<TNPCScripts>(nullptr);
+#endif
+#ifdef ORLUM_FAKE_EDITOR_NPCS
+        InstallInterface<TEditorNPCAccess>(nullptr);
 #endif
     }
 };

@@ -1,0 +1,284 @@
+// The editor's controls on a real main window (offscreen): buttons, keys, tabs, scroll bars, the palette
+// box and the cursors, driven through Qt's own events.
+#include "EditorTestSupport.h"
+
+#include "UDisplay.h"
+#include "UEditorControls.h"
+#include "UGameView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTest>
+
+#include <fstream>
+
+using namespace editor_test;
+
+namespace {
+
+class WindowTest : public ::testing::Test {
+protected:
+    std::unique_ptr<QMainWindow> Window;
+    QWidget* Host = nullptr;
+    TEditorControls* Controls = nullptr;
+    std::unique_ptr<TImageAnimation> Tileset = MakeTileset(), Opps = MakeOpps();
+    TScratchFolder Folder;
+
+    void SetUp() override {
+        EditorObjects().clear();
+        Window = std::make_unique<QMainWindow>();
+        auto* central = new QWidget(Window.get());
+        auto* grid = new QGridLayout(central);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setSpacing(0);
+        grid->setRowStretch(1, 1);
+        grid->setColumnStretch(0, 1);
+        Host = new QWidget(central);
+        grid->addWidget(Host, 1, 0);
+        Window->setCentralWidget(central);
+        SetDisplayParent(Host);
+        InitDisplay();
+        Controls = new TEditorControls(Window.get(), grid, Host);
+        Ed().SetTileset(Tileset.get());
+        Ed().SetEditorPictures(Opps.get());
+        Ed().MakeImages();
+        Ed().CurrentTile = 0;
+        Controls->ShowControls(true);
+        Window->resize(900, 700);
+        Window->show();
+        Window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    }
+    void TearDown() override {
+        Window.reset();
+        FreeDisplay();
+        SetDisplayParent(nullptr);
+        EditorObjects().clear();
+    }
+
+    TLevelEditor& Ed() { return Controls->Editor; }
+    QAction* Button(TEditorButton b) { return Controls->Button(b); }
+    std::vector<TEditorButton> EnabledActions() {
+        std::vector<TEditorButton> on;
+        for (int i = 0; i < int(TEditorButton::ObjectPage); ++i)
+            if (Controls->Buttons[size_t(i)]->isEnabled()) on.push_back(TEditorButton(i));
+        return on;
+    }
+    static void Send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton b = Qt::LeftButton) {
+        QMouseEvent e(type, QPointF(p), w->mapToGlobal(QPointF(p)), type == QEvent::MouseMove ? Qt::NoButton : b,
+                      type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton : b,
+                      Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    void ClickPalette(QPoint p) {
+        Send(Controls->PaintBox1, QEvent::MouseButtonPress, p);
+        Send(Controls->PaintBox1, QEvent::MouseButtonRelease, p);
+    }
+    std::string Status() { return Controls->StatusBar1->currentMessage().toStdString(); }
+    std::string WriteLevel(const std::string& name) {
+        const std::string path = Folder / name;
+        std::ofstream(path, std::ios::binary) << "QLEVNW01\n";
+        return path;
+    }
+    void Settle() { QApplication::processEvents(); }
+};
+
+using B = TEditorButton;
+
+TEST_F(WindowTest, ButtonsFollowTheEditorsState) {
+    // The pure rule, as a table of states.
+    struct TRow {
+        const char* Name;
+        TEditorButtonState State;
+        std::vector<B> On;
+    };
+    TEditorButtonState level;
+    level.LevelOpen = true;
+    TEditorButtonState selection = level;
+    selection.SelectionOrFloating = true;
+    TEditorButtonState placing = level;
+    placing.Placing = true;
+    TEditorButtonState rich = level;
+    rich.HasUndo = rich.HasLinks = rich.BoardCopyFilled = rich.HasObjects = true;
+    TEditorButtonState noLevel;
+    noLevel.HasUndo = noLevel.HasLinks = noLevel.BoardCopyFilled = noLevel.SelectionOrFloating = true;
+    const TRow rows[] = {
+        {"no level", noLevel, {B::New, B::Open, B::Flags, B::WorldMap}},
+        {"level", level, {B::New, B::Close, B::Open, B::Save, B::SaveAs, B::Signs, B::Flags, B::Play, B::WorldMap}},
+        {"selection", selection, {B::New, B::Close, B::Open, B::Save, B::SaveAs, B::Cut, B::Copy, B::Delete,
+                                  B::WarpField, B::Signs, B::Flags, B::Play, B::AddObject, B::WorldMap}},
+        {"placing", placing, {B::New, B::Close, B::Open, B::Save, B::SaveAs, B::Cut, B::Copy, B::Delete, B::Signs,
+                              B::Flags, B::Play, B::WorldMap}},
+        {"undo, links, copy, objects", rich, {B::New, B::Close, B::Open, B::Save, B::SaveAs, B::Undo, B::Paste,
+                                              B::Links, B::Signs, B::Flags, B::Play, B::DeleteObject,
+                                              B::SaveObjects, B::ObjectPage, B::WorldMap}},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const TEditorButtons on = EnabledButtons(row.State);
+        std::vector<B> got;
+        for (int i = 0; i < EditorButtonCount; ++i)
+            if (on[size_t(i)]) got.push_back(B(i));
+        EXPECT_EQ(got, row.On);
+    }
+
+    // The window's actions follow the editor.
+    EXPECT_EQ(EnabledActions(), (std::vector<B>{B::New, B::Open, B::Flags}));
+    EXPECT_FALSE(Controls->RadioButton1->isEnabled());
+    Button(B::New)->trigger();
+    EXPECT_EQ(EnabledActions(), (std::vector<B>{B::New, B::Close, B::Open, B::Save, B::SaveAs, B::Signs, B::Flags,
+                                                 B::Play}));
+    Ed().MouseDown(16, 16, TMouseButton::Left, false);
+    Ed().MouseMove(64, 64);
+    Ed().MouseUp(64, 64);
+    EXPECT_TRUE(Button(B::Cut)->isEnabled());
+    EXPECT_TRUE(Button(B::AddObject)->isEnabled());
+    Button(B::Delete)->trigger();
+    EXPECT_TRUE(Button(B::Undo)->isEnabled());
+    EXPECT_FALSE(Button(B::Cut)->isEnabled());
+}
+
+TEST_F(WindowTest, KeysActOnlyWhileTheirButtonIsEnabled) {
+    QTest::keyClick(Window.get(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(Ed().OpenLevels.size(), 1u);
+    // Nothing to undo: Ctrl+Z is ignored along with its button.
+    QTest::keyClick(Window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Ed().Level->UndoSteps.empty());
+    // A selection and Delete: the tiles become the current tile, and Ctrl+Z brings them back.
+    Ed().Level->Board.SetTile(1 + 1 * BoardSize, 7);
+    Ed().MouseDown(16, 16, TMouseButton::Left, false);
+    Ed().MouseMove(48, 48);
+    Ed().MouseUp(48, 48);
+    QTest::keyClick(Window.get(), Qt::Key_Delete);
+    EXPECT_EQ(Ed().Level->Board.GetTile(1 + 1 * BoardSize), 0);
+    QTest::keyClick(Window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Ed().Level->Board.GetTile(1 + 1 * BoardSize), 7);
+
+    // P plays: an unnamed level is refused with a box. In the objects box the letter is the box's own.
+    Fakes().Shell.Boxes.clear();
+    Controls->ComboBox1->setFocus();
+    Settle();
+    ASSERT_TRUE(Controls->ComboBox1->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P);
+    EXPECT_TRUE(Fakes().Shell.Boxes.empty());
+    Host->setFocus();
+    Settle();
+    QTest::keyClick(Window.get(), Qt::Key_P);
+    ASSERT_EQ(Fakes().Shell.Boxes.size(), 1u);
+    EXPECT_EQ(Fakes().Shell.Boxes[0].Text, "Please save the level under a new name before playing!");
+}
+
+TEST_F(WindowTest, TabCaptionsAndTheTabRowHiddenAfterTheLastClose) {
+    EXPECT_FALSE(Controls->TabControl1->isVisible());
+    Button(B::New)->trigger();
+    ASSERT_TRUE(Ed().OpenLevelFile(WriteLevel("first.nw"), 0, 0));
+    ASSERT_TRUE(Ed().OpenLevelFile(WriteLevel("second.nw"), 0, 0));
+    QTabBar* tabs = Controls->TabControl1;
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("(new)"));
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("first.nw"));
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("second.nw"));
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    EXPECT_FALSE(tabs->isMovable());
+    EXPECT_TRUE(tabs->isVisible());
+    // Choosing a tab makes its level current.
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(Ed().Level, Ed().OpenLevels[1].get());
+    for (int i = 0; i < 3; ++i) Button(B::Close)->trigger();
+    EXPECT_EQ(tabs->count(), 0);
+    EXPECT_FALSE(tabs->isVisible());
+    EXPECT_FALSE(Controls->HorzScrollBar->isVisible());
+    EXPECT_FALSE(Controls->VertScrollBar->isVisible());
+    EXPECT_EQ(EnabledActions(), (std::vector<B>{B::New, B::Open, B::Flags}));
+}
+
+TEST_F(WindowTest, ScrollRangesFollowTheVisiblePart) {
+    Button(B::New)->trigger();
+    for (const QSize size : {QSize(900, 700), QSize(500, 400), QSize(1400, 1200)}) {
+        SCOPED_TRACE(size.width());
+        Window->resize(size);
+        Settle();
+        const int w = std::min(Host->width(), LevelImageSize), h = std::min(Host->height(), LevelImageSize);
+        EXPECT_EQ(Controls->HorzScrollBar->maximum(), LevelImageSize - w);
+        EXPECT_EQ(Controls->HorzScrollBar->pageStep(), std::max(1, w));
+        EXPECT_EQ(Controls->VertScrollBar->maximum(), LevelImageSize - h);
+        EXPECT_EQ(Controls->HorzScrollBar->singleStep(), 16);
+        // Scrolled to the far end, the position stays inside the level after the next resize.
+        Controls->HorzScrollBar->setValue(LevelImageSize);
+        Controls->VertScrollBar->setValue(LevelImageSize);
+        EXPECT_EQ(Ed().Level->ScrollX, LevelImageSize - w);
+        EXPECT_EQ(Ed().Level->ScrollY, LevelImageSize - h);
+    }
+}
+
+TEST_F(WindowTest, PaletteClicksHoverTextsAndScaledObjects) {
+    Button(B::New)->trigger();
+    Controls->RadioButton3->click();
+    EXPECT_EQ(Ed().PalettePage, TPalettePage::Things);
+    EXPECT_FALSE(Controls->HorzScrollBar2->isVisible());
+    // The hover says "chest" from y 135 right of x 88; a click there chooses nothing.
+    const struct {
+        QPoint P;
+        const char* Status;
+    } hovers[] = {{{90, 140}, "Select chest"}, {{90, 180}, "Select chest"}, {{20, 200}, "Select npc"},
+                  {{60, 80}, "Select Frog"}};
+    for (const auto& h : hovers) {
+        Send(Controls->PaintBox1, QEvent::MouseMove, h.P);
+        EXPECT_EQ(Status(), h.Status);
+    }
+    ClickPalette({90, 140});
+    EXPECT_FALSE(Ed().Placing);
+    ClickPalette({90, 180});
+    EXPECT_TRUE(Ed().Placing);
+    EXPECT_EQ(Ed().Level->PickedKind, PickedChest);
+    EXPECT_EQ(Status(), "chest selected");
+
+    // Objects 12 and 23 tiles wide are shown at 7/8 and 3/8 of their size.
+    EditorObjects() = {{"Wide", 12, 1, std::vector<int>(12, 40)}, {"Wider", 23, 1, std::vector<int>(23, 41)}};
+    Ed().ObjectsLoaded();
+    ASSERT_TRUE(Controls->RadioButton1->isEnabled());
+    ASSERT_EQ(Controls->ComboBox1->count(), 2);
+    for (const auto& [index, shownWidth, tile] : {std::tuple{0, 12 * 14, 40}, std::tuple{1, 23 * 6, 41}}) {
+        SCOPED_TRACE(index);
+        Controls->ComboBox1->setCurrentIndex(index);
+        emit Controls->ComboBox1->activated(index);
+        EXPECT_TRUE(Controls->RadioButton1->isChecked());
+        const QImage shown = Controls->PaintBox1->grab().toImage();
+        const TPixel colour = TileColour(tile);
+        EXPECT_EQ(shown.pixel(shownWidth - 1, 2) & 0xFFFFFF,
+                  QColor(PixelRed(colour), PixelGreen(colour), PixelBlue(colour)).rgb() & 0xFFFFFF);
+        EXPECT_NE(shown.pixel(shownWidth, 2) & 0xFFFFFF, shown.pixel(shownWidth - 1, 2) & 0xFFFFFF);
+    }
+    Send(Controls->PaintBox1, QEvent::MouseMove, {1, 1});
+    EXPECT_EQ(Status(), "Select object Wider");
+}
+
+TEST_F(WindowTest, TheMoveCursorShowsWhilePlacing) {
+    Button(B::New)->trigger();
+    Controls->RadioButton3->click();
+    EXPECT_EQ(Controls->PaintBox1->cursor().shape(), Qt::ArrowCursor);
+    ClickPalette({20, 200});  // an image NPC follows the mouse
+    EXPECT_EQ(Controls->PaintBox1->cursor().shape(), Qt::SizeAllCursor);
+    TGameView* view = GameView();
+    ASSERT_NE(view, nullptr);
+    Send(view, QEvent::MouseMove, {100, 100});
+    EXPECT_EQ(view->cursor().shape(), Qt::SizeAllCursor);
+    Send(view, QEvent::MouseButtonPress, {100, 100});
+    Send(view, QEvent::MouseButtonRelease, {100, 100});
+    EXPECT_FALSE(Ed().Placing);
+    ASSERT_EQ(Ed().Level->NPCs.size(), 1u);
+    Send(view, QEvent::MouseMove, {400, 400});
+    EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
+    Send(Controls->PaintBox1, QEvent::MouseMove, {20, 200});
+    EXPECT_EQ(Controls->PaintBox1->cursor().shape(), Qt::ArrowCursor);
+}
+
+}  // namespace

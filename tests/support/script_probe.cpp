@@ -41,6 +41,8 @@ public:
     void DisplayFinalizing() override {}
     void DisplaySurfacesRestored() override {}
     void DisplayModesProbed() override {}
+    void HideToolWindows() override {}
+    void PlayEditedLevel(const std::string&) override {}
 };
 
 int Usage() {

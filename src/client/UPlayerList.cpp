@@ -55,8 +55,8 @@ TPListItem* RowAt(int index) {
 
 // Where the unread-message icon lies on "state.png".
 QPoint UnreadIconSpot(const TServerPlayer& p) {
-    if (StartsWith(p.UnreadMessages, "\"Mass message:")) return {158, 0};
-    if (StartsWith(p.UnreadMessages, "\"Guild message:")) return {174, 0};
+    if (StartsWith(p.UnreadMessages, "\"Mass message:\"")) return {158, 0};
+    if (StartsWith(p.UnreadMessages, "\"Guild message:\"")) return {174, 0};
     if (p.IsStaff) return {158, 16};
     return {142, 16};
 }

@@ -1,5 +1,7 @@
 #include "UServerPlayer.h"
 
+#include "ULevelObjects.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -70,7 +72,7 @@ void TServerPlayer::PlaySoundHere(const std::string& path, double x, double y) c
 
 void TServerPlayer::Draw(TLevelCanvas& canvas) { canvas.DrawCharacter(*this); }
 
-TServerPlayer::TServerPlayer(int playerId, bool isNPC) : PlayerId(playerId), FIsNPC(isNPC) {
+TServerPlayer::TServerPlayer(int playerId, bool isNPC) : TPeer(playerId), FIsNPC(isNPC) {
     X = 30.5;
     Y = 30;
     SwordImage = NewPlayerImage();

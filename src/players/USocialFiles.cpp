@@ -9,7 +9,6 @@
 #include "UFileWrite.h"
 #include "UHelpers.h"
 #include "UMessageLog.h"
-#include "UAdventureClient.h"
 #include "UOnlinePlayers.h"
 #include "UWire.h"
 #include "UServerPlayer.h"

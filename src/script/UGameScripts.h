@@ -13,4 +13,8 @@ public:
     bool EvaluateCoordinate(const std::string& expression, double& value) override;
     std::string ReplaceCodesForPlayer(const std::string& text, bool allowLineBreaks) override;
     void DropCompiledScripts() override;
+    std::unique_ptr<TLevelNPC> MakeWeaponNPC(const std::string& name, const std::string& script,
+                                             const std::string& image) override;
+    std::unique_ptr<TLevelNPC> MakeServerWeaponNPC(std::string_view properties) override;
+    void SendChangedNPCProps() override;
 };

@@ -456,9 +456,14 @@ void TEditorNPC::ClearCompiled() {
     if (Commands) {
         for (size_t i = 0; i < Commands->size(); ++i)
             if ((*Commands)[i]->Breakpoint) Breakpoints.push_back(static_cast<int>(i));
-        Commands.reset();
+        // A run in progress may still be walking this list: it is freed after the run.
+        RetireCommands(std::move(Commands));
     }
     PendingEvents.clear();
+    // A pending sleep or call belongs to the old code: the next timeout starts the new script at its top.
+    ResumeIndex = -1;
+    CallStack.Clear();
+    CurrentFunction.clear();
 }
 
 void TEditorNPC::IndexVariables(bool on) {

@@ -15,6 +15,7 @@
 
 #include "UAdventureLevel.h"
 #include "UServerPlayer.h"
+#include "UShownImages.h"
 
 class TPlayer;
 class TEditorNPC;
@@ -112,6 +113,37 @@ extern std::vector<std::string> CurrentFlags;
 // The local player of the current run or evaluation; its level is the one scripts read.
 extern TPlayer* ScriptPlayer;
 TAdventureLevel* ScriptLevel();
+// A command changed the player's colours in this run (the player's property sync reads it).
+extern bool ColorsChanged;
+// A level change asked by a script; the player's script runner carries it out and clears it.
+extern std::string ScriptWarpLevel;
+extern double ScriptWarpX, ScriptWarpY;
+
+// How many commands one run may execute, and all runs of one frame together; past either a run ends as
+// a stopped script, so a looping or recursing script cannot freeze the game. Settings of the client.
+extern int ScriptRunLimit;
+extern int ScriptFrameLimit;
+// What the current frame has left of ScriptFrameLimit (RunLevelScripts starts a new frame).
+extern long long FrameCommandsLeft;
+void StartScriptFrame();
+
+// The debugger's hold on a script: paused at DebuggerIndex of DebuggerNPC's commands; the step mode
+// chosen in its window (0 next, 1 next not recursive, 2 run, -1 nothing chosen); a stop at the first
+// command of the next script; the pass (0 events, 1 timeouts) in which the stop happened.
+extern bool DebuggerPaused;
+extern TEditorNPC* DebuggerNPC;
+extern int DebuggerStepMode;
+extern int DebuggerIndex;
+extern bool DebuggerStopNextScript;
+extern int DebuggerPass;
+
+// Runs in progress (nested runs count too). NPCs and weapon entries that go away meanwhile are kept
+// here until the outermost run has ended, so that no run touches a freed NPC.
+extern int ScriptRunDepth;
+void DisposeNPC(std::unique_ptr<TLevelNPC> npc);
+void FreeDisposedNPCs();
+// A compiled script that is replaced while a run may walk it is freed after the outermost run.
+void RetireCommands(std::unique_ptr<TCommandList> commands);
 
 // Nesting of compiling, checking, text functions and code expansion together. Past the limit an
 // expression part is the constant 0 and an expansion is empty, and the compilers record "Wrong value".
@@ -190,7 +222,8 @@ double EvaluateForPlayer(std::string_view text, TPlayer* player);
 // Expands the text codes for the player through a temporary NPC; "" without a player.
 std::string ReplaceCodesForPlayer(std::string_view text, bool allowLineBreaks, TPlayer* player);
 
-struct TDisplayedNPCImg;
+// showfile opens only documents: ".txt", ".png", ".gif", ".jpg".
+bool ScriptMayOpenFile(std::string_view name);
 
 // ---- the scripted NPC ----
 
@@ -209,9 +242,10 @@ public:
     TAdventureVariable SaveValues{"save"};
     int PartX = 0, PartY = 0, PartWidth = 0, PartHeight = 0;
     std::string InventoryFlag;
-    std::string PeltWith;
+    std::string PeltWithName;
+    bool ShotByPlayer = false;
     bool CreatedDone = false;
-    bool CanBeCarried = false, CanBePulled = false, CanBePushed = false;
+    bool CanBeCarriedFlag = false, CanBePulledFlag = false, CanBePushedFlag = false;
     int TimeoutTicks = 0;
     int ResumeIndex = -1;
     std::string CurrentFunction;
@@ -234,8 +268,51 @@ public:
     std::array<double, 4> ColorEffect{1.0, 1.0, 1.0, 1.0};
     double ZoomEffect = 1.0;
 
-    // Drawn as a character with a player's look.
+    // ---- the level's view of it ----
     bool ShownAsCharacter() const override { return FShownAsCharacter; }
+    bool ShownImageSize(int& width, int& height) const override;
+    bool ImageSize(int& width, int& height) const override { return ShownImageSize(width, height); }
+    bool DrawnAsCharacter() const override { return FShownAsCharacter; }
+    void PlaceAt(double x, double y, bool standIdle) override;
+    void ShownDrawables(std::vector<TDrawableObject*>& out) override;
+    void AddEvent(std::string_view event) override;
+    void PeltWith(std::string_view objectName) override { PeltWithName = std::string(objectName); }
+    void SetShotByPlayer(bool byLocalPlayer) override { ShotByPlayer = byLocalPlayer; }
+    bool CanBeCarried() const override { return CanBeCarriedFlag; }
+    bool CanBePushed() const override { return CanBePushedFlag; }
+    bool CanBePulled() const override { return CanBePulledFlag; }
+
+    // ---- object ----
+    // Moves it between level NPC lists (the old list hands over ownership); forgets its compiled code.
+    // Without a new level the caller receives it.
+    std::unique_ptr<TLevelNPC> SetLevel(TAdventureLevel* level);
+    void SetDefaultScript(const std::string& nickname);
+    bool NeedsEffectImage() const;
+    void SetImage(const std::string& name);
+    void ReleaseAllImages();
+    void SetVisible(bool value);
+    bool IsWeapon() const;
+    std::string EncodeNPCId() const;
+    void SetDefaultLook();
+    std::string DebuggerName() const;
+    // The centre used by commands: the middle of its picture, or (x, y) without one.
+    void Centre(double& cx, double& cy) const;
+
+    // ---- runs ----
+    void RunEvent(const std::string& event, TPlayer* player);
+    void RunScript(TPlayer* player);
+    void ExecuteCommands(TCommandList* list, int start, int end);
+    void AddStateFlags();
+    void GiveNPCItem(int item);
+    void HurtNPC(double power, double x, double y);
+    void ExecuteAssignment(const TAdventureCommand& command);
+    // Drawing and the timeout count-down.
+    double GetDepth() override;
+    void Draw(TLevelCanvas& canvas) override;
+    void TimeoutTick(TPlayer* player);
+    // The frame's count-down of the shown stat change.
+    void StepTimers();
+
     void SetShownAsCharacter(bool value) { FShownAsCharacter = value; }
     // Movement passes through it.
     bool DontBlock() const override { return FDontBlock; }
@@ -296,6 +373,12 @@ public:
     TAdventureVariable* LevelVariable(std::string_view name, bool create);
 
 private:
+    void ExecuteCommand(const TAdventureCommand& c, int& i, TCommandList& list);
+    void ExecuteAppearance(const TAdventureCommand& c);
+    void ExecuteObjects(const TAdventureCommand& c);
+    std::string ArgText(const std::string& arg);
+    double Arg(const TAdventureCommand& c, int index);
+    void RefreshEffectImage();
     std::unique_ptr<TAdventureOperation> CompileExpressionAt(std::string_view text, bool booleanContext, int pos);
     std::unique_ptr<TAdventureOperation> CompileOperand(std::string_view text, bool booleanContext, int pos);
     void CompileCommand(int row, std::string_view statement, int pos, std::string_view args, int argsPos);

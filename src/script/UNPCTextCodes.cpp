@@ -27,7 +27,10 @@ std::string TEditorNPC::CodeForPlayer(char code, TServerPlayer* p, int colorSlot
     case '2': return ImageFileName(p->ShieldImage.get());
     case '3': return ImageFileName(p->HeadImage.get());
     case '5': return p->Riding() ? ImageFileName(p->HorseImage()) : "";
-    case '6': return p->CarriedNPC ? BareFileName(p->CarriedNPC->GetImageName()) : "";
+    case '6': {
+        const auto* carried = dynamic_cast<const TEditorNPC*>(p->CarriedNPC);
+        return carried ? BareFileName(carried->GetImageName()) : "";
+    }
     case '7': return ImageFileName(p->BowImage.get());
     case '8': return ImageFileName(p->BodyImage.get());
     case 'C': {

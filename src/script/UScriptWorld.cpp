@@ -149,6 +149,63 @@ public:
         return -1;
     }
     double Random() override { return GameRandom().Real(); }
+
+    bool RelayMode() override { return ::RelayMode; }
+    // The weapon list holds scripted NPCs once weapons run their scripts; until then none is a weapon.
+    bool IsWeaponNPC(const TEditorNPC*) override { return false; }
+    std::string WeaponNameOf(const TEditorNPC*) override { return ""; }
+    void AddWeaponNPC(const std::string&, std::unique_ptr<TEditorNPC>, const std::string&) override {}
+    bool FirstHead(std::string& image, bool& voice, std::array<int, 5>& colors) override {
+        return GameWindows().FirstHead(image, voice, colors);
+    }
+    int ItemSprite(int) override { return -1; }
+
+    // The player's hits, its horse and the level's objects are made by the players' object code; these
+    // answer once it takes them.
+    bool PlayerCanBeHurt() override { return false; }
+    void HurtPlayer(double, double, double) override {}
+    void HitOtherPlayer(TServerPlayer*, TEditorNPC*, int, double, double) override {}
+    void DismountPlayer() override {}
+    void FreeCarriedBomb() override {}
+    void LayItem(int, double, double) override {}
+    void RemoveObject(TObjectFamily family, int index) override {
+        TAdventureLevel* level = ScriptLevel();
+        if (!level || index < 0) return;
+        auto erase = [index](auto& list) {
+            if (size_t(index) < list.size()) list.erase(list.begin() + index);
+        };
+        switch (family) {
+        case TObjectFamily::Items: erase(level->Extras); break;
+        case TObjectFamily::Bombs: erase(level->Bombs); break;
+        case TObjectFamily::Explosions: erase(level->Explosions); break;
+        case TObjectFamily::Flying: erase(level->Flying); break;
+        case TObjectFamily::Horses: erase(level->Horses); break;
+        case TObjectFamily::Baddies: erase(level->Baddies); break;
+        }
+    }
+    void PutBaddy(int, int, const std::string&, double, double, bool) override {}
+    void RemoveBaddies() override {}
+    void HitBaddy(int, int, double, double) override {}
+    void PutBomb(int, double, double, bool) override {}
+    void ExplodeBomb(int) override {}
+    void PutExplosion(int, int, double, double, bool) override {}
+    void AddLeap(int, double, double) override {}
+    void ShootFlying(int, bool, double, double, int, int) override {}
+    void CreateFlying(int, double, double, double, double, int) override {}
+    void ReflectFlying(int, bool, bool, bool) override {}
+    void AddHorse(const std::string&, int, double, double) override {}
+    void TakeHorse(int, TEditorNPC*) override {}
+    void PutEditorObject(int, int, int) override {}
+    // Online requests come with the client's message builders.
+    void SendNPCDel(TEditorNPC*) override {}
+    void SendPutNPC(const std::string&, const std::string&, double, double) override {}
+    // The tint, the tileset palette, the letters and the maps belong to the main window's pictures.
+    void SetScreenTint(double, double, double, double) override {}
+    void SetBackPalette(const std::string&) override {}
+    void SetLetters(const std::string&) override {}
+    void SetMap(bool, const std::string&, const std::string&, int, int) override {}
+    void ShowURL(const std::string& address) override { GameWindows().ShowURL(address); }
+    void OpenGameFile(const std::string& file) override { GameWindows().OpenGameFile(file); }
 };
 
 TScriptWorld* InstalledWorld = nullptr;

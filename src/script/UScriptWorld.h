@@ -6,10 +6,13 @@
 // The local player is ScriptPlayer (UNPC.h) and its level ScriptLevel(); the engine reads their fields
 // directly. What is not built yet answers "offline, none, empty".
 #pragma once
+#include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class TEditorNPC;
 class TServerPlayer;
 
 // The object families that scripts count, read and hit-test.
@@ -66,6 +69,55 @@ public:
 
     // Uniform in [0, 1), from the game's seedable generator.
     virtual double Random() = 0;
+
+    // ---- what NPC runs need besides reading ----
+    // Every client runs every NPC (the server relays).
+    virtual bool RelayMode() = 0;
+    // The NPC is one of the script player's weapons; the name of that weapon ("" when none).
+    virtual bool IsWeaponNPC(const TEditorNPC* npc) = 0;
+    virtual std::string WeaponNameOf(const TEditorNPC* npc) = 0;
+    // toweapons: the NPC copy becomes the weapon of that name (replacing one of the same name); online
+    // the server hears of it with the NPC's id. The world owns the copy from here.
+    virtual void AddWeaponNPC(const std::string& name, std::unique_ptr<TEditorNPC> npc, const std::string& npcId) = 0;
+    // The first head of the head list: image, voice flag, five colours; false when the list is empty.
+    virtual bool FirstHead(std::string& image, bool& voice, std::array<int, 5>& colors) = 0;
+    // The sprite drawn for an item kind over an NPC (-1 for none).
+    virtual int ItemSprite(int item) = 0;
+
+    // The player and its level's objects. Positions are tiles; `send` reports the change online.
+    virtual bool PlayerCanBeHurt() = 0;
+    virtual void HurtPlayer(double dx, double dy, double hearts) = 0;
+    virtual void HitOtherPlayer(TServerPlayer* player, TEditorNPC* by, int power, double x, double y) = 0;
+    virtual void DismountPlayer() = 0;
+    virtual void FreeCarriedBomb() = 0;
+    virtual void LayItem(int item, double x, double y) = 0;
+    // removeitem, removebomb, removeexplo, removearrow, removehorse: the object goes away (online reported
+    // where the family is).
+    virtual void RemoveObject(TObjectFamily family, int index) = 0;
+    virtual void PutBaddy(int type, int power, const std::string& image, double x, double y, bool custom) = 0;
+    virtual void RemoveBaddies() = 0;
+    virtual void HitBaddy(int index, int power, double dx, double dy) = 0;
+    virtual void PutBomb(int power, double x, double y, bool owned) = 0;
+    virtual void ExplodeBomb(int index) = 0;
+    virtual void PutExplosion(int length, int power, double x, double y, bool owned) = 0;
+    virtual void AddLeap(int kind, double x, double y) = 0;
+    virtual void ShootFlying(int kind, bool weapon, double x, double y, int dir, int value) = 0;
+    virtual void CreateFlying(int kind, double dx, double dy, double x, double y, int value) = 0;
+    virtual void ReflectFlying(int index, bool mirrorX, bool mirrorY, bool weapon) = 0;
+    virtual void AddHorse(const std::string& image, int dir, double x, double y) = 0;
+    virtual void TakeHorse(int index, TEditorNPC* rider) = 0;
+    virtual void PutEditorObject(int object, int x, int y) = 0;
+    // Online requests of NPC commands.
+    virtual void SendNPCDel(TEditorNPC* npc) = 0;
+    virtual void SendPutNPC(const std::string& image, const std::string& script, double x, double y) = 0;
+    // The world around the play field.
+    virtual void SetScreenTint(double red, double green, double blue, double alpha) = 0;
+    virtual void SetBackPalette(const std::string& file) = 0;
+    virtual void SetLetters(const std::string& file) = 0;
+    virtual void SetMap(bool mini, const std::string& image, const std::string& levels, int scaleX, int scaleY) = 0;
+    // A web address for the web-address window; a game document to open after the same question.
+    virtual void ShowURL(const std::string& address) = 0;
+    virtual void OpenGameFile(const std::string& file) = 0;
 };
 
 // The world the engine uses: the installed one, or the game's.

@@ -7,8 +7,10 @@
 
 #include "UCommaList.h"
 #include "UMessageLog.h"
+#include "UOnlinePlayers.h"
 #include "UServerPlayer.h"
 #include "USocialFiles.h"
+#include "UWire.h"
 
 namespace {
 
@@ -195,6 +197,21 @@ TEST_F(SocialFilesTest, HistoryStaysUnderItsLimit) {
     EXPECT_EQ(tail[1], "last");
     EXPECT_LT(tail.size() / 2, MaxMessageLogRead / line.size() + 2);
     for (size_t i = 0; i < tail.size(); i += 2) EXPECT_TRUE(tail[i].starts_with("Opposite (") || tail[i].starts_with("You ("));
+}
+
+TEST_F(SocialFilesTest, SentMessagesAreLoggedForEachRecipient) {
+    for (int id : {7, 300}) {
+        OtherPlayers.push_back(std::make_unique<TServerPlayer>(id));
+        OtherPlayers.back()->Account = "p" + std::to_string(id);
+    }
+    const std::string prefix = RecipientPrefix({7, 300});
+    EXPECT_EQ(prefix, std::string("\x20\x22\x20\x27\x22\x4c", 6));
+    LogSentPrivateMessage(prefix + "hi,there");
+    LogSentPrivateMessage(prefix + AutoReplyText);
+    LogSentPrivateMessage(prefix);
+    for (const auto& p : OtherPlayers)
+        EXPECT_EQ(p->LoadMessageLog(), (std::vector<std::string>{"You (" + Time() + "):", "hi,there"})) << p->Account;
+    OtherPlayers.clear();
 }
 
 }  // namespace

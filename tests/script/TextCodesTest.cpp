@@ -5,6 +5,7 @@
 #include "UFlags.h"
 #include "UGameScripts.h"
 #include "UNPC.h"
+#include "UPlayerProps.h"
 #include "USignCodec.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "UArrays.h"
+#include "UHelpers.h"
 #include "UGameFiles.h"
 #include "UPlayerFlags.h"
 
@@ -59,6 +60,19 @@ TFakeScriptWorld::TFakeScriptWorld() {
 }
 
 TFakeScriptWorld::~TFakeScriptWorld() {
+    WeaponNPCs.clear();
+    Player->HUDItems.clear();
+    Player->FollowingNPCs.clear();
+    FreeDisposedNPCs();
+    ScriptRunLimit = 1000000;
+    ScriptFrameLimit = 2000000;
+    StartScriptFrame();
+    DebuggerPaused = false;
+    DebuggerNPC = nullptr;
+    DebuggerStepMode = -1;
+    DebuggerStopNextScript = false;
+    ScriptWarpLevel.clear();
+    RestrictedRun = false;
     SetScriptWorld(nullptr);
     ScriptPlayer = nullptr;
     PlayerFlags.Clear();
@@ -144,4 +158,48 @@ int TFakeScriptWorld::TestCompu(double x, double y) {
         if (std::fabs(o.X + 1 - x) <= 1 && std::fabs(o.Y + 1 - y) <= 1) return static_cast<int>(i);
     }
     return -1;
+}
+
+void TFakeScriptWorld::Call(const std::string& name, std::initializer_list<double> numbers, const std::string& text) {
+    std::string line = name;
+    char sep = ' ';
+    for (double n : numbers) {
+        line += sep + RealToText(n);
+        sep = ',';
+    }
+    if (!text.empty()) line += sep + text;
+    Calls.push_back(line);
+}
+
+bool TFakeScriptWorld::IsWeaponNPC(const TEditorNPC* npc) { return !WeaponNameOf(npc).empty(); }
+
+std::string TFakeScriptWorld::WeaponNameOf(const TEditorNPC* npc) {
+    for (auto& [name, w] : WeaponNPCs)
+        if (w.get() == npc) return name;
+    return "";
+}
+
+void TFakeScriptWorld::AddWeaponNPC(const std::string& name, std::unique_ptr<TEditorNPC> npc, const std::string&) {
+    Call("weapon", {}, name);
+    for (auto& [n, w] : WeaponNPCs)
+        if (n == name) {
+            // Replaced during a run: the old NPC stays until the run is over.
+            DisposeNPC(std::move(w));
+            w = std::move(npc);
+            return;
+        }
+    WeaponNPCs.emplace_back(name, std::move(npc));
+}
+
+bool TFakeScriptWorld::FirstHead(std::string& image, bool& voice, std::array<int, 5>& colors) {
+    image = "head2.png";
+    voice = true;
+    colors = {1, 2, 3, 4, 5};
+    return true;
+}
+
+void TFakeScriptWorld::RemoveObject(TObjectFamily family, int index) {
+    Call("remove", {double(int(family)), double(index)});
+    auto& list = Objects[family];
+    if (index >= 0 && size_t(index) < list.size()) list.erase(list.begin() + index);
 }

@@ -2,6 +2,7 @@
 #include "UCharacterScript.h"
 
 #include "UConstArrays.h"
+#include "UPlayerProps.h"
 #include "UText.h"
 
 namespace {

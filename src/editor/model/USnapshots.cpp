@@ -15,6 +15,7 @@
 #include "UFileWrite.h"
 #include "UNPC.h"
 #include "UPngWriter.h"
+#include "UPlayerProps.h"
 #include "UText.h"
 
 namespace {

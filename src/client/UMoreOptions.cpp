@@ -243,8 +243,10 @@ void SaveOptions() {
     flag("dontsavepasswords", o.dontsavepasswords);
     flag("dontusedirectx7", o.dontusedirectx7);
     text("fullscreenmode", o.fullscreenmode);
-    number("scriptrunlimit", o.scriptrunlimit);
-    number("scriptframelimit", o.scriptframelimit);
+    // The script limits are written only when someone changed them, so the usual file keeps its keys.
+    const TGameOptions defaults;
+    if (o.scriptrunlimit != defaults.scriptrunlimit) number("scriptrunlimit", o.scriptrunlimit);
+    if (o.scriptframelimit != defaults.scriptframelimit) number("scriptframelimit", o.scriptframelimit);
     if (!WriteConfigFile(ConfigFilePath(), lines))
         std::fprintf(stderr, "Orlum: could not write %s\n", ConfigFilePath().c_str());
 

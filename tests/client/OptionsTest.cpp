@@ -33,6 +33,10 @@ TEST_F(WindowsTest, ConfigurationFileReadingCases) {
              EXPECT_EQ(GameOptions.font, "No Such Family");
          }},
         {"loadcolorsfromserver=\n", [] { EXPECT_TRUE(GameOptions.loadcolorsfromserver); }},
+        {"scriptrunlimit=5000\n", [] {
+             EXPECT_EQ(GameOptions.scriptrunlimit, 5000);
+             EXPECT_EQ(GameOptions.scriptframelimit, 2000000);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.File);
@@ -177,4 +181,15 @@ TEST_F(WindowsTest, OptionsWindowShowsAndAppliesItsControls) {
     EXPECT_EQ(GameOptions.fullscreenmode, "800x600");
     EXPECT_NE(ConfigText().find("musicon=false\n"), std::string::npos);
     EXPECT_NE(ConfigText().find("dontusedirectx7=true\n"), std::string::npos);
+}
+
+// The scripts' command limits go into the file only once they differ from the built-in ones.
+TEST_F(WindowsTest, ScriptLimitsAreWrittenOnlyWhenChanged) {
+    PutGameFolder();
+    Start();
+    GameOptions.scriptframelimit = 3000000;
+    SaveOptions();
+    const std::string text = ConfigText();
+    EXPECT_EQ(text.find("scriptrunlimit="), std::string::npos);
+    EXPECT_NE(text.find("\nscriptframelimit=3000000\n"), std::string::npos);
 }

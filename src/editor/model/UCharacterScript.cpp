@@ -1,4 +1,3 @@
-#include "UPlayerProps.h"
 #include "UCharacterScript.h"
 
 #include "UConstArrays.h"

@@ -1,4 +1,3 @@
-#include "UPlayerProps.h"
 #include "USnapshots.h"
 
 #include <algorithm>

@@ -102,30 +102,31 @@ press Right 0.3
 shot 13-resized-window
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
-# A second game for the NPCs. Each walk right along the road ends against the next NPC, which keeps
-# the steps in line; a step down from the road touches the NPC below.
+# A second game for the NPCs below the east road, five tiles apart. The player walks about ten tiles a
+# second: along the road to above the next NPC, then a step down touches it.
 start_training
 press Up 3.0
 press Right 0.4
 press Down 0.4
 shot 14-greeter-words
-press Right 0.6
 press Up 0.15
-press Right 0.2
+press Right 0.3
 press Down 0.3
 shot 15-board-text
+# Up turns the pages of the text box and closes it.
 press Up 0.1
-press Right 0.8
-press Up 0.15
-press Right 0.2
-press Down 0.3
+press Up 0.1
+press Up 0.1
+press Right 0.4
+press Down 0.4
 shot 16-gardener-rupees
 press Up 0.15
 press Down 0.3
 shot 17-gardener-thanks
 shot 18-campfire
-sleep 0.1
-shot 19-campfire-later
+# Its frames change every fifth of a second: the next picture is taken two frames later.
+sleep 0.3
+import -window root "$ORLUM_CHECK_OUT/19-campfire-later.png"; echo "shot 19-campfire-later"
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
 # A third game from the start for the fight route.
@@ -170,6 +171,9 @@ press q 0.15
 press d 0.15
 sleep 0.5
 shot 31-bomb
+# Three seconds after it was laid it explodes.
+sleep 2.2
+shot 31-bomb-exploded
 # North to the road, then east into the meadow of the soldiers; swing the sword at them.
 press Up 2.5
 press Right 6

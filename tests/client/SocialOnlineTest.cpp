@@ -1,0 +1,148 @@
+// The social windows in an online game: server lines through the dispatcher, the client's answers
+// recorded with their exact bytes, the windows answering the lower layers as the program's own do.
+#include "ClientFixture.h"
+#include "RecordingClient.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QLineEdit>
+
+#include "UClientInterfaces.h"
+#include "UMessageEditor.h"
+#include "UOnlinePlayers.h"
+#include "UPlayer.h"
+#include "UPlayerIcons.h"
+#include "UPlayerList.h"
+#include "UPlayerProps.h"
+#include "UProfileEdit.h"
+#include "UServerMessage.h"
+#include "UServerMessages.h"
+#include "USocialFiles.h"
+#include "UWire.h"
+
+namespace {
+
+constexpr int ClPrivateMessage = 28, ClWantProfile = 80, ClProfile = 81;
+
+class SocialOnlineTest : public ClientTest {
+protected:
+    std::unique_ptr<TPlayer> Local;
+    std::unique_ptr<TRecordingClient> Client;
+    TServerMessages Dispatcher;
+    TClientGameWindows Windows;
+
+    void SetUp() override {
+        ClientTest::SetUp();
+        SetSocialFolder((root / "config").string());
+        SetSocialClock([] { return int64_t(1700000000000); });
+        BuddyAccounts.clear();
+        IgnoredAccounts.clear();
+        Local = std::make_unique<TPlayer>();
+        Local->PlayerId = 1;
+        Local->Nickname = "Me";
+        Local->Account = "me";
+        SetLocalPlayer(Local.get());
+        Client = std::make_unique<TRecordingClient>();
+        SetOnline(true);
+        InstallInterface<TGameWindows>(&Windows);
+        new TPlayerList();
+        new TServerMessage();
+        new TProfileEdit();
+        TPlayerListInstance->show();
+    }
+    void TearDown() override {
+        FreeMessageEditors();
+        delete TProfileEditInstance;
+        delete TServerMessageInstance;
+        delete TPlayerListInstance;
+        ForgetOnlineGame();
+        InstallInterface<TGameWindows>(&Fakes().Windows);
+        SetOnline(false);
+        Client.reset();
+        FreePlayerIcons();
+        SetLocalPlayer(nullptr);
+        Local.reset();
+        SetSocialClock(nullptr);
+        SetSocialFolder("");
+        ClientTest::TearDown();
+    }
+    void Line(int id, const std::string& payload) {
+        Dispatcher.ServerLine(*Client, std::string(1, static_cast<char>(id + 32)) + payload);
+    }
+    TServerPlayer* Arrive(int id, const std::string& nick, const std::string& account) {
+        Line(8, EncodeInt2(id) + PlayerPropEntry(0, FormatTextProp(nick)) + PlayerPropEntry(34, FormatTextProp(account)));
+        return FindOtherPlayer(id);
+    }
+    static TMessageEditor* ShownReadWindow() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = dynamic_cast<TMessageEditor*>(w); m && m->isVisible() && !m->SendMode) return m;
+        return nullptr;
+    }
+};
+
+TEST_F(SocialOnlineTest, MessageArrivesIsReadAnsweredAndLogged) {
+    TServerPlayer* zed = Arrive(20, "zed", "zed");
+    TServerPlayer* amy = Arrive(21, "amy", "amy");
+    ASSERT_TRUE(zed && amy);
+    EXPECT_EQ(TPlayerListInstance->IndexOfPlayer(amy), TPlayerListInstance->IndexOfPlayer(zed) + 1);
+    Line(37, EncodeInt2(21) + "\"hello there\"");
+    EXPECT_EQ(amy->UnreadMessages, "\"hello there\"");
+    // Unread first in its group.
+    EXPECT_EQ(TPlayerListInstance->IndexOfPlayer(amy) + 1, TPlayerListInstance->IndexOfPlayer(zed));
+    EXPECT_EQ(amy->LoadMessageLog().at(1), "\"hello there\"");
+
+    TPlayerListInstance->ActivateRow(TPlayerListInstance->IndexOfPlayer(amy));
+    TMessageEditor* read = ShownReadWindow();
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->MessageBrowser->toPlainText().contains("hello there"));
+    read->findChild<QPushButton*>("Button4")->click();  // Reply
+    read->findChild<QPlainTextEdit*>("RichEdit1")->setPlainText(QStringLiteral("fine, thanks\nand you?"));
+    read->findChild<QPushButton*>("Button4")->click();  // Send
+    EXPECT_EQ(Client->LinesOf(ClPrivateMessage),
+              std::vector<std::string>{EncodeInt2(1) + EncodeInt2(21) + "\"fine, thanks\",\"and you?\""});
+    const std::vector<std::string> log = amy->LoadMessageLog();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_TRUE(log[0].starts_with("You ("));
+}
+
+TEST_F(SocialOnlineTest, IgnoredPlayerGetsTheAutoReply) {
+    TServerPlayer* ivy = Arrive(22, "Ivy", "Ivy");
+    TPlayerListInstance->ListView1->selectionModel()->select(
+        TPlayerListInstance->Model->index(TPlayerListInstance->IndexOfPlayer(ivy), 0), QItemSelectionModel::Select);
+    TPlayerListInstance->PrepareMenu();
+    TPlayerListInstance->IgnoreItem()->trigger();
+    EXPECT_EQ(IgnoredAccounts, std::vector<std::string>{"ivy"});
+    Line(37, EncodeInt2(22) + "psst");
+    EXPECT_TRUE(ivy->UnreadMessages.empty());
+    EXPECT_EQ(Client->LinesOf(ClPrivateMessage), std::vector<std::string>{EncodeInt2(1) + EncodeInt2(22) + AutoReplyText});
+    EXPECT_TRUE(ivy->LoadMessageLog().empty());
+}
+
+TEST_F(SocialOnlineTest, ProfilesAreAskedForStoredShownAndSent) {
+    TServerPlayer* gil = Arrive(23, "Gil", "gil");
+    TPlayerListInstance->ListView1->selectionModel()->select(
+        TPlayerListInstance->Model->index(TPlayerListInstance->IndexOfPlayer(gil), 0), QItemSelectionModel::Select);
+    TPlayerListInstance->ProfileClick();
+    EXPECT_EQ(Client->LinesOf(ClWantProfile).size(), 1u);
+    std::string payload;
+    std::vector<std::string> fields = {"gil", "Gil Green", "33", "male", "Hills", "", "gil@example.org", "http://g.org/",
+                                       "the well", "Slowly.", "3h", "12", "4", "5", "1700/60", "70", "90", "2", "false"};
+    for (const std::string& f : fields) payload += static_cast<char>(f.size() + 32) + f;
+    Line(75, payload);
+    const std::vector<std::string> stored = gil->LoadProfile();
+    ASSERT_EQ(stored.size(), 18u);
+    EXPECT_EQ(stored[0], "Gil Green");
+    EXPECT_EQ(TProfileEditInstance->Player, gil);
+    EXPECT_EQ(TProfileEditInstance->findChild<QLineEdit*>("Edit1")->text(), QStringLiteral("Gil Green"));
+    EXPECT_EQ(TProfileEditInstance->findChild<QLineEdit*>("Edit12")->text(), QStringLiteral("1700/60"));
+
+    // The own profile, edited and sent.
+    TProfileEditInstance->EditOwnProfile(true);
+    TProfileEditInstance->findChild<QLineEdit*>("Edit1")->setText(QStringLiteral("Me Too"));
+    TProfileEditInstance->findChild<QLineEdit*>("Edit6")->setText(QStringLiteral("http://me.org/"));
+    TProfileEditInstance->findChild<QPushButton*>("Button2")->click();
+    const std::string sent = Client->LinesOf(ClProfile).at(0);
+    EXPECT_EQ(sent, std::string("\x22me\x26Me Too\x20\x21-\x20\x20\x20\x2ehttp://me.org/\x20\x20"));
+}
+
+}  // namespace

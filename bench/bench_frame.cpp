@@ -1,6 +1,8 @@
 // The cost of one full frame at 1024 x 768 on a busy scene: the local player's tick (walking back
 // and forth, so that the view buffer scrolls) plus drawing the play field and the status display,
 // with 9 levels around the player, 50 other players, 100 NPC pictures and 20 animated pictures.
+// A second scene adds a fight: 200 enemies, 100 shots and 50 explosions, topped up every frame and
+// spread over the nine levels with a third of each in the player's own.
 // Printed as a share of the 50 ms frame; the goal is at most 4 %.
 //
 // Needs the assembled game folder (the pictures, animations and levels): by default the "game"
@@ -9,6 +11,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,12 +21,14 @@
 
 #include "UAdventureLevel.h"
 #include "UArrays.h"
+#include "UComputer.h"
 #include "UCompositionRoot.h"
 #include "UDisplay.h"
 #include "UGameFiles.h"
 #include "UGameInput.h"
 #include "UGlobals.h"
 #include "UImageAnimation.h"
+#include "ULevelObjects.h"
 #include "UOrlumImage.h"
 #include "UPlayer.h"
 #include "UPlayerRender.h"
@@ -167,7 +172,60 @@ void OneFrame() {
     RenderPlayerFrame(*s.Player);
 }
 
-void BM_Frame(benchmark::State& state) {
+// The level of the k-th of `count` objects: the first third in the player's own level (the centre of
+// the nine), the rest around it in turn.
+size_t FightLevelOf(int k, int count) {
+    if (k < count / 3) return 4;
+    const size_t other = size_t(k) % 8;
+    return other < 4 ? other : other + 1;
+}
+
+// Tops every level's enemies, shots and explosions up to their share of the counts.
+void KeepFightCounts() {
+    TPlayer& p = *Scene->Player;
+    const auto place = [](int k, int salt) { return 4 + double((k * 37 + salt * 11) % 52); };
+    std::array<int, 9> baddies{}, shots{}, blasts{};
+    for (int k = 0; k < 200; ++k) ++baddies[FightLevelOf(k, 200)];
+    for (int k = 0; k < 100; ++k) ++shots[FightLevelOf(k, 100)];
+    for (int k = 0; k < 50; ++k) ++blasts[FightLevelOf(k, 50)];
+    for (size_t l = 0; l < 9; ++l) {
+        TAdventureLevel* level = p.NeighbourLevels[l];
+        if (!level) continue;
+        static int serial = 0;
+        while (int(level->Baddies.size()) < baddies[l]) {
+            ++serial;
+            auto b = std::make_unique<TComputer>(&p, place(serial, 1), place(serial, 2), serial % 10, serial % 200,
+                                                 "Halt!", "Ouch", "Ha!");
+            b->Level = level;
+            level->Baddies.push_back(std::move(b));
+        }
+        while (int(level->Flying.size()) < shots[l]) {
+            ++serial;
+            auto f = std::make_unique<TAdventureFlying>();
+            f->X = place(serial, 3);
+            f->Y = place(serial, 4);
+            const int dir = serial % 4;
+            f->Sprite = FirstArrowSprite + dir;
+            f->DX = dir == 1 ? -0.8 : dir == 3 ? 0.8 : 0;
+            f->DY = dir == 0 ? -0.8 : dir == 2 ? 0.8 : 0;
+            level->Flying.push_back(std::move(f));
+        }
+        while (int(level->Explosions.size()) < blasts[l]) {
+            ++serial;
+            auto e = std::make_unique<TAdventureExplosion>();
+            e->X = place(serial, 5);
+            e->Y = place(serial, 6);
+            e->Part = serial % 9;
+            e->Power = 1 + serial % 3;
+            e->Sprite = ExplosionSpriteOf(e->Part, 0);
+            level->Explosions.push_back(std::move(e));
+        }
+    }
+    // The fight goes on: the player is never worn down to a respawn.
+    p.SetHearts(p.GetFullHearts());
+}
+
+void MeasureFrames(benchmark::State& state, bool fight) {
     if (!Scene) {
         state.SkipWithError("no scene (game folder missing)");
         return;
@@ -175,6 +233,11 @@ void BM_Frame(benchmark::State& state) {
     double seconds = 0;
     int64_t frames = 0;
     for (auto _ : state) {
+        if (fight) {
+            state.PauseTiming();
+            KeepFightCounts();
+            state.ResumeTiming();
+        }
         const auto t0 = std::chrono::steady_clock::now();
         OneFrame();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -183,10 +246,14 @@ void BM_Frame(benchmark::State& state) {
     }
     const double share = frames ? seconds / double(frames) / 0.050 * 100 : 0;
     state.counters["percent_of_50ms_frame"] = share;
-    std::printf("one frame: %.3f ms = %.2f %% of the 50 ms frame (goal: at most 4 %%)\n",
-                frames ? seconds / double(frames) * 1000 : 0.0, share);
+    std::printf("%s: %.3f ms = %.2f %% of the 50 ms frame (goal: at most 4 %%)\n",
+                fight ? "one fight frame" : "one frame", frames ? seconds / double(frames) * 1000 : 0.0, share);
 }
+
+void BM_Frame(benchmark::State& state) { MeasureFrames(state, false); }
+void BM_FightFrame(benchmark::State& state) { MeasureFrames(state, true); }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FightFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
@@ -204,5 +271,7 @@ int main(int argc, char** argv) {
     if (const char* shot = std::getenv("ORLUM_BENCH_SHOT"); shot && Scene) Scene->Target.Image().save(shot);
     SetLocalPlayer(nullptr);
     Scene.reset();
+    // The levels the player went through, freed while the pictures they show are still known.
+    OnlineLevels.clear();
     return 0;
 }

@@ -1,6 +1,7 @@
 // Binary level files come from users, other programs and servers: every version is read and a
 // damaged file gives what could be read, never a crash or a write outside the board.
 #include "UAdventureLevel.h"
+#include "UGameFiles.h"
 #include "ULevelFiles.h"
 #include "UServerFiles.h"
 #include "UWiring.h"
@@ -10,10 +11,12 @@
 #include <cstdlib>
 #include <string_view>
 
-// Enemies load their pictures by name: offline, without a server, nothing is fetched.
+// Enemies load their pictures by name: offline, without a server or a game folder, nothing is found.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static TNoServerFiles files;
     InstallInterface<TServerFiles>(&files);
+    SetProgramFolder("/nonexistent-orlum-game/");
+    SetLevelFolder("/nonexistent-orlum-game/");
     return 0;
 }
 

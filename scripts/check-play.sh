@@ -2,7 +2,11 @@
 # Plays the training level under a virtual display and takes a screenshot after each step:
 # the start screen, "&Training" on "tutorial_b-4.orlum", walking, the sign's text box, a walk into
 # the neighbouring level below, Alt+Enter to full screen and back, the world map, the pause box and
-# a resized window. The pictures go to the folder
+# a resized window. A second run from the start takes the fight route: cut a bush, open the rupee
+# chest, lift and throw a vase, lay a green rupee and take it back, choose the Bow in the weapon menu
+# (Q) and fire it, choose the Bomb and lay one, walk east to the soldiers, fight one and take the
+# heart from the chest beside them. The bow and the bomb fire once the weapons' scripts run. Walking
+# is timed, so on a slow machine a step may fall short. The pictures go to the folder
 # given (default /tmp/orlum-check); look at them, they are not checked automatically.
 #
 #   bash scripts/check-play.sh [output folder]     (after the release build of scripts/play.sh)
@@ -89,6 +93,77 @@ sleep 1
 focus_game
 press Right 0.3
 shot 13-resized-window
+kill $pid 2>/dev/null
+wait $pid 2>/dev/null
+exit 0
+'
+# The fight route, from the start again.
+xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
+set -u
+shot() { sleep 0.4; import -window root "$ORLUM_CHECK_OUT/$1.png"; echo "shot $1"; }
+press() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; sleep 0.3; }
+"$ORLUM_CHECK_GAME" > "$ORLUM_CHECK_OUT/orlum-fight.log" 2>&1 &
+pid=$!
+sleep 3
+start=$(xdotool search --onlyvisible --name . | head -1)
+[ -n "$start" ] && xdotool windowfocus --sync "$start" 2>/dev/null
+xdotool key alt+t
+sleep 2
+id=$(xdotool search --name "^Orlum$" | tail -1)
+[ -n "$id" ] && xdotool windowfocus --sync "$id" 2>/dev/null
+# East of the start, then up against the bush: the sword (S) cuts it.
+press Right 0.5
+press Up 0.5
+press s 0.15
+shot 21-bush-cut
+# On up to the chest: walking against it opens it (a red rupee, 30).
+press Up 0.5
+shot 22-rupee-chest
+# The vase to the right: A lifts it, S throws it.
+press Right 0.3
+press a 0.15
+shot 23-vase-lifted
+press s 0.15
+shot 24-vase-thrown
+# Hold S and press A to choose an item (over the head), A lays it; stepping onto it takes it back.
+xdotool keydown s; sleep 0.2
+press a 0.15
+xdotool keyup s; sleep 0.2
+shot 25-item-chosen
+press a 0.15
+shot 26-rupee-laid
+press Right 0.2
+sleep 0.5
+shot 27-rupee-taken
+# The weapon menu: Q opens it, Left goes to the Bow, Q closes it, D fires.
+press q 0.15
+shot 28-weapon-menu
+press Left 0.15
+shot 29-bow-chosen
+press q 0.15
+press d 0.15
+shot 30-bow-fired
+# Back to the Bomb, and lay one.
+press q 0.15
+press Right 0.15
+press q 0.15
+press d 0.15
+sleep 0.5
+shot 31-bomb
+# North to the road, then east into the meadow of the soldiers; swing the sword at them.
+press Up 2.5
+press Right 6
+shot 32-meadow
+for i in 1 2 3 4 5 6; do press s 0.15; done
+shot 33-fight
+for i in 1 2 3 4 5 6; do press s 0.15; done
+shot 34-fight-on
+# The heart chest lies north-west of them.
+press Up 1.0
+press Left 0.6
+press Up 0.5
+sleep 0.5
+shot 35-heart-chest
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
 exit 0

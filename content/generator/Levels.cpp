@@ -30,6 +30,8 @@ struct LevelSource {
     std::string verses[3];
   };
   std::vector<Baddy> baddies;
+  // npc X Y IMAGE ("-" for none), then the script's lines up to endnpc.
+  std::vector<TNPCRecord> npcs;
 };
 
 LevelSource LoadLevelSource(const std::string& path) {
@@ -53,6 +55,17 @@ LevelSource LoadLevelSource(const std::string& path) {
       if (i == lines.size()) fail("sign without endsign");
       ++i;
       s.signs.push_back(sign);
+    } else if (w[0] == "npc" && w.size() == 4) {
+      TNPCRecord npc;
+      npc.X = std::stoi(w[1]);
+      npc.Y = std::stoi(w[2]);
+      npc.Image = w[3] == "-" ? "" : w[3];
+      // Script lines are joined with the byte 0xA7, as level files store them.
+      for (size_t first = ++i; i < lines.size() && lines[i] != "endnpc"; ++i)
+        npc.Script += (i == first ? "" : "\xA7") + lines[i];
+      if (i == lines.size()) fail("npc without endnpc");
+      ++i;
+      s.npcs.push_back(npc);
     } else if (w[0] == "chest" && w.size() == 5) {
       s.chests.push_back({std::stoi(w[1]), std::stoi(w[2]), w[3], std::stoi(w[4])});
       ++i;
@@ -243,6 +256,7 @@ void WriteLevels(Output& out, const std::string& src, const TileTable& tiles) {
         baddy->Setup(b.x, b.y, b.type, b.verses[0], b.verses[1], b.verses[2]);
         level.Baddies.push_back(std::move(baddy));
       }
+      for (auto& n : s.npcs) level.NPCs.push_back(std::make_unique<TPlainNPC>(n));
       std::string bytes;
       TLevelWriteReport report = level.SaveBinary(bytes);
       if (!report.Faithful()) throw std::runtime_error(name + ": the level file cannot hold " + report.Changes[0]);

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     auto sprites = gen::LoadSprites(src + "/tables/sprites.txt");
     out.Write("arrays.dat", gen::BuildArrays(src + "/tables/arrays.txt", tiles, sprites));
     gen::WritePictures(out, tiles, sprites);
+    gen::WriteNPCPictures(out);
     gen::WriteBuiltInPictures(pictures, gen::BuildTileset(tiles));
     gen::WriteAdminIcons(pictures);
     gen::WriteTextFiles(out, src, tiles);

@@ -20,6 +20,8 @@ void WriteBuiltInPictures(Output& out, const Canvas& tileset);
 void WriteButtonGlyphs(Output& out);
 // The level editor's tool-bar pictures, "EDITOR_" + each button's picture name.
 void WriteEditorIcons(Output& out);
+// The training world's NPC pictures: the notice board and the campfire's four frames.
+void WriteNPCPictures(Output& out);
 // Varnok's icons (PNG), into the folder "varnok/".
 void WriteAdminIcons(Output& out);
 

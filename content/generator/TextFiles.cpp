@@ -13,7 +13,46 @@ void CopyFont(Output& out, const std::string& src) {
   out.Write("DejaVuSans-Bold.LICENSE.txt", ReadFile(ORLUM_FONT_LICENCE));
 }
 
+namespace {
+// Rich text of the script reference: "= " lines are headings, "- name: text" lines entries whose name
+// is bold, other lines paragraphs.
+std::string RtfEscaped(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c == '\\' || c == '{' || c == '}') out += '\\', out += char(c);
+    else if (c >= 128) {
+      static const char* hex = "0123456789abcdef";
+      out += "\\'";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else out += char(c);
+  }
+  return out;
+}
+
+std::string CommandsRtf(const std::vector<std::string>& lines) {
+  std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Sans;}}\\fs20\n";
+  for (const std::string& line : lines) {
+    if (line.empty()) continue;
+    if (line.rfind("= ", 0) == 0) {
+      rtf += "{\\b\\fs24 " + RtfEscaped(line.substr(2)) + "}\\par\n";
+    } else if (line.rfind("- ", 0) == 0) {
+      const std::string entry = line.substr(2);
+      const size_t colon = entry.find(": ");
+      if (colon == std::string::npos) rtf += "{\\b " + RtfEscaped(entry) + "}\\par\n";
+      else rtf += "{\\b " + RtfEscaped(entry.substr(0, colon)) + "}: " + RtfEscaped(entry.substr(colon + 2)) + "\\par\n";
+    } else {
+      rtf += RtfEscaped(line) + "\\par\n";
+    }
+  }
+  return rtf + "}\n";
+}
+}  // namespace
+
 void WriteTextFiles(Output& out, const std::string& src, const TileTable& tiles) {
+  // the script reference the NPC script editor shows beside the script
+  out.Write("commands.rtf", CommandsRtf(ReadLines(src + "/text/commands.txt")));
+
   // heads: the file is its own readable source; lines end with CR LF like the game's other lists
   std::string heads;
   for (auto& line : ReadLines(src + "/text/headsconfig.txt"))

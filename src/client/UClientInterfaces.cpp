@@ -2,10 +2,16 @@
 
 #include "UAdventure.h"
 #include "UClientWindows.h"
+#include "UConnectFrame.h"
+#include "UOpenURL.h"
+#include "UPlayerProps.h"
+#include "UServerPlayer.h"
+#include "UServerMessage.h"
 #include "UDisplayModes.h"
 #include "ULanguage.h"
 #include "UMoreOptions.h"
 #include "UOnlinePlayers.h"
+#include "UPlayKeys.h"
 #include "UQtMessageBox.h"
 #include "UText.h"
 
@@ -34,7 +40,9 @@ void TClientGameWindows::ShowReconnectWindow(std::string_view text) {
 bool TClientGameWindows::ChatLineActive() { return Adventure && Adventure->ChatActive; }
 
 void TClientGameWindows::ToggleChatLine() {
-    // Nothing yet: entering and leaving the chat line comes with the play-mode keyboard.
+    if (!Adventure) return;
+    if (Adventure->ChatActive) LeaveChatLine();
+    else EnterChatLine();
 }
 
 bool TClientGameWindows::ServerMessageVisible() { return WindowVisible(TServerMessageInstance); }
@@ -43,12 +51,50 @@ void TClientGameWindows::HideServerMessage() {
     if (TServerMessageInstance) TServerMessageInstance->hide();
 }
 
-void TClientGameWindows::ReleaseMapHint() {
-    // Nothing yet: the main window's hint window comes with the play-mode mouse.
-}
+void TClientGameWindows::ReleaseMapHint() { ::ReleaseMapHint(); }
 
 void TClientGameWindows::RefreshPlayerListRow(int playerId) {
     if (TPlayerListInstance) TPlayerListInstance->RefreshPlayer(FindOtherPlayer(playerId), true, false, false);
+}
+
+// Nothing yet: the player list comes with the social windows.
+void TClientGameWindows::PlayerListAdd(int playerId) {}
+void TClientGameWindows::PlayerListRemove(int playerId) {}
+void TClientGameWindows::PlayerListResort(int playerId) {}
+void TClientGameWindows::PlayerListSort(bool now) {}
+void TClientGameWindows::HidePlayerList() {}
+
+std::string TClientGameWindows::FirstHeadImage() { return HeadList.empty() ? std::string() : HeadList.front().ImageFile; }
+
+int TClientGameWindows::HeadVoice(std::string_view image) {
+    const TAdventureHead* head = FindHeadByImage(image);
+    return head ? (head->Male ? 1 : 0) : -1;
+}
+
+void TClientGameWindows::SetIdentityNickname(std::string_view nickname) {
+    Nickname = std::string(nickname);
+    SaveNicknames();
+}
+
+void TClientGameWindows::ShowServerMessage(std::string_view text, bool richText) {
+    if (!TServerMessageInstance) return;
+    if (richText) {
+        TServerMessageInstance->ShowRTF(text);
+        return;
+    }
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        const size_t lf = text.find('\n', start);
+        lines.emplace_back(text.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start));
+        if (lf == std::string_view::npos) break;
+        start = lf + 1;
+    }
+    TServerMessageInstance->ShowHTML(lines);
+}
+
+void TClientGameWindows::ShowProfile(const std::vector<std::string>& fields, bool own) {
+    // Nothing yet: the profile window comes with the social windows.
 }
 
 void TClientGameWindows::DisplayFinalizing() { DisplayFinalize(); }
@@ -71,16 +117,49 @@ void TClientGameWindows::DisplayModesProbed() {
 
 void TClientGameWindows::HideToolWindows() {
     // The editor's own tool windows are hidden by the editor.
-    QWidget* const windows[] = {TMoreOptionsInstance, TControlsFrameInstance, TPlayerListInstance,
-                                TEditCharacterInstance, TEditSignsInstance, TLinkListInstance,
-                                TLinkOptionsInstance, TEditBaddyInstance, TOptionsInstance,
-                                TShowCodesInstance, TLoadLevelInstance, TEditPersonInstance,
-                                TPersonActionInstance, TChestEditInstance, TEditFlagsInstance,
-                                TOpenURLInstance, TReconnectFrameInstance, TDebuggerFrameInstance};
+    QWidget* const windows[] = {TMoreOptionsInstance, TControlsFrameInstance, TPlayerListInstance, TOptionsInstance,
+                                TLoadLevelInstance, TOpenURLInstance, TReconnectFrameInstance, TDebuggerFrameInstance};
     for (QWidget* w : windows)
         if (w) w->hide();
 }
 
 void TClientGameWindows::PlayEditedLevel(const std::string& levelFile) {
     if (Adventure) Adventure->PlayEditedLevel(levelFile);
+}
+
+void TClientGameWindows::ShowURL(std::string_view address) { ::ShowURL(address); }
+
+void TClientGameWindows::OpenGameFile(std::string_view path) { OpenWithAssociatedProgram(path); }
+
+void TClientGameWindows::DebuggerStopped() {
+    // Nothing yet: the debugger window comes with its own work; a stopped script waits for its buttons.
+}
+
+void TClientGameWindows::DebuggerStepped() {
+    // Nothing yet: the debugger window comes with its own work.
+}
+
+bool TClientGameWindows::FirstHead(std::string& image, bool& voice, std::array<int, 5>& colors) {
+    if (HeadList.empty()) return false;
+    const TAdventureHead& head = HeadList.front();
+    image = head.ImageFile;
+    voice = head.Male;
+    for (size_t i = 0; i < colors.size(); ++i) {
+        const int c = ColorIndex(head.ColourNames[i]);
+        colors[i] = c >= 0 ? c : 0;
+    }
+    return true;
+}
+
+bool TClientGameWindows::Head(int index, std::string& name, std::string& image, std::array<int, 5>& colors, QImage& icon) {
+    if (index < 0 || index >= static_cast<int>(HeadList.size())) return false;
+    const TAdventureHead& head = HeadList[size_t(index)];
+    name = head.Name;
+    image = head.ImageFile;
+    icon = head.Icon;
+    for (size_t i = 0; i < colors.size(); ++i) {
+        const int c = ColorIndex(head.ColourNames[i]);
+        colors[i] = c >= 0 ? c : 0;
+    }
+    return true;
 }

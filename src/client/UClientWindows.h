@@ -1,6 +1,6 @@
 // The client's windows besides the main window, its editor controls and the start screen. Each is created once at start-up
 // in a fixed order and lives for the run; a window that is not built out yet is an empty, hidden shell
-// here, and each built one has its own module.
+// here, and each built one has its own module. The level editor's dialogs belong to its controls.
 #pragma once
 #include <QDialog>
 
@@ -27,17 +27,7 @@
     };                                                   \
     extern Class* Class##Instance;
 
-ORLUM_SHELL_WINDOW(TEditSigns)
-ORLUM_SHELL_WINDOW(TLinkList)
-ORLUM_SHELL_WINDOW(TLinkOptions)
-ORLUM_SHELL_WINDOW(TEditBaddy)
-ORLUM_SHELL_WINDOW(TShowCodes)
-ORLUM_SHELL_WINDOW(TEditPerson)
-ORLUM_SHELL_WINDOW(TPersonAction)
-ORLUM_SHELL_WINDOW(TChestEdit)
-ORLUM_SHELL_WINDOW(TEditFlags)
 ORLUM_SHELL_WINDOW(TDebuggerFrame)
-ORLUM_SHELL_WINDOW(TEditCharacter)
 
 #undef ORLUM_SHELL_WINDOW
 

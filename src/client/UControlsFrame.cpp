@@ -56,10 +56,10 @@ private:
 };
 }  // namespace
 
-TControlsGrid::TControlsGrid(TControlsFrame& owner, QWidget* parent) : QTableWidget(parent), FOwner(owner) {}
+TControlsGrid::TControlsGrid(TControlsFrame& owner, QWidget* parent) : QTableWidget(parent), FOwner(&owner) {}
 
 bool TControlsGrid::event(QEvent* event) {
-    if (FOwner.Waiting()) {
+    if (FOwner && FOwner->Waiting()) {
         if (event->type() == QEvent::ShortcutOverride) {
             // No shortcut fires while a cell waits for its key.
             event->accept();
@@ -67,7 +67,7 @@ bool TControlsGrid::event(QEvent* event) {
         }
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
-            if (!key->isAutoRepeat() && FOwner.FormKeyDown(key->key(), key->modifiers() & Qt::KeypadModifier)) {
+            if (!key->isAutoRepeat() && FOwner->FormKeyDown(key->key(), key->modifiers() & Qt::KeypadModifier)) {
                 event->accept();
                 return true;
             }
@@ -79,7 +79,8 @@ bool TControlsGrid::event(QEvent* event) {
 void TControlsGrid::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid()) FOwner.StringGrid1MouseDown(index.row(), index.column(), event->button() == Qt::RightButton);
+    if (index.isValid() && FOwner)
+        FOwner->StringGrid1MouseDown(index.row(), index.column(), event->button() == Qt::RightButton);
     event->accept();
 }
 
@@ -151,6 +152,7 @@ TControlsFrame::TControlsFrame(QWidget* parent) : TGameDialog(parent) {
 }
 
 TControlsFrame::~TControlsFrame() {
+    StringGrid1->Detach();
     ClearLanguageRoutine(TLanguageSlot::Controls, this);
     if (TControlsFrameInstance == this) TControlsFrameInstance = nullptr;
 }

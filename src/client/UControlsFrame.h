@@ -19,13 +19,15 @@ class TControlsFrame;
 class TControlsGrid : public QTableWidget {
 public:
     explicit TControlsGrid(TControlsFrame& owner, QWidget* parent);
+    // The window is going away: the grid asks it nothing more.
+    void Detach() { FOwner = nullptr; }
 
 protected:
     bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    TControlsFrame& FOwner;
+    TControlsFrame* FOwner;
 };
 
 class TControlsFrame : public TGameDialog, public TTranslatable {

@@ -18,6 +18,7 @@
 #include "UGameView.h"
 #include "UGlobals.h"
 #include "UHelpers.h"
+#include "UPlayKeys.h"
 #include "UPlayer.h"
 #include "UPlayerIcons.h"
 #include "UPlayerRender.h"
@@ -105,6 +106,7 @@ void AdoptGameView() {
         view->installEventFilter(Events);
     }
     view->setGeometry(0, 0, host->width(), host->height());
+    AttachPlayMouse(view);
     view->setFocusPolicy(Qt::StrongFocus);
     view->show();
     view->setFocus();
@@ -287,7 +289,7 @@ void DrawFrame() {
                 back->Blit(c.X, c.Y, *icons, c.SrcX, c.SrcY, c.Width, c.Height, true);
     } else {
         if (!LoadingPicture.isNull()) LoadingPicture = QImage();
-        if (TPlayer* p = Player()) RenderPlayerFrame(*p);
+        if (TPlayer* p = Player()) DrawPlayField(*p);
     }
     if (ShowBytesPerSecond) status = "b:" + IntToText(BytesPerSecond);
     if (!status.empty()) DrawText(*back, status, cw - 100, ch - 100);

@@ -173,7 +173,8 @@ void LoadOptions() {
             ApplyFullScreenModeName(v);
         }
     } else {
-        o.language = G(QLocale::system().nativeLanguageName());
+        // The locale in use (the system's, unless the program set another).
+        o.language = G(QLocale().nativeLanguageName());
     }
     if (OptionsStore()) {
         if (auto v = StoreRead("nickname"); v && !v->empty()) Nickname = *v;
@@ -289,6 +290,9 @@ void ApplyOptions() {
     NetOptions.NoUdp = o.noudp;
     NetOptions.FixedPort = o.fixedport;
     NetOptions.FixedUdpPort = o.fixedudpport;
+    NetOptions.NoMassMessages = o.nomassmessages;
+    NetOptions.NoToAlls = o.notoalls;
+    NetOptions.LoadColorsFromServer = o.loadcolorsfromserver;
     SoundFxOn = o.soundfxon;
     MusicOn = o.musicon;
     UseWinamp = o.usewinamp;

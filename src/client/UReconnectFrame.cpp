@@ -6,6 +6,7 @@
 #include "UGlobals.h"
 #include "UPlayKeys.h"
 #include "UPlayer.h"
+#include "UPlayerRender.h"
 #include "UServerListFrame.h"
 #include "UText.h"
 

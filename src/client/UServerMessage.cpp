@@ -72,17 +72,7 @@ void TServerMessage::ShowRTF(std::string_view bytes) {
     if (!RTFMessageCaption.empty()) setWindowTitle(FromGameText(RTFMessageCaption));
     // The document is built from runs, never from markup.
     RichEdit1->clear();
-    QTextCursor cursor(RichEdit1->document());
-    const QFont base = RichEdit1->font();
-    for (const TRichRun& run : ReadRichText(bytes)) {
-        QTextCharFormat f;
-        f.setFontWeight(run.Bold ? QFont::Bold : QFont::Normal);
-        f.setFontItalic(run.Italic);
-        f.setFontUnderline(run.Underline);
-        f.setFontPointSize(run.HalfPoints > 0 ? run.HalfPoints / 2.0 : base.pointSizeF() > 0 ? base.pointSizeF() : 10);
-        if (run.HasColor) f.setForeground(QColor::fromRgb(run.Color));
-        cursor.insertText(run.Text, f);
-    }
+    FillRichDocument(*RichEdit1->document(), ReadRichText(bytes), RichEdit1->font());
     RichEdit1->moveCursor(QTextCursor::Start);
     Pages->setCurrentWidget(RichEdit1);
     ShowOverGame();

@@ -8,12 +8,15 @@
 #include <memory>
 
 #include "UAdventure.h"
+#include "UAdventureClient.h"
 #include "UConnectFrame.h"
 #include "UDisplay.h"
 #include "UGameFiles.h"
 #include "UGameInput.h"
 #include "UGlobals.h"
+#include "UMoreOptions.h"
 #include "UImageAnimation.h"
+#include "UPlayKeys.h"
 #include "UPlayer.h"
 #include "UPlayerProps.h"
 #include "UPlayerRender.h"
@@ -63,9 +66,9 @@ std::string LoadPictures() {
     RenderImages.Sprites = Pictures.Sprites.get();
     RenderImages.Tileset = Pictures.Tileset.get();
     RenderImages.StateIcons = Pictures.StateIcons.get();
-    RenderImages.MiniMap = Pictures.MiniMap.get();
     RenderImages.Bomb1 = Pictures.Bomb1.get();
     RenderImages.Bomb2 = Pictures.Bomb2.get();
+    RenderImages.MiniMap = Pictures.MiniMap.get();
     return missing;
 }
 
@@ -95,6 +98,7 @@ void CreatePlayer(bool keepPlace) {
     ThePlayer = std::make_unique<TPlayer>();
     TPlayer& p = *ThePlayer;
     SetLocalPlayer(&p);
+    if (!Nickname.empty()) p.Nickname = Nickname;
     // The character chosen on the start screen: head and the colours of its entry.
     if (HeadIndex >= 0 && HeadIndex < int(HeadList.size())) {
         const TAdventureHead& head = HeadList[size_t(HeadIndex)];
@@ -107,46 +111,23 @@ void CreatePlayer(bool keepPlace) {
         p.Colors[5] = 18;
     }
     p.LoadImages();
+    if (OnlineSession && !ServerHost.empty()) {
+        // Online the server says where the player is: no level until it sends one.
+        p.WaitingForLevel = 0;
+        p.EntryX = 30.5;
+        p.EntryY = 30;
+        p.LevelFile.clear();
+        p.Level = nullptr;
+        // The connection makes itself the current one; a failure shows the reconnect window.
+        TAdventureClient* old = CurrentClient();
+        auto* fresh = new TAdventureClient();
+        if (CurrentClient() != fresh) delete fresh;
+        else if (old && old != fresh) delete old;
+    }
     p.Respawn(keepPlace);
     p.Renderer->RebuildViewBuffer();
 }
 
-namespace {
-
-// Keys of the play field: held keys go to the input object; the chat line gets them only while
-// the chat is active.
-class TKeyForwarder : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        const QEvent::Type type = event->type();
-        if (type == QEvent::ApplicationDeactivate || type == QEvent::WindowDeactivate) {
-            if (GameInput) GameInput->ReleaseAllKeys();
-            return false;
-        }
-        if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
-        if (!Adventure || !GameInput || Adventure->Mode != 0 || !ThePlayer) return false;
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget || widget->window() != Adventure) return false;
-        // Propagated key events pass here once per parent: take the one for the focus widget.
-        QWidget* focus = QApplication::focusWidget();
-        if (focus ? widget != focus : widget != Adventure) return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        // The player's keys rest while Alt or Ctrl is held (the window's own combinations).
-        ModifierKeyDown = type == QEvent::KeyPress && (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier));
-        if (Adventure->ChatActive && widget == Adventure->Edit1) return false;
-        // Alt+Enter is the window's (full screen).
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & Qt::AltModifier))
-            return false;
-        const bool keypad = key->modifiers() & Qt::KeypadModifier;
-        if (type == QEvent::KeyPress) GameInput->KeyDown(key->key(), keypad, key->isAutoRepeat());
-        else GameInput->KeyUp(key->key(), keypad, key->isAutoRepeat());
-        // The chat line does not take keys while the chat is not active.
-        return widget == Adventure->Edit1;
-    }
-};
-
-}  // namespace
 
 void FreeWorldMapPicture() {
     Pictures.MapAnimation.reset();
@@ -154,10 +135,9 @@ void FreeWorldMapPicture() {
 }
 
 void AttachSessionToWindow() {
-    static QPointer<QObject> forwarder;
-    if (forwarder || !Adventure) return;
-    forwarder = new TKeyForwarder(Adventure);
-    qApp->installEventFilter(forwarder);
+    static QPointer<QObject> attached;
+    if (attached == Adventure || !Adventure) return;
+    attached = Adventure;
+    InstallPlayKeys();
     QObject::connect(Adventure, &QObject::destroyed, [] { FreeSession(); });
-    if (Adventure->Edit1) Adventure->Edit1->setFocusPolicy(Qt::ClickFocus);
 }

@@ -1,16 +1,516 @@
 #include "UServerMessages.h"
 
+#include "UAdventureClient.h"
+#include "UAdventureLevel.h"
+#include "UComputer.h"
+#include "UFileWrite.h"
+#include "UGameFiles.h"
+#include "UGameWindows.h"
+#include "UGlobals.h"
+#include "UHelpers.h"
+#include "UNPCScripts.h"
 #include "UOnlinePlayers.h"
+#include "UPeer.h"
 #include "UPlayer.h"
+#include "UPlayerProps.h"
 #include "UReceivedFiles.h"
+#include "USignCodec.h"
+#include "UShell.h"
+#include "UText.h"
+#include "UWire.h"
+
+#include <algorithm>
+
+int TimeVar = 0;
+
+namespace {
+
+constexpr int BoardCells = 64;
+constexpr int MaxTile = 4095;
+constexpr int FileTimeBytes = 5;
+
+bool InBoard(int x, int y) { return x >= 0 && x < BoardCells && y >= 0 && y < BoardCells; }
+
+TAdventureLevel* Receiving() { return LocalPlayer ? LocalPlayer->ReceivingLevel : nullptr; }
+
+std::string_view PopFrontName(std::vector<std::string>& names, std::string& out) {
+    out.clear();
+    if (!names.empty()) {
+        out = names.front();
+        names.erase(names.begin());
+    }
+    return out;
+}
+
+// "§" separates the lines of server texts.
+std::string StoredToLines(std::string_view text) {
+    std::string out(text);
+    std::replace(out.begin(), out.end(), '\xA7', '\n');
+    return out;
+}
+
+// A file name from the server with ".gif" when it is a bare name without extension; whether it may be
+// kept is the received-file rule's to say, so nothing is cut off first.
+std::string ReceivedFileName(std::string_view name) { return GifNameWhenBare(name); }
+
+void ForgetServerNPC(TServerPlayer* npc) {
+    if (TLevelNPC* level = npc ? PlayerNPC(npc) : nullptr) ForgetNPC(level);
+}
+
+}  // namespace
+
+bool ReceivingCurrentLevel() { return LocalPlayer && LocalPlayer->Level && Receiving() == LocalPlayer->Level; }
+
+TServerPlayer* TServerMessages::GetLevelPlayer(int index) {
+    if (index < 0 || index >= static_cast<int>(LevelPlayers.size())) return nullptr;
+    return LevelPlayers[static_cast<size_t>(index)];
+}
+
+TServerPlayer* TServerMessages::FindLevelPlayer(int playerId) {
+    for (TServerPlayer* p : LevelPlayers)
+        if (p && p->PlayerId == playerId) return p;
+    return nullptr;
+}
+
+// ---- lines and raw blocks ----
 
 void TServerMessages::ServerLine(TAdventureClient& client, std::string_view line) {
-    // Nothing yet: the handlers of the server messages come with online play.
+    if (line.empty()) return;
+    HandleLine(client, static_cast<unsigned char>(line[0]) - 32, line.substr(1));
+}
+
+void TServerMessages::HandleLine(TAdventureClient& client, int id, std::string_view payload) {
+    TPlayer* me = LocalPlayer;
+    TWireReader r(payload);
+    switch (id) {
+        case SvLevelName:
+            LevelArrived(client, payload, nullptr);
+            break;
+        case SvLevelLink:
+            if (TAdventureLevel* level = Receiving()) {
+                auto link = std::make_unique<TEditorLink>();
+                try {
+                    link->ParseLine(payload);
+                } catch (const TConversionError&) {
+                    break;
+                }
+                link->LevelName = ReceivedLevelName(link->LevelName);
+                if (!link->LevelName.empty()) AddLevelObject(level->Links, std::move(link));
+            }
+            break;
+        case SvBaddyProps: {
+            TAdventureLevel* level = Receiving();
+            const int index = r.ReadByte();
+            if (!level || !r.Ok()) break;
+            TComputer* baddy = level->FindBaddy(index);
+            if (!baddy) {
+                auto made = std::make_unique<TComputer>(nullptr, 30.5, 30, 0, index, "", "", "");
+                made->Level = level;
+                baddy = AddLevelObject(level->Baddies, std::move(made));
+                if (!baddy) break;
+            }
+            baddy->SetBaddyProps(r.ReadRest());
+            break;
+        }
+        case SvNPCProps:
+            // Scripted NPCs come with the NPC runtime; the id is checked here already.
+            break;
+        case SvLevelChest:
+            LevelChest(payload);
+            break;
+        case SvLevelSign:
+            LevelSign(payload);
+            break;
+        case SvCurrentLevelName: {
+            const std::string name = ReceivedLevelName(payload);
+            if (!me || name.empty()) break;
+            me->LevelName = name;
+            if (me->Level) me->Level->FileName = name;
+            me->CurrentLevelName = name;
+            me->RespawnLevel = name;
+            break;
+        }
+        case SvBoardModify:
+            BoardModify(payload);
+            break;
+        case SvOtherPlayerProps:
+            OtherPlayerProps(payload);
+            break;
+        case SvPlayerProps:
+            LoginStage = std::max(LoginStage, 1);
+            if (me) me->ApplyProps(payload);
+            client.FirstPropsPending = false;
+            break;
+        case SvIsLeader:
+            if (ReceivingCurrentLevel()) client.IsLeader = true;
+            break;
+        case SvToAll:
+            ToAll(payload);
+            break;
+        case SvPlayerWarp:
+            PlayerWarp(client, payload);
+            break;
+        case SvWarpFailed: {
+            if (me) {
+                me->LoadFailed = 1;
+                me->LoadFailedTimer = 40;
+            }
+            std::string dropped;
+            PopFrontName(client.RequestedLevels, dropped);
+            break;
+        }
+        case SvDisconnectMessage:
+            client.DisconnectText = std::string(payload);
+            break;
+        case SvNPCRemoveFromLevels: {
+            const int npcId = r.ReadInt3();
+            if (!r.Ok() || npcId < 1) break;
+            if (TServerPlayer* npc = FindServerNPC(npcId))
+                if (auto owned = TakeNPC(PlayerNPC(npc))) PutNPC(std::move(owned), nullptr);
+            break;
+        }
+        case SvFlagSet:
+            LoginStage = std::max(LoginStage, 2);
+            if (me && !payload.empty()) me->SetFlag(payload);
+            break;
+        case SvNPCDel: {
+            const int npcId = r.ReadInt3();
+            if (r.Ok() && npcId >= 1) ForgetServerNPC(FindServerNPC(npcId));
+            break;
+        }
+        case SvFileUpToDate:
+            NamedFileAnswer(client, payload, true);
+            break;
+        case SvFlagDel:
+            if (me) me->DeleteFlag(payload);
+            break;
+        case SvImgProps: {
+            const int playerId = r.ReadInt2();
+            if (!r.Ok() || playerId < 1 || !ReceivingCurrentLevel()) break;
+            if (TServerPlayer* p = FindLevelPlayer(playerId)) p->SetNPCImgProps(r.ReadRest());
+            break;
+        }
+        case SvAdminMessage:
+            if (!payload.empty())
+                Shell().ShowMessageBox("Administrator Message", StoredToLines(payload), TMsgButtons::Ok,
+                                       TMsgIcon::Information);
+            break;
+        case SvPrivateMessage:
+            PrivateMessage(client, payload);
+            break;
+        case SvPlayerHurtDir: {
+            if (!me || payload.size() < 2 || !ReceivingCurrentLevel()) break;
+            // The push of the next hurt, -4..4 in sixteenths.
+            me->HurtDX = std::clamp((static_cast<unsigned char>(payload[0]) - 32) / 16.0 - 4, -4.0, 4.0);
+            me->HurtDY = std::clamp((static_cast<unsigned char>(payload[1]) - 32) / 16.0 - 4, -4.0, 4.0);
+            break;
+        }
+        case SvLevelModTime:
+            if (TAdventureLevel* level = Receiving())
+                if (payload.size() >= FileTimeBytes) {
+                    level->Stamp = std::string(payload.substr(0, FileTimeBytes));
+                    level->SaveWebLevel(CurrentWebServer(), level->Stamp);
+                }
+            break;
+        case SvServerMessage:
+            ServerMessage(payload);
+            break;
+        case SvTimeVar: {
+            const int value = r.ReadInt4();
+            if (r.Ok()) TimeVar = value;
+            break;
+        }
+        case SvRelayMode:
+            RelayMode = true;
+            break;
+        case SvFileUnavailable:
+            NamedFileAnswer(client, payload, false);
+            break;
+        case SvProfile:
+            Profile(payload);
+            break;
+        case SvNPCDelInLevel: {
+            const std::string_view levelName = r.ReadShortText();
+            const int npcId = r.ReadInt3();
+            if (!r.Ok() || payload.size() < 5 || npcId < 1) break;
+            const std::string bare = ReceivedLevelName(levelName);
+            TAdventureLevel* level = bare.empty() ? nullptr : FindLoadedLevel(bare);
+            if (!level) break;
+            for (const auto& npc : level->NPCs)
+                if (TServerPlayer* p = NPCPlayer(npc.get()); p && p->PlayerId == npcId) {
+                    ForgetNPC(npc.get());
+                    break;
+                }
+            break;
+        }
+        case SvClearLevelNPCs:
+            ClearLevelNPCs(Receiving(), FirstServerNPCId);
+            break;
+        case SvShowText:
+            ShowText(payload);
+            break;
+        default:
+            break;  // unknown ids, and the actions of other players (they come with the level objects)
+    }
 }
 
 void TServerMessages::ServerRawBlock(TAdventureClient& client, std::string_view block) {
-    // Nothing yet: the level board and the files sent as raw blocks come with online play.
+    if (block.empty()) return;
+    const int id = static_cast<unsigned char>(block[0]) - 32;
+    if (id == SvLevelBoard) {
+        if (block.size() < 1 + BoardTiles * 2) return;
+        const std::string board(block.substr(1, BoardTiles * 2));
+        LevelArrived(client, {}, &board);
+    } else if (id == SvFile) {
+        ReceivedFile(client, block);
+    }
 }
+
+void TServerMessages::LevelArrived(TAdventureClient& client, std::string_view changes, const std::string* board) {
+    LoginStage = std::max(LoginStage, 5);
+    client.IsLeader = false;
+    TPlayer* me = LocalPlayer;
+    if (!me) return;
+    std::string name;
+    PopFrontName(client.RequestedLevels, name);
+    if (me->WaitingForLevel) {
+        me->WaitingForLevel = 0;
+        if (!name.empty()) me->LevelFile = name;
+        me->ReceiveLevel(changes, board, true);
+        return;
+    }
+    // A cached copy was entered: the server sends what changed since its time stamp.
+    TAdventureLevel* level = name.empty() ? nullptr : FindLoadedLevel(name);
+    if (!level) level = me->Level;
+    me->ReceivingLevel = level;
+    if (!level) return;
+    if (board) {
+        level->Links.clear();
+        level->Signs.clear();
+        me->ApplyFullBoard(level, *board);
+    } else {
+        me->ApplyBoardChanges(level, changes);
+    }
+}
+
+void TServerMessages::BoardModify(std::string_view payload) {
+    TPlayer* me = LocalPlayer;
+    TAdventureLevel* level = Receiving();
+    if (!me || !level || payload.size() < 4) return;
+    const int x = static_cast<unsigned char>(payload[0]) - 32, y = static_cast<unsigned char>(payload[1]) - 32;
+    const int width = static_cast<unsigned char>(payload[2]) - 32, height = static_cast<unsigned char>(payload[3]) - 32;
+    if (width <= 0 || height <= 0) return;
+    if (payload.size() < 4 + 2 * static_cast<size_t>(width) * static_cast<size_t>(height)) return;
+    // A tile that is no tile number keeps the board's own; cells off the board are skipped by the writer.
+    std::vector<std::vector<int>> columns(static_cast<size_t>(width), std::vector<int>(static_cast<size_t>(height)));
+    TAdventureLevel* target = level == me->Level ? me->Level : level;
+    for (int j = 0; j < height; ++j)
+        for (int i = 0; i < width; ++i) {
+            const size_t at = 4 + 2 * (static_cast<size_t>(i) + static_cast<size_t>(width) * j);
+            int tile = DecodeInt2(payload.substr(at, 2));
+            if (tile < 0 || tile > MaxTile) tile = InBoard(x + i, y + j) ? target->Board.GetTile(x + i + (y + j) * 64) : 0;
+            columns[static_cast<size_t>(i)][static_cast<size_t>(j)] = tile;
+        }
+    me->ModifyBoard(x, y, false, columns);
+}
+
+void TServerMessages::LevelChest(std::string_view payload) {
+    TAdventureLevel* level = Receiving();
+    if (!level || payload.size() < 3) return;
+    const bool opened = static_cast<unsigned char>(payload[0]) > 32;
+    const int x = static_cast<unsigned char>(payload[1]) - 32, y = static_cast<unsigned char>(payload[2]) - 32;
+    if (!InBoard(x, y)) return;
+    auto chest = std::make_unique<TEditorChest>();
+    chest->X = x;
+    chest->Y = y;
+    chest->Opened = opened;
+    if (!opened) {
+        if (payload.size() < 5) return;
+        chest->Item = static_cast<unsigned char>(payload[3]) - 32;
+        chest->SignIndex = static_cast<unsigned char>(payload[4]) - 32;
+        if (chest->Item < 0 || chest->Item >= ItemCount) return;
+    }
+    AddLevelObject(level->Chests, std::move(chest));
+}
+
+void TServerMessages::LevelSign(std::string_view payload) {
+    TAdventureLevel* level = Receiving();
+    if (!level || payload.size() < 2) return;
+    const int x = static_cast<unsigned char>(payload[0]) - 32, y = static_cast<unsigned char>(payload[1]) - 32;
+    if (!InBoard(x, y)) return;
+    auto sign = std::make_unique<TEditorSign>();
+    sign->Setup(x, y, DecodeSignText(payload.substr(2)));
+    AddLevelObject(level->Signs, std::move(sign));
+}
+
+void TServerMessages::OtherPlayerProps(std::string_view payload) {
+    if (LoginStage < 1) return;
+    LoginStage = std::max(LoginStage, 4);
+    TWireReader r(payload);
+    const int playerId = r.ReadInt2();
+    if (!r.Ok() || playerId < 1) return;
+    const std::string_view props = r.ReadRest();
+    if (TServerPlayer* known = FindOtherPlayer(playerId)) {
+        known->SetProps(props);
+    } else {
+        auto made = std::make_unique<TServerPlayer>(playerId);
+        made->LastActivity = UnixTimeNow();
+        TServerPlayer* p = made.get();
+        OtherPlayers.push_back(std::move(made));
+        p->SetProps(props);
+        if (!p->Gone) GameWindows().PlayerListAdd(playerId);
+    }
+    // A player that left is out of every list already; its owner frees it now.
+    std::erase_if(OtherPlayers, [](const std::unique_ptr<TServerPlayer>& p) { return !p || p->Gone; });
+}
+
+void TServerMessages::ToAll(std::string_view payload) {
+    if (NetOptions.NoToAlls || payload.size() < 3) return;
+    TWireReader r(payload);
+    const int playerId = r.ReadInt2();
+    if (static_cast<unsigned char>(payload[2]) < 32) return;
+    const std::string_view text = r.ReadShortText();
+    TServerPlayer* p = FindOtherPlayer(playerId);
+    if (!p || p->Ignored) return;
+    if (!p->ToAllTexts.empty() && p->ToAllTexts.back() == text) return;
+    p->ToAllTexts.emplace_back(text);
+    while (p->ToAllTexts.size() > MaxToAllTexts) p->ToAllTexts.erase(p->ToAllTexts.begin());
+}
+
+void TServerMessages::PlayerWarp(TAdventureClient& client, std::string_view payload) {
+    TPlayer* me = LocalPlayer;
+    TWireReader r(payload);
+    const double x = r.ReadCoord(), y = r.ReadCoord();
+    const std::string name = ReceivedLevelName(r.ReadRest());
+    client.IsLeader = false;
+    if (!me || !r.Ok() || name.empty()) return;
+    me->WaitingForLevel = 1;
+    me->EntryX = x;
+    me->EntryY = y;
+    me->LevelFile = name;
+    me->RespawnLevel = name;
+    me->RespawnX = x;
+    me->RespawnY = y;
+    client.RequestedLevels.insert(client.RequestedLevels.begin(), name);
+    auto ownName = [](std::string_view level) {
+        const size_t cut = level.find_last_of("\xA7$");
+        return std::string(cut == std::string_view::npos ? level : level.substr(cut + 1));
+    };
+    if (ownName(name) != ownName(BareFileName(me->LevelName))) me->LoadFailed = 0;
+}
+
+void TServerMessages::PrivateMessage(TAdventureClient& client, std::string_view payload) {
+    TWireReader r(payload);
+    const int playerId = r.ReadInt2();
+    if (!r.Ok() || playerId < 1) return;
+    TServerPlayer* p = FindOtherPlayer(playerId);
+    if (!p) return;
+    const std::string_view text = r.ReadRest();
+    const bool autoReply = text == AutoReplyText;
+    const bool wasFlagged = p->IgnoresUs;
+    p->IgnoresUs = autoReply;
+    if (autoReply) {
+        if (!wasFlagged) GameWindows().PlayerListResort(playerId);
+        return;
+    }
+    if (p->Ignored) {
+        client.SendPrivateMessage(EncodeInt2(1) + EncodeInt2(playerId) + AutoReplyText);
+        return;
+    }
+    if (p->UnreadMessages.empty()) {
+        p->UnreadMessages = std::string(text);
+    } else {
+        p->UnreadMessages += '\n';
+        p->UnreadMessages += text;
+    }
+    // The newest part is kept.
+    if (p->UnreadMessages.size() > MaxUnreadBytes)
+        p->UnreadMessages.erase(0, p->UnreadMessages.size() - MaxUnreadBytes);
+    p->LastActivity = UnixTimeNow();
+    GameWindows().PlayerListResort(playerId);
+}
+
+void TServerMessages::ServerMessage(std::string_view payload) {
+    const std::string text = StoredToLines(payload);
+    const bool rich = StartsWith(text, "{\\rtf1");
+    const std::string file = ProgramFolder() + (rich ? "servermessage.rtf" : "servermessage.html");
+    std::string old;
+    if (ReadWholeFile(file, old) && old == text) return;  // shown once, also across runs
+    (void)WriteFileReplacing(file, text);
+    GameWindows().ShowServerMessage(text, rich);
+}
+
+void TServerMessages::Profile(std::string_view payload) {
+    std::vector<std::string> fields;
+    while (!payload.empty()) {
+        const int n = static_cast<unsigned char>(payload[0]) - 32;
+        if (n < 0) break;
+        payload.remove_prefix(1);
+        const size_t take = std::min(static_cast<size_t>(n), payload.size());
+        fields.push_back(Trim(payload.substr(0, take)));
+        payload.remove_prefix(take);
+    }
+    if (fields.empty()) return;
+    const bool own = LocalPlayer && SameText(fields[0], LocalPlayer->Account);
+    GameWindows().ShowProfile(fields, own);
+}
+
+void TServerMessages::ReceivedFile(TAdventureClient& client, std::string_view block) {
+    if (block.size() <= 1 + FileTimeBytes) return;
+    TWireReader r(block.substr(1));
+    const uint32_t time = r.ReadTime();
+    const std::string_view name = r.ReadShortText();
+    const std::string fileName = ReceivedFileName(name);
+    if (!IsAcceptableReceivedName(fileName)) {
+        // Refused, but answered: the request queue moves on.
+        client.FileArrived(fileName);
+        return;
+    }
+    auto file = std::make_unique<TCachedStream>();
+    file->FileName = fileName;
+    file->FileTime = time;
+    file->Stream = std::string(r.ReadRest());
+    TCachedStream* kept = AddReceivedFile(std::move(file));
+    client.FileArrived(fileName);
+    if (kept) FileReceived(kept);
+}
+
+void TServerMessages::NamedFileAnswer(TAdventureClient& client, std::string_view name, bool upToDate) {
+    const std::string fileName = ReceivedFileName(name);
+    if (upToDate && IsAcceptableReceivedName(fileName)) {
+        auto file = std::make_unique<TCachedStream>();
+        file->FileName = fileName;
+        TCachedStream* kept = AddReceivedFile(std::move(file));
+        client.FileArrived(fileName);
+        if (kept) FileReceived(kept);
+        return;
+    }
+    client.FileArrived(fileName);
+}
+
+void TServerMessages::ShowText(std::string_view text) {
+    TPlayer* me = LocalPlayer;
+    if (!me) return;
+    std::string shown(text);
+    while (!shown.empty() && (shown.back() == ' ' || shown.back() == '\n' || shown.back() == '\r')) shown.pop_back();
+    me->ReadingText = shown;
+    me->ReadingLine = 1;
+    me->SetMode(ModeOverlay);
+    me->OverlayMode = 3;
+    if (me->RideRamp > 0) me->RideRamp = 0;
+    me->SetIdleAni();
+}
+
+void TServerMessages::ClearLevelNPCs(TAdventureLevel* level, int below) {
+    if (!level) return;
+    std::vector<const TLevelNPC*> leaving;
+    for (const auto& npc : level->NPCs)
+        if (TServerPlayer* p = NPCPlayer(npc.get()); p && p->PlayerId >= 1 && p->PlayerId < below)
+            leaving.push_back(npc.get());
+    for (const TLevelNPC* npc : leaving) ForgetNPC(npc);
+}
+
+// ---- the rest of the online game ----
 
 void TServerMessages::LoginStarting() {
     if (!LocalPlayer) return;
@@ -21,3 +521,76 @@ void TServerMessages::LoginStarting() {
 void TServerMessages::ResetOnlineGame() { ForgetOnlineGame(); }
 
 void TServerMessages::FileReceived(TCachedStream* file) { RefreshReceivedFile(file); }
+
+// ---- the UDP channel ----
+
+std::vector<TPeer*> TServerMessages::LevelPeers() {
+    std::vector<TPeer*> peers;
+    for (TServerPlayer* p : LevelPlayers)
+        if (p && !p->Gone) peers.push_back(p);
+    return peers;
+}
+
+std::vector<TPeer*> TServerMessages::NearbyPeers() {
+    std::vector<TPeer*> peers;
+    TPlayer* me = LocalPlayer;
+    if (!me) return peers;
+    const std::string current = me->Level ? BareFileName(me->Level->FileName) : BareFileName(me->LevelName);
+    const std::vector<std::string> names = NearbyLevelNames(current, me->NeighbourNames, me->X, me->Y);
+    for (const auto& p : OtherPlayers) {
+        if (!p || p->Gone || p->LevelName.empty()) continue;
+        if (p->LevelName == names.front()) {
+            peers.push_back(p.get());
+        } else if (!p->NoConnectLevels && std::find(names.begin() + 1, names.end(), p->LevelName) != names.end()) {
+            peers.push_back(p.get());
+        }
+    }
+    return peers;
+}
+
+TPeer* TServerMessages::PeerAt(uint32_t address, int port) {
+    for (const auto& p : OtherPlayers)
+        if (p && !p->Gone && p->UDPPort > 0 && p->UDPPort == port && p->GetPeerAddress() == address) return p.get();
+    return nullptr;
+}
+
+void TServerMessages::PeerLine(TPeer& sender, std::string_view line) {
+    if (auto* p = dynamic_cast<TServerPlayer*>(&sender)) HandlePeerMessage(*p, line);
+}
+
+void TServerMessages::HandlePeerMessage(TServerPlayer& sender, std::string_view line) {
+    if (line.empty() || sender.Gone) return;
+    const int id = static_cast<unsigned char>(line[0]) - 32;
+    const std::string_view payload = line.substr(1);
+    switch (id) {
+        case PeerProps: {
+            if (payload.size() < 5) return;
+            std::string stream;
+            for (size_t i = 0; i < PeerPropIds.size(); ++i) {
+                stream += static_cast<char>(PeerPropIds[i] + 32);
+                stream += payload[i];
+            }
+            sender.SetProps(stream);
+            return;
+        }
+        case PeerImgProps:
+            sender.SetNPCImgProps(payload);
+            return;
+        case PeerChat:
+            sender.ChatText = WireText(payload, MaxPeerChat);
+            return;
+        case PeerLevel:
+            sender.SetProps(PlayerPropEntry(PlayerPropLevel, FormatTextProp(payload)));
+            return;
+        case PeerPosLevel: {
+            if (payload.size() < 2) return;
+            std::string stream{static_cast<char>(PlayerPropX + 32), payload[0], static_cast<char>(PlayerPropY + 32),
+                               payload[1]};
+            stream += PlayerPropEntry(PlayerPropLevel, FormatTextProp(payload.substr(2)));
+            sender.SetProps(stream);
+            return;
+        }
+        default:
+            return;  // the actions of play come with the level objects
+    }
+}

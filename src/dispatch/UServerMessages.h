@@ -1,7 +1,49 @@
 // The online game above the connection: the server messages and raw blocks go to the players, the
-// scripts and the windows; a login, the end of the online state and received files reach the game.
+// scripts and the windows; a login, the end of the online state and received files reach the game; and
+// the peer lines other clients send over UDP are handled here too, since they share the handlers.
+//
+// Every handler reads its fields through TWireReader and acts only when the fields it needs were read
+// whole; short or unknown lines are ignored. Nothing a server or peer sends names a path: level names
+// become lower-case bare names, image names their bare names (an "http://" address stays whole and
+// reaches only the image downloads), received files follow the received-file rule.
 #pragma once
 #include "UOnlineGame.h"
+
+#include <string>
+#include <string_view>
+
+class TAdventureLevel;
+class TServerPlayer;
+
+// Server message ids.
+enum TServerMessageId : int {
+    SvLevelName = 0, SvLevelLink = 1, SvBaddyProps = 2, SvNPCProps = 3, SvLevelChest = 4, SvLevelSign = 5,
+    SvCurrentLevelName = 6, SvBoardModify = 7, SvOtherPlayerProps = 8, SvPlayerProps = 9, SvIsLeader = 10,
+    SvBombAdd = 11, SvBombDel = 12, SvToAll = 13, SvPlayerWarp = 14, SvWarpFailed = 15, SvDisconnectMessage = 16,
+    SvHorseAdd = 17, SvHorseDel = 18, SvArrowAdd = 19, SvFireEffect = 20, SvThrowCarried = 21, SvItemAdd = 22,
+    SvItemDel = 23, SvNPCRemoveFromLevels = 24, SvNPCScript = 26, SvBaddyHurt = 27, SvFlagSet = 28, SvNPCDel = 29,
+    SvFileUpToDate = 30, SvFlagDel = 31, SvImgProps = 32, SvWeaponAdd = 33, SvWeaponDel = 34, SvAdminMessage = 35,
+    SvExplosion = 36, SvPrivateMessage = 37, SvPlayerHurtDir = 38, SvLevelModTime = 39, SvHurtPlayer = 40,
+    SvServerMessage = 41, SvTimeVar = 42, SvDefaultWeaponAdd = 43, SvRelayMode = 44, SvFileUnavailable = 45,
+    SvProfile = 75, SvNPCDelInLevel = 150, SvClearLevelNPCs = 151, SvShowText = 153,
+};
+// Raw block ids.
+enum : int { SvLevelBoard = 101, SvFile = 102 };
+// Peer line ids.
+enum TPeerMessageId : int {
+    PeerProps = 0, PeerBombAdd = 10, PeerBombDel = 11, PeerArrowAdd = 12, PeerFireEffect = 13, PeerExplosion = 14,
+    PeerImgProps = 15, PeerHorseAdd = 16, PeerHorseDel = 17, PeerThrowCarried = 18, PeerItemAdd = 19,
+    PeerItemDel = 20, PeerHurt = 21, PeerChat = 22, PeerLevel = 23, PeerPosLevel = 24,
+};
+
+// Limits on what a server may make the client keep.
+inline constexpr size_t MaxToAllTexts = 50;
+inline constexpr size_t MaxUnreadBytes = 64 * 1024;
+inline constexpr size_t MaxPeerChat = 256;
+inline constexpr int FirstServerNPCId = 1000;
+
+// The number the script function timevar reads.
+extern int TimeVar;
 
 class TServerMessages final : public TOnlineGame {
 public:
@@ -10,4 +52,34 @@ public:
     void LoginStarting() override;
     void ResetOnlineGame() override;
     void FileReceived(TCachedStream* file) override;
+    std::vector<TPeer*> LevelPeers() override;
+    std::vector<TPeer*> NearbyPeers() override;
+    TPeer* PeerAt(uint32_t address, int port) override;
+    void PeerLine(TPeer& sender, std::string_view line) override;
+
+    // One peer line from a known player.
+    void HandlePeerMessage(TServerPlayer& sender, std::string_view line);
+    // The player of LevelPlayers at that index / with that id; nullptr when none.
+    static TServerPlayer* GetLevelPlayer(int index);
+    static TServerPlayer* FindLevelPlayer(int playerId);
+
+private:
+    void HandleLine(TAdventureClient& client, int id, std::string_view payload);
+    void LevelArrived(TAdventureClient& client, std::string_view changes, const std::string* board);
+    void OtherPlayerProps(std::string_view payload);
+    void ToAll(std::string_view payload);
+    void PlayerWarp(TAdventureClient& client, std::string_view payload);
+    void LevelChest(std::string_view payload);
+    void LevelSign(std::string_view payload);
+    void BoardModify(std::string_view payload);
+    void PrivateMessage(TAdventureClient& client, std::string_view payload);
+    void ServerMessage(std::string_view text);
+    void Profile(std::string_view payload);
+    void ReceivedFile(TAdventureClient& client, std::string_view block);
+    void NamedFileAnswer(TAdventureClient& client, std::string_view name, bool upToDate);
+    void ShowText(std::string_view text);
+    void ClearLevelNPCs(TAdventureLevel* level, int below);
 };
+
+// The level the server is describing is the one being played.
+bool ReceivingCurrentLevel();

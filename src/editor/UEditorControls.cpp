@@ -4,8 +4,20 @@
 #include "UEditorTexts.h"
 #include "UGameView.h"
 #include "UGameWindows.h"
+#include "UGameFiles.h"
 #include "UGlobals.h"
+#include "UChestEdit.h"
+#include "UEditBaddy.h"
+#include "UEditCharacter.h"
+#include "UEditFlags.h"
+#include "UEditPerson.h"
+#include "UEditSigns.h"
+#include "ULinkList.h"
+#include "ULinkOptions.h"
 #include "UObjectName.h"
+#include "UPersonAction.h"
+#include "UShowCodes.h"
+#include "USnapshots.h"
 #include "UPlayFieldGeometry.h"
 #include "UText.h"
 
@@ -143,6 +155,21 @@ TEditorControls::TEditorControls(QMainWindow* window, QGridLayout* grid, QWidget
     grid->addWidget(HorzScrollBar, 2, 0);
     MakePanel(grid);
     ObjectName = new TObjectName(Editor, window);
+    ShowCodes = new TShowCodes(window);
+    EditSigns = new TEditSigns(Editor, *ShowCodes, window);
+    LinkOptions = new TLinkOptions(Editor, window);
+    LinkList = new TLinkList(Editor, *LinkOptions, window);
+    LinkOptions->List = LinkList;
+    EditBaddy = new TEditBaddy(Editor, window);
+    ChestEdit = new TChestEdit(Editor, *EditSigns, window);
+    EditFlags = new TEditFlags(window);
+    PersonAction = new TPersonAction(Editor, *EditSigns, window);
+    EditPerson = new TEditPerson(Editor, *PersonAction, window);
+    EditCharacter = new TEditCharacter(Editor, window);
+    // Tool windows, not modal: they stay beside the editor.
+    for (QDialog* d : std::initializer_list<QDialog*>{ShowCodes, EditSigns, LinkList, EditBaddy, ChestEdit, EditFlags,
+                                                      PersonAction, EditPerson, EditCharacter})
+        d->setModal(false);
     viewHost->installEventFilter(this);
     for (QWidget* w : {static_cast<QWidget*>(Toolbar1), static_cast<QWidget*>(TabControl1),
                        static_cast<QWidget*>(HorzScrollBar), static_cast<QWidget*>(VertScrollBar), Panel2})
@@ -435,7 +462,12 @@ void TEditorControls::ShowCurrentTile() {
     Image1->setPixmap(QPixmap::fromImage(tile.Image().copy()));
 }
 
-void TEditorControls::HideEditorWindows() { ObjectName->hide(); }
+void TEditorControls::HideEditorWindows() {
+    // The windows that edit one object hide first, so each applies its fields to its own level.
+    for (QWidget* w : std::initializer_list<QWidget*>{EditCharacter, EditPerson, PersonAction, ChestEdit, EditBaddy, LinkOptions,
+                                                      LinkList, EditSigns, ShowCodes, EditFlags, ObjectName})
+        w->hide();
+}
 
 void TEditorControls::HideToolWindows() {
     HideEditorWindows();
@@ -445,16 +477,15 @@ void TEditorControls::HideToolWindows() {
 void TEditorControls::OpenDialog(TEditorDialog dialog, int index) {
     switch (dialog) {
         case TEditorDialog::ObjectName: ObjectName->AskName(); break;
-        // The dialogs of objects, links, signs and flags and the world map open here once they exist.
-        case TEditorDialog::Baddy:
-        case TEditorDialog::Chest:
-        case TEditorDialog::NPC:
-        case TEditorDialog::CharacterWizard:
-        case TEditorDialog::Links:
-        case TEditorDialog::WarpField:
-        case TEditorDialog::Signs:
-        case TEditorDialog::Flags:
-        case TEditorDialog::WorldMap: break;
+        case TEditorDialog::Baddy: EditBaddy->LoadBaddy(index); break;
+        case TEditorDialog::Chest: ChestEdit->LoadChest(index); break;
+        case TEditorDialog::NPC: EditPerson->LoadNPC(index); break;
+        case TEditorDialog::CharacterWizard: EditCharacter->LoadNPC(index); break;
+        case TEditorDialog::Links: LinkList->ShowList(); break;
+        case TEditorDialog::WarpField: LinkOptions->EditNewLinkFromSelection(); break;
+        case TEditorDialog::Signs: EditSigns->ShowSigns(); break;
+        case TEditorDialog::Flags: EditFlags->ShowFlags(); break;
+        case TEditorDialog::WorldMap: GenerateMap(); break;
     }
 }
 
@@ -538,4 +569,60 @@ void TEditorControls::Translate() {
     for (const auto& [radio, key] : radios)
         radio->setText(FromGameText(MainWindowText(key, ToGameText(radio->text()).c_str())));
     ObjectName->Translate();
+    ShowCodes->Translate();
+    EditSigns->Translate();
+    LinkOptions->Translate();
+    LinkList->Translate();
+    EditBaddy->Translate();
+    ChestEdit->Translate();
+    EditFlags->Translate();
+    PersonAction->Translate();
+    EditPerson->Translate();
+    EditCharacter->Translate();
+}
+
+void TEditorControls::GenerateMap() {
+    if (Ask("Generate map", "Generating the map may take some minutes. Proceed?", TMsgButtons::OkCancel,
+            TMsgIcon::Question) != TMsgResult::Ok)
+        return;
+    const int columns = BigMapColumns, rows = BigMapRows;
+    // Grids can come from servers: a map too large to hold is refused.
+    if (!WorldMapFits(columns, rows)) {
+        Ask("Generate map", "The world grid is too large for one picture.", TMsgButtons::Ok, TMsgIcon::Warning);
+        return;
+    }
+    TEditorLevel* const remembered = Editor.Level;
+    TSurface map;
+    auto render = [this, remembered](const std::string& name, TSurface& image) {
+        const std::string file = FindGameFile(name);
+        std::string data;
+        if (file.empty() || ReadFileUpTo(file, MaxLevelFileSize, data)) return false;
+        TEditorLevel scratch;
+        if (!LoadMapLevel(data, scratch) || !Editor.LevelImage) return false;
+        // Drawn through the editor's own level picture, then the current level comes back.
+        Editor.Level = &scratch;
+        Editor.ApplyTileset();
+        Editor.RedrawLevel();
+        image.Blit(0, 0, *Editor.LevelImage, 0, 0, LevelImageSize, LevelImageSize, false);
+        Editor.Level = remembered;
+        return true;
+    };
+    AssembleWorldMap(columns, rows, BigMapLevels, render, map,
+                     [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    Editor.Level = remembered;
+    if (remembered) {
+        Editor.ApplyTileset();
+        Editor.RunPlayerEnters(-1);
+        Editor.RedrawLevel();
+    }
+    Redraw();
+    SavePictureAs(map, LevelFolder() + "orlummap.png");
+}
+
+void TEditorControls::SavePictureAs(const TSurface& picture, const std::string& proposed) {
+    std::string file = SaveFile("Save Screenshot", "PNG (*.png)|*.png|All file types|*.*", proposed);
+    if (file.empty()) return;
+    file = WithExtension(file, ".png");
+    const std::string error = SavePicture(picture, file);
+    if (!error.empty()) Ask("Orlum", "The picture could not be written to " + file + ": " + error, TMsgButtons::Ok, TMsgIcon::Error);
 }

@@ -29,7 +29,18 @@ class QToolBar;
 class QToolButton;
 class QWidget;
 class TGameView;
+class TChestEdit;
+class TEditBaddy;
+class TEditCharacter;
+class TEditFlags;
+class TEditPerson;
+class TEditSigns;
+class TLinkList;
+class TLinkOptions;
 class TObjectName;
+class TPersonAction;
+class TShowCodes;
+class TSurface;
 
 class TEditorControls : public QObject, public TEditorWindow, public TEditorQuestions {
     Q_OBJECT
@@ -59,6 +70,21 @@ public:
     QLabel* Image1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     TObjectName* ObjectName = nullptr;
+    // The editor's dialogs, made once (in this order) and parented to the main window.
+    TShowCodes* ShowCodes = nullptr;
+    TEditSigns* EditSigns = nullptr;
+    TLinkOptions* LinkOptions = nullptr;
+    TLinkList* LinkList = nullptr;
+    TEditBaddy* EditBaddy = nullptr;
+    TChestEdit* ChestEdit = nullptr;
+    TEditFlags* EditFlags = nullptr;
+    TPersonAction* PersonAction = nullptr;
+    TEditPerson* EditPerson = nullptr;
+    TEditCharacter* EditCharacter = nullptr;
+    // The world map of the grid's levels, saved as a picture.
+    void GenerateMap();
+    // The picture save dialog (a missing ".png" is appended); a failed write shows its reason.
+    void SavePictureAs(const TSurface& picture, const std::string& proposed);
     // The tool buttons in the order of TEditorButton (the world map has no button).
     std::array<QAction*, EditorButtonCount> Buttons{};
     QAction* Button(TEditorButton b) const { return Buttons[size_t(b)]; }

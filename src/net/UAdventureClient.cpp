@@ -36,6 +36,37 @@ std::string LoginPassword;
 std::string ServerAddress = "0.0.0.0";
 std::vector<std::unique_ptr<TCachedStream>> ReceivedFiles;
 
+TPeer* ClientPeer = nullptr;
+
+bool IsSentItem(int item) {
+    switch (item) {
+        case 0: case 1: case 2: case 3: case 4: case 5: case 7: case 8: case 19: case 24: return true;
+        default: return false;
+    }
+}
+
+TCachedStream* AddReceivedFile(std::unique_ptr<TCachedStream> file) {
+    if (!file) return nullptr;
+    const std::string bare = BareFileName(file->FileName);
+    for (auto it = ReceivedFiles.begin(); it != ReceivedFiles.end(); ++it) {
+        if (!*it || BareFileName((*it)->FileName) != bare) continue;
+        // "Up to date" says the local copy is current: a copy received before stays.
+        if (file->Stream.empty() && !(*it)->Stream.empty()) return it->get();
+        ReceivedFiles.erase(it);
+        break;
+    }
+    size_t total = file->Stream.size();
+    for (const auto& f : ReceivedFiles) total += f ? f->Stream.size() : 0;
+    // The oldest copies go first once the bytes kept would pass the limit.
+    while (total > MaxReceivedBytes && !ReceivedFiles.empty()) {
+        total -= ReceivedFiles.front() ? ReceivedFiles.front()->Stream.size() : 0;
+        ReceivedFiles.erase(ReceivedFiles.begin());
+    }
+    if (file->Stream.size() > MaxReceivedBytes) return nullptr;
+    ReceivedFiles.push_back(std::move(file));
+    return ReceivedFiles.back().get();
+}
+
 TCachedStream* FindReceivedFileEntry(std::string_view bareName) {
     for (const auto& file : ReceivedFiles)
         if (file && BareFileName(file->FileName) == bareName) return file.get();
@@ -101,6 +132,8 @@ TAdventureClient::TAdventureClient() {
         ShowReconnect(NetTexts.ConnectFailed);
     }
 }
+
+TAdventureClient::TAdventureClient(TUnconnected) {}
 
 TAdventureClient::~TAdventureClient() {
     // A newer connection may already be current (the reconnect window makes one before the old

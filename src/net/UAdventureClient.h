@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "UBoardModify.h"
+#include "UPeer.h"
 #include "UServerFiles.h"
 
 class TCachedStream;
@@ -36,7 +37,19 @@ extern std::string LoginAccount;            // account of the login
 extern std::string LoginPassword;           // its password: sent in the login line, never logged or shown
 extern std::string ServerAddress;           // dotted address of the connected server ("0.0.0.0" at start)
 // Files and up-to-date answers received from the server and finished downloads, kept for the run.
+// AddReceivedFile keeps one entry per bare name (a new copy replaces the old one; an answer without
+// bytes does not replace a copy with bytes) and at most MaxReceivedBytes of bytes, dropping the
+// oldest first. It returns the entry now held under that name.
 extern std::vector<std::unique_ptr<TCachedStream>> ReceivedFiles;
+inline constexpr size_t MaxReceivedBytes = 64u << 20;
+TCachedStream* AddReceivedFile(std::unique_ptr<TCachedStream> file);
+
+// The local player's side of the UDP channel (its id keys the datagrams); set with the local player.
+extern TPeer* ClientPeer;
+
+// Items whose laying and taking go over the network: the rupees, bombs, darts, heart, bow, bomb and
+// spin attack (item indexes 0-5, 7, 8, 19, 24).
+bool IsSentItem(int item);
 
 // The first received file whose bare name is that name, or nullptr.
 TCachedStream* FindReceivedFileEntry(std::string_view bareName);
@@ -66,6 +79,9 @@ public:
     // Connects to ServerHost:ServerPort and logs in with LoginAccount and LoginPassword. Failures
     // never throw: they show the reconnect window (the connection then stays current, unconnected).
     TAdventureClient();
+    // A connection that never connects or logs in: what it sends can be recorded (tests, tools).
+    struct TUnconnected {};
+    explicit TAdventureClient(TUnconnected);
     ~TAdventureClient() override;
 
     // Refuses a text with a line feed; the first line goes out as it is, every later one scrambled.
@@ -85,9 +101,73 @@ public:
     void SendRequestFile(std::string_view name);        // ClRequestFile
     void SendRequestFileUpdate(std::string_view name);  // ClRequestFileUpdate: local file time + name
 
-    // Client messages of play. Nothing is sent yet: the builders come with online play.
-    void EnterLevel(const std::string& level, double x, double y) {}  // ClEnterLevel, ClEnterCachedLevel
-    void SendBoardModify(const TBoardModify& change) {}               // ClBoardModify
+    // ---- client messages (UClientMessages.cpp) ----
+    // Positions are tiles (sent in half tiles, or whole tiles for X and Y), image names go as their
+    // bare names without ".gif", file and level names as bare names. Actions of play (bombs, arrows,
+    // fire, throwing, explosions) follow the action rule: nothing while the player is alone on its
+    // level outside relay mode; else the peer line to the level's players over UDP, and the server
+    // message only when a relay is needed. Horses and items go to the level's players and always to
+    // the server.
+    virtual void SendBoardModify(const TBoardModify& change);                   // ClBoardModify
+    void SendPlayerProps(std::string_view props);                               // ClPlayerProps
+    void SendNPCProps(int npcId, std::string_view props);                       // ClNPCProps
+    virtual void SendBombAdd(double x, double y, int power, bool owned, int fuse);  // ClBombAdd
+    virtual void SendBombDel(double x, double y);                               // ClBombDel
+    void SendToAll(std::string_view text);                                      // ClToAll
+    virtual void SendHorseAdd(double x, double y, int dir, int bushes, const std::string& image);  // ClHorseAdd
+    virtual void SendHorseDel(double x, double y);                              // ClHorseDel
+    // `replace`: an arrow turned back; `value` is the flying object's power class (-1 fits).
+    virtual void SendArrowAdd(double x, double y, int dir, bool replace, bool owned, int sprite, int value);
+    virtual void SendFireEffect(int length, int power);                         // ClFireEffect
+    virtual void SendThrowCarried();                                            // ClThrowCarried
+    virtual void SendItemAdd(double x, double y, int item);                     // ClItemAdd
+    virtual void SendItemDel(double x, double y);                               // ClItemDel
+    virtual void SendKilledBy(int playerId);                                    // ClKilledBy
+    virtual void SendBaddyProps(const std::string& props);                      // ClBaddyProps
+    // Only while other players stand on the level; the push is clamped to -4..4.
+    virtual void SendHitBaddy(int baddyId, double dx, double dy, int power);    // ClHitBaddy
+    void SendBaddyAdd(double x, double y, int type, int hitPoints, std::string_view image);  // ClBaddyAdd
+    virtual void SendFlagSet(const std::string& flag);                          // ClFlagSet
+    void SendFlagDel(std::string_view flag);                                    // ClFlagDel
+    virtual void SendOpenChest(int x, int y);                                   // ClOpenChest
+    void SendPutNPC(std::string_view image, std::string_view scriptFile, double x, double y);  // ClPutNPC
+    void SendNPCDel(int npcId);                                                 // ClNPCDel
+    void SendImgProps(std::string_view groups);                                 // ClImgProps, PeerImgProps
+    // The hit of another player: PeerHurt straight to it, ClHitPlayer too when either side has no UDP
+    // port. The push points from (x, y) to the target's centre, halved, at most 1 long; `npcId` is the
+    // hitting NPC's id, 0 for the player's own hit.
+    void SendHitPlayer(TPeer& target, double targetCentreX, double targetCentreY, int npcId, double x, double y,
+                       int power);
+    void SendExplosion(int length, double x, double y, int power, bool owned);  // ClExplosion
+    void SendPrivateMessage(std::string_view payload);                          // ClPrivateMessage
+    void SendWeaponDel(std::string_view weaponName);                            // ClWeaponDel
+    void SendEnterLevel(double x, double y, std::string_view level);            // ClEnterLevel
+    void SendEnterCachedLevel(std::string_view stamp, double x, double y, std::string_view level);  // ClEnterCachedLevel
+    virtual void SendItemTake(double x, double y, int item);                    // ClItemTake
+    virtual void SendWeaponAdd(int item);                                       // ClWeaponAdd, built-in
+    void SendNamedWeaponAdd(int npcId);                                         // ClWeaponAdd, a script's NPC
+    void SendWantProfile(std::string_view account);                             // ClWantProfile
+    void SendProfile(std::string_view fields);                                  // ClProfile
+    // Peer lines to the nearby players: the chat text (longer than 256 keeps 253 and "..."), and the
+    // five value bytes of the player's position, sprite, status and carried object.
+    void SendPeerChat(std::string_view text);
+    void SendPeerProps(std::string_view fiveBytes);
+
+    // ---- the UDP channel (UPeerChannel.cpp) ----
+    // Relay mode, no own UDP port, or a level player without one.
+    bool NeedServerRelay();
+    // One peer line to one player, as a datagram coded for it; nothing for a player without a UDP port,
+    // without a channel of our own, or at an address datagrams may not go to.
+    void SendToPeer(TPeer& peer, std::string_view line);
+    void SendToLevelPeers(int id, std::string_view text);
+    void SendToNearbyPlayers(int id, std::string_view text);
+    // Reads the waiting datagrams (at most MaxDatagramsPerFrame) and hands the lines of known players up.
+    void ReceivePeerData();
+    static constexpr int MaxDatagramsPerFrame = 256;
+    static constexpr size_t MaxDatagramSize = 1024;
+    // The second of the UTC day for the once-a-second rules and the flood limit; tests set a clock.
+    int64_t (*PeerClock)() = nullptr;
+    int64_t PeerSecond() const;
 
     void HandleLine(std::string_view line) override;
     void HandleRawBlock(std::string_view block) override;
@@ -109,7 +189,15 @@ public:
     // Exposed for the scrambler's own checks.
     static void ScrambleStep(uint32_t& state, uint32_t key, size_t lineLength, size_t& place, char& junk);
 
+protected:
+    // Where a coded datagram leaves; a recording connection keeps it instead.
+    virtual void SendDatagram(uint32_t address, int port, std::string_view bytes);
+
 private:
     void ShowReconnect(const std::string& text);
     void CloseUdp();
+    // A line of the action rule: the peer line to the level's players, the server line on relay.
+    void SendAction(int serverId, int peerId, std::string_view payload);
+    // A line for the level's players and then always for the server.
+    void SendToPeersAndServer(int serverId, int peerId, std::string_view payload);
 };

@@ -2,10 +2,13 @@
 // login, the end of the online state, and files that arrived. The server-message dispatcher answers,
 // calling into the players, the scripts and the windows.
 #pragma once
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 class TAdventureClient;
 class TCachedStream;
+class TPeer;
 
 class TOnlineGame {
 public:
@@ -25,6 +28,15 @@ public:
     // A file the server sent, or a finished download, or nothing: kept on disk when "saveimages" is on,
     // and what shows it is refreshed.
     virtual void FileReceived(TCachedStream* file) = 0;
+
+    // The UDP channel. The other players in the local player's level, and the players a line to the
+    // nearby players reaches (on the current level, or on a neighbour level the player stands near).
+    virtual std::vector<TPeer*> LevelPeers() = 0;
+    virtual std::vector<TPeer*> NearbyPeers() = 0;
+    // The known player whose address (first octet in the top byte) and UDP port these are, or nullptr.
+    virtual TPeer* PeerAt(uint32_t address, int port) = 0;
+    // A decoded peer line from a known player.
+    virtual void PeerLine(TPeer& sender, std::string_view line) = 0;
 };
 
 TOnlineGame& OnlineGame();

@@ -67,6 +67,10 @@ struct TNetOptions {
     bool NoUdp = false;                 // "noudp": no UDP channel to other players
     bool FixedPort = false;             // "fixedport": bind the UDP channel to FixedUdpPort
     int FixedUdpPort = 0;               // "fixedudpport"
+    // Options the player's properties and the server's messages follow.
+    bool NoMassMessages = false;        // "nomassmessages"
+    bool NoToAlls = false;              // "notoalls": to-all messages are not shown
+    bool LoadColorsFromServer = true;   // "loadcolorsfromserver": the first head and colours the server sends
 };
 extern TNetOptions NetOptions;
 

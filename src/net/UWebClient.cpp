@@ -304,16 +304,10 @@ void TWebDownloads::Poll() {
 
 void DeliverDownload(const std::string& url, std::string body) {
     try {
-        const std::string bare = BareFileName(url);
-        std::erase_if(ReceivedFiles, [&](const std::unique_ptr<TCachedStream>& f) {
-            return !f || BareFileName(f->FileName) == bare;
-        });
         auto file = std::make_unique<TCachedStream>();
         file->FileName = url;
         file->Stream = std::move(body);
-        TCachedStream* raw = file.get();
-        ReceivedFiles.push_back(std::move(file));
-        OnlineGame().FileReceived(raw);
+        if (TCachedStream* kept = AddReceivedFile(std::move(file))) OnlineGame().FileReceived(kept);
     } catch (...) {
         // A file that cannot be kept is simply not there.
     }

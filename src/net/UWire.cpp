@@ -2,6 +2,10 @@
 
 #include "UHelpers.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 char Low8(long long v) { return static_cast<char>(static_cast<unsigned char>(v & 255)); }
@@ -103,3 +107,58 @@ std::string_view TWireReader::ReadShortText() {
 }
 
 std::string_view TWireReader::ReadRest() { return Take(Remaining()); }
+
+// ---- values for the client's messages ----
+
+int WireClampCount = 0;
+
+namespace {
+#ifdef NDEBUG
+bool gClampFatal = false;
+#else
+bool gClampFatal = true;
+#endif
+
+void NoticeClamp() {
+    ++WireClampCount;
+    if (gClampFatal) {
+        std::fputs("A client message value was out of its range.\n", stderr);
+        std::abort();
+    }
+}
+}  // namespace
+
+void SetWireClampFatal(bool fatal) {
+#ifdef NDEBUG
+    (void)fatal;
+#else
+    gClampFatal = fatal;
+#endif
+}
+
+int WireClamp(long long value, int low, int high) {
+    if (value < low || value > high) {
+        NoticeClamp();
+        return static_cast<int>(value < low ? low : high);
+    }
+    return static_cast<int>(value);
+}
+
+double WireClampReal(double value, double low, double high) {
+    if (!(value >= low && value <= high)) {
+        NoticeClamp();
+        return value > high ? high : low;  // NaN becomes the low end
+    }
+    return value;
+}
+
+std::string WireText(std::string_view text, size_t limit) {
+    std::string out;
+    out.reserve(std::min(text.size(), limit));
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) < 32) continue;
+        if (out.size() >= limit) break;
+        out += c;
+    }
+    return out;
+}

@@ -177,7 +177,8 @@ TIoResult ReceiveDatagram(int socket, void* buffer, size_t size, uint32_t& addre
     for (;;) {
         sockaddr_in sa{};
         socklen_t len = sizeof sa;
-        ssize_t n = recvfrom(socket, buffer, size, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&sa), &len);
+        // MSG_TRUNC: the datagram's own length, also when it did not fit.
+        ssize_t n = recvfrom(socket, buffer, size, MSG_DONTWAIT | MSG_TRUNC, reinterpret_cast<sockaddr*>(&sa), &len);
         if (n >= 0) {
             address = sa.sin_addr.s_addr;
             port = ntohs(sa.sin_port);

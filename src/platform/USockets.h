@@ -46,7 +46,8 @@ int OpenUdp(uint16_t port);
 uint16_t LocalPort(int socket);
 // One datagram to an IPv4 address (network order) and port; false on any error.
 bool SendDatagram(int socket, uint32_t address, uint16_t port, const void* data, size_t size);
-// One waiting datagram (cut to size); the sender's address (network order) and port.
+// One waiting datagram; the sender's address (network order) and port. Bytes is the datagram's whole
+// length, which may exceed size: then only size bytes were copied and the rest is gone.
 TIoResult ReceiveDatagram(int socket, void* buffer, size_t size, uint32_t& address, uint16_t& port);
 
 // Closes a socket; InvalidSocket is ignored.

@@ -17,6 +17,7 @@ const std::array<const char*, JoyStateNameCount> JoyStateNames = {
 
 std::unique_ptr<TGameInput> GameInput;
 bool ModifierKeyDown = false;
+bool RKeyDown = false;
 
 namespace {
 

@@ -109,6 +109,8 @@ extern std::unique_ptr<TGameInput> GameInput;
 // Alt or Ctrl was held at the last key press; every key release clears it. The main window sets it;
 // the player's keys rest while it is set.
 extern bool ModifierKeyDown;
+// The R key is held in play mode outside the chat line (set and cleared by the main window).
+extern bool RKeyDown;
 void SetDefaultControls(const std::function<std::string(const std::string&)>& configValue = nullptr);
 void PollInput();
 bool ActionPressed(int action);

@@ -1,18 +1,176 @@
 #include "UOnlinePlayers.h"
 
-#include <algorithm>
-
+#include "UAdventureClient.h"
 #include "UAdventureLevel.h"
+#include "UGameFiles.h"
+#include "UGameWindows.h"
+#include "UGlobals.h"
 #include "UPlayer.h"
+
+#include <algorithm>
 
 std::vector<std::unique_ptr<TServerPlayer>> OtherPlayers;
 std::vector<TServerPlayer*> LevelPlayers;
-std::vector<std::unique_ptr<TServerPlayer>> ServerNPCs;
+std::vector<TServerPlayer*> ServerNPCs;
+std::vector<std::unique_ptr<TLevelNPC>> DetachedNPCs;
+
+namespace {
+
+template <class T>
+void EraseValue(std::vector<T>& list, const T& value) {
+    list.erase(std::remove(list.begin(), list.end(), value), list.end());
+}
+
+bool IsLoaded(const TAdventureLevel* level) {
+    return level && std::any_of(OnlineLevels.begin(), OnlineLevels.end(),
+                                [level](const std::shared_ptr<TAdventureLevel>& l) { return l.get() == level; });
+}
+
+// A player lets go of what it carries: carry sprite, animation and, for the local player, carrying.
+void StopCarrying(TServerPlayer& p) {
+    p.CarriedNPC = nullptr;
+    p.SetCarrySprite(-1);
+    p.SetAni("idle", "");
+    if (&p == LocalPlayer) LocalPlayer->Carrying = 0;
+}
+
+}  // namespace
+
+TServerPlayer* NPCPlayer(TLevelNPC* npc) { return dynamic_cast<TServerPlayer*>(npc); }
+TLevelNPC* PlayerNPC(TServerPlayer* player) { return dynamic_cast<TLevelNPC*>(player); }
 
 TServerPlayer* FindOtherPlayer(int playerId) {
     for (const auto& p : OtherPlayers)
         if (p && p->PlayerId == playerId) return p.get();
     return nullptr;
+}
+
+TServerPlayer* FindServerNPC(int npcId) {
+    for (TServerPlayer* npc : ServerNPCs)
+        if (npc && npc->PlayerId == npcId) return npc;
+    return nullptr;
+}
+
+std::unique_ptr<TLevelNPC> TakeNPC(const TLevelNPC* npc) {
+    if (!npc) return nullptr;
+    auto takeFrom = [npc](std::vector<std::unique_ptr<TLevelNPC>>& list) -> std::unique_ptr<TLevelNPC> {
+        for (auto it = list.begin(); it != list.end(); ++it)
+            if (it->get() == npc) {
+                std::unique_ptr<TLevelNPC> owned = std::move(*it);
+                list.erase(it);
+                return owned;
+            }
+        return nullptr;
+    };
+    for (const auto& level : OnlineLevels)
+        if (level)
+            if (auto owned = takeFrom(level->NPCs)) return owned;
+    return takeFrom(DetachedNPCs);
+}
+
+void PutNPC(std::unique_ptr<TLevelNPC> npc, TAdventureLevel* level) {
+    if (!npc) return;
+    if (TServerPlayer* p = NPCPlayer(npc.get())) p->Level = level;
+    (level ? level->NPCs : DetachedNPCs).push_back(std::move(npc));
+}
+
+void ForgetNPC(const TLevelNPC* npc) {
+    if (!npc) return;
+    TServerPlayer* asPlayer = NPCPlayer(const_cast<TLevelNPC*>(npc));
+    EraseValue(ServerNPCs, asPlayer);
+    for (const auto& p : OtherPlayers)
+        if (p && p->CarriedNPC == npc) StopCarrying(*p);
+    if (LocalPlayer) {
+        if (LocalPlayer->CarriedNPC == npc) StopCarrying(*LocalPlayer);
+        EraseValue(LocalPlayer->FollowingNPCs, asPlayer);
+    }
+    // A thrown NPC in flight belongs to its throw, which goes with it.
+    for (const auto& level : OnlineLevels)
+        if (level)
+            std::erase_if(level->Carried, [npc](const std::unique_ptr<TAdventureCarry>& c) { return c && c->NPC.get() == npc; });
+    std::unique_ptr<TLevelNPC> owned = TakeNPC(npc);
+}
+
+// ---- what the property stream does to players ----
+
+void TServerPlayer::CarryServerNPC(int npcId) {
+    if (CarriedNPC) {
+        const TServerPlayer* carried = NPCPlayer(CarriedNPC);
+        if (!carried || carried->PlayerId != npcId) CarriedNPC = nullptr;
+    }
+    if (npcId <= 0) return;
+    TServerPlayer* found = FindServerNPC(npcId);
+    TLevelNPC* npc = found ? PlayerNPC(found) : nullptr;
+    if (!npc || CarriedNPC == npc) return;
+    // Carried, it is in no level.
+    if (auto owned = TakeNPC(npc)) PutNPC(std::move(owned), nullptr);
+    if (LocalPlayer && LocalPlayer != this && LocalPlayer->CarriedNPC == npc) StopCarrying(*LocalPlayer);
+    for (const auto& p : OtherPlayers)
+        if (p && p.get() != this && p->CarriedNPC == npc) StopCarrying(*p);
+    CarriedNPC = npc;
+}
+
+void TServerPlayer::JoinOrLeaveLocalLevel(bool enters) {
+    if (!LocalPlayer || !LocalPlayer->Level || !IsOnline() || this == LocalPlayer) return;
+    const bool listed = std::find(LevelPlayers.begin(), LevelPlayers.end(), this) != LevelPlayers.end();
+    TServerPlayer* carried = CarriedNPC ? NPCPlayer(CarriedNPC) : nullptr;
+    if (!enters) {
+        EraseValue(LevelPlayers, this);
+        if (carried) carried->ReleaseImages();
+        return;
+    }
+    if (listed) return;
+    LevelPlayers.push_back(this);
+    ChatText.clear();
+    TAdventureLevel* level = LocalPlayer->Level;
+    LevelName = BareFileName(level->FileName);
+    if (Level != level) {
+        if (IsLoaded(Level)) EraseValue(Level->Players, this);
+        Level = level;
+        Level->Players.push_back(this);
+    }
+    if (level->SparringZone) RatingTimer = 60;
+    ShownImages.clear();
+    LoadImagesIfNear();
+    if (carried) {
+        if (auto owned = TakeNPC(CarriedNPC)) PutNPC(std::move(owned), nullptr);
+        carried->LoadImages();
+    }
+    LocalPlayer->ResendImages = true;
+}
+
+void TServerPlayer::LeaveGame() {
+    const bool wasOnLevel = std::find(LevelPlayers.begin(), LevelPlayers.end(), this) != LevelPlayers.end();
+    if (TLevelNPC* npc = CarriedNPC) {
+        CarriedNPC = nullptr;
+        // What it carried is put down below it on the local player's level, or rests unseen.
+        std::unique_ptr<TLevelNPC> owned = wasOnLevel && LocalPlayer && LocalPlayer->Level ? TakeNPC(npc) : nullptr;
+        if (owned) {
+            const TNPCRecord place = owned->Record();
+            owned->PlaceAt(place.X, place.Y + 2);
+            PutNPC(std::move(owned), LocalPlayer->Level);
+        } else if (TServerPlayer* p = NPCPlayer(npc)) {
+            p->ReleaseImages();
+        }
+    }
+    if (IsLoaded(Level)) EraseValue(Level->Players, this);
+    Level = nullptr;
+    ReleaseImages();
+    EraseValue(LevelPlayers, this);
+    if (!IsNPC()) GameWindows().PlayerListRemove(PlayerId);
+    Gone = true;
+}
+
+void CheckSwordHit(TServerPlayer& other) {
+    TPlayer* me = LocalPlayer;
+    if (!me || &other == me) return;
+    const int sprite = other.GetClassicSprite();
+    if (sprite < 9 || sprite > 13 || other.SwordHidden || other.Hidden) return;
+    if (me->WaitingForLevel || me->GetMode() != ModePlay || me->GetStatus() == StatusHurt ||
+        me->GetStatus() == StatusSwimming || me->GetHearts() <= 0 || me->GetAP() == 100 || me->GetNoPlayerKilling())
+        return;
+    if (TagContains(other.Nickname, me->Nickname)) return;
+    me->TestSwordHitBy(other);
 }
 
 void RemoveOtherPlayer(int playerId) {
@@ -25,9 +183,12 @@ void RemoveOtherPlayer(int playerId) {
 }
 
 void ForgetOnlineGame() {
+    GameWindows().HidePlayerList();
+    for (const auto& p : OtherPlayers)
+        if (p) GameWindows().PlayerListRemove(p->PlayerId);
     LevelPlayers.clear();
-    OtherPlayers.clear();
     ServerNPCs.clear();
+    OtherPlayers.clear();
     if (LocalPlayer) {
         TPlayer& p = *LocalPlayer;
         // The player lets go of the levels before they are freed.
@@ -37,6 +198,8 @@ void ForgetOnlineGame() {
         p.ReceivingLevel = nullptr;
         p.PlayerFlags.clear();
         p.ForgetSentProps();
+        p.CarriedNPC = nullptr;
     }
+    DetachedNPCs.clear();
     OnlineLevels.clear();
 }

@@ -1,19 +1,48 @@
 // The players and NPCs of the online game, and how the game forgets them when the connection ends.
 #pragma once
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
+class TAdventureLevel;
+class TLevelNPC;
 class TServerPlayer;
+struct TWebLevelServer;
 
 // Every other online player known since the login; owned here and freed by ForgetOnlineGame.
 extern std::vector<std::unique_ptr<TServerPlayer>> OtherPlayers;
 // The other players standing in the local player's current level (a view of OtherPlayers, not owned).
 extern std::vector<TServerPlayer*> LevelPlayers;
-// The global server NPCs (ids of 1000 and more); owned here.
-extern std::vector<std::unique_ptr<TServerPlayer>> ServerNPCs;
+// The server's global NPCs (ids of 1000 and more), found here by id but not owned: an NPC belongs to
+// the level that lists it, to the player that carries it, or, while it is in no level, to DetachedNPCs.
+extern std::vector<TServerPlayer*> ServerNPCs;
+extern std::vector<std::unique_ptr<TLevelNPC>> DetachedNPCs;
+// At most this many server NPCs are kept; further new ids are ignored.
+inline constexpr size_t MaxServerNPCs = 10000;
+
+// The connected server as the web-level cache names it.
+TWebLevelServer CurrentWebServer();
 
 // The other player of that id, or nullptr.
 TServerPlayer* FindOtherPlayer(int playerId);
+// The server NPC of that id, or nullptr.
+TServerPlayer* FindServerNPC(int npcId);
+
+// Takes an NPC out of whatever holds it: a loaded level's list or DetachedNPCs (nullptr when none does).
+std::unique_ptr<TLevelNPC> TakeNPC(const TLevelNPC* npc);
+// Puts an NPC into a level's list (DetachedNPCs for nullptr); its level follows.
+void PutNPC(std::unique_ptr<TLevelNPC> npc, TAdventureLevel* level);
+// An NPC that goes away: it leaves ServerNPCs, every level list, every carrier and the local player's
+// following NPCs, and is freed.
+void ForgetNPC(const TLevelNPC* npc);
+
+// The player under an NPC's level-side face, nullptr for NPCs that are only records.
+TServerPlayer* NPCPlayer(TLevelNPC* npc);
+TLevelNPC* PlayerNPC(TServerPlayer* player);
+
+// After another player's position or sprite changed: its sword may hit the local player.
+void CheckSwordHit(TServerPlayer& other);
 // A player left: it is taken out of the level's view and freed (which takes it out of its level).
 void RemoveOtherPlayer(int playerId);
 

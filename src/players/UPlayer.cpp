@@ -1,5 +1,7 @@
 #include "UPlayer.h"
 
+#include "UAdventureClient.h"
+
 #include <algorithm>
 
 #include "UAdventureLevel.h"
@@ -13,6 +15,7 @@
 
 unsigned char PlayersBlock = 0;
 const char* const TutorialLevel = "tutorial_b-4.orlum";
+const std::array<std::string_view, 3> BallLevels = {"tutorial_a-4.orlum", "tutorial_b-5.orlum", "tutorial_c-4.orlum"};
 TPlayer* LocalPlayer = nullptr;
 
 // ---- creation, values, respawn ----
@@ -21,10 +24,15 @@ void SetLocalPlayer(TPlayer* player) {
     LocalPlayer = player;
     // Sounds are placed relative to the local player.
     SoundListener = player;
+    // Its id keys the datagrams to other players.
+    ClientPeer = player;
 }
 
 TPlayer::TPlayer() : TServerPlayer(1), Renderer(std::make_unique<TPlayerRenderer>(*this)) {
-    SelectedWeapon = 1;
+    // The built-in weapons every player starts with; the last one added, the Bomb, stays selected.
+    SelectWeapon(-1);
+    AddItemWeapon(7, false);
+    AddItemWeapon(8, false);
     RespawnLevel.clear();
 }
 
@@ -66,11 +74,17 @@ void TPlayer::Respawn(bool keepPlace) {
     FreezeTimer = HideSwordTimer = -1;
     Carrying = 0;
     RideRamp = -1;
+    // What was carried and ridden goes with the old life, freed rather than dropped.
+    CarriedBomb.reset();
     Horse.reset();
+    if (CarriedNPCHeld) PutNPCIntoLevel(std::move(CarriedNPCHeld));
+    CarriedNPC = nullptr;
+    SetCarrySprite(-1);
     FHidePlayerTimer = -1;
     LavaCounter = 0;
     FWeaponsEnabled = true;
     EmoticonTimer = 0;
+    EmoticonImage.reset();
     if (keepPlace) return;
     SetAni("idle", "");
     if (Level && !FollowingNPCs.empty()) {
@@ -113,15 +127,13 @@ void TPlayer::Respawn(bool keepPlace) {
         Renderer->UpdateCamera();
     } else {
         ShowMessageBox(LanguageText("MainWindow-Error0", "Warning"),
-                       LanguageText("MainWindow-LevelNotFound", "Could not find the level") + " " +
+                       LanguageText("MainWindow-Error8", "Could not find the level") + " " +
                            BareFileName(tried) + ".",
                        TMsgButtons::Ok, TMsgIcon::Warning);
         Terminating = true;
         RequestApplicationEnd();
     }
 }
-
-void TPlayer::ForgetSentProps() {}
 
 // ---- flags ----
 

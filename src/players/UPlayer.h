@@ -7,12 +7,16 @@
 #pragma once
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ULevelModel.h"
+#include "ULevelObjects.h"
 #include "UServerPlayer.h"
+#include "UWeapons.h"
+#include "UShownImages.h"
 
 class TAdventureLevel;
 class TArray;
@@ -39,6 +43,8 @@ struct TPos {
 extern unsigned char PlayersBlock;
 // Levels the local player has loaded (offline too), found again by name.
 extern const char* const TutorialLevel;
+// The levels on which a ball lies at (31, 31) when they are entered.
+extern const std::array<std::string_view, 3> BallLevels;
 
 // Status and mode values.
 enum TPlayerStatus {
@@ -48,7 +54,7 @@ enum TPlayerStatus {
 };
 enum TPlayerMode { ModePlay = 0, ModeOverlay = 1, ModeDead = 2 };
 
-class TPlayer : public TServerPlayer {
+class TPlayer : public TServerPlayer, public TObjectHost {
 public:
     TPlayer();
     ~TPlayer() override;
@@ -60,6 +66,9 @@ public:
     unsigned char LoadFailed = 0;
     double CameraX = 0, CameraY = 0;
     double JumpStartX = 0;
+    // The push of the last hurt, one step a tick while knocked back (scripts read it as playerhurtdx
+    // and playerhurtdy).
+    double HurtDX = 0, HurtDY = 0;
     double EffectX = 0, EffectY = 0;
     double EntryX = 30.5, EntryY = 30;
     double RespawnX = 30.5, RespawnY = 30;
@@ -87,6 +96,8 @@ public:
     std::string RespawnLevel;
     std::string StatusWord;
     std::vector<TServerPlayer*> FollowingNPCs;  // the scripted NPCs that walk with the player
+    // The collected items: scripted NPCs put there under a flag (toinventory), shown on the status display.
+    std::vector<std::unique_ptr<TLevelNPC>> HUDItems;
     std::vector<TPos> Trail;
     // (The looped sounds started in the level are kept by the sound module: PlayerLoopedSounds.)
     std::string ReadingText;
@@ -161,21 +172,21 @@ public:
     TNeighbourBoards NeighbourBoards() const;
     int TileAt(int tx, int ty) const;
     bool TileInSet(const TArray* set, bool acrossLevels, double x, double y) const;
-    bool IsWaterAt(double x, double y) const;
+    bool IsWaterAt(double x, double y) const override;
     bool IsLavaAt(double x, double y) const;
     bool IsChairAt(double x, double y) const;
     bool IsBedAt(double x, double y) const;
     bool BlocksObjectsAt(double x, double y) const;
     int OtherPlayerAt(double x, double y) const;
     bool IsSelfAt(double x, double y) const;
-    bool IsBlocked(double x, double y) const;
+    bool IsBlocked(double x, double y) const override;
     bool IsFreeWaterAt(double x, double y) const;
-    bool IsBlockedForObjects(double x, double y) const;
-    bool IsBlockedForFlying(double x, double y) const;
+    bool IsBlockedForObjects(double x, double y) const override;
+    bool IsBlockedForFlying(double x, double y) const override;
     bool CanGrabInFront() const;
     bool IsFreeInFront() const;
     bool LedgeInFront() const;
-    bool CanReach(int dir, int who, double tx, double ty, double fx, double fy) const;
+    bool CanReach(int dir, int who, double tx, double ty, double fx, double fy) const override;
 
     // Movement.
     double WalkSpeed() const;
@@ -196,7 +207,7 @@ public:
     void UpdateTrail();
 
     // Online: the values last sent to the server are forgotten, so that every property goes out with
-    // the next update (a new login). Nothing is kept yet: the property stream comes with online play.
+    // the next update (a new login).
     void ForgetSentProps();
 
     // Flags.
@@ -207,29 +218,167 @@ public:
     // Events that the frame reports to tests and the status display.
     bool WalkedThisFrame = false;
 
-    // Actions and objects in front of the player (UPlayerActions.cpp).
+    // ---- Weapons and items (UWeapons.cpp, UPlayerItems.cpp) ----
+    TWeaponList Weapons;
+    // The name of the selected weapon, or the weapon menu's current folder entry.
+    std::string WeaponPath;
+    // Selects the weapon of that index; the path names it, or is empty outside the list.
+    void SelectWeapon(int index);
+    // Whether an item of the kind can be laid, and what laying and picking up do to the values.
+    bool HasItem(int kind) const;
+    // The next kind in the laying order that can be laid (the choice moves on); -1 when none.
+    int NextItemChoice();
+    void GiveItem(int kind);
+    void TakeItem(int kind);
+    // A kind with a built-in weapon brings that weapon unless the player has it (and selects it).
+    void AddItemWeapon(int kind, bool send);
+    TAdventureExtra* LayItem(int kind, int lifetime, bool send, double x, double y);
+    void RemoveLaidItem(bool send, double x, double y);
+    void LaidItemsTick();
+    // The chosen item goes down in front of the player.
+    void LayChosenItem(int kind);
+    // A weapon the server adds: a length byte and the name, then the NPC's property stream.
+    void AddServerWeapon(std::string_view data);
+
+    // ---- Objects the player puts into its level (UPlayerObjects.cpp) ----
+    std::unique_ptr<TAdventureBomb> CarriedBomb;
+    // The NPC being carried, out of its level while it is (CarriedNPC shows it).
+    std::unique_ptr<TLevelNPC> CarriedNPCHeld;
+    void AddLeap(int kind, double x, double y) override;
+    TAdventureFlying* ShootFlying(int kind, int weaponMark, bool send, double speed, double x, double y, int dir,
+                                  int value);
+    TAdventureFlying* CreateFlying(int kind, int weaponMark, double vx, double vy, double x, double y, int value);
+    void RemoveFlying(int dir, int kind, double x, double y);
+    TAdventureBomb* PutBomb(int power, int fuse, bool owned, bool send, double x, double y);
+    void RemoveBomb(bool send, double x, double y);
+    int AddBall(double x, double y);
+    TAdventureHorse* AddHorse(std::string_view image, int dir, bool send, double x, double y);
+    void AddExplosion(int part, int power, double depthOffset, double x, double y, int owner);
+    void ExplodeBomb(TAdventureBomb* bomb);
+    void AddExplosionCross(int length, int power, double x, double y, int owner) override;
+    void AddExplosionLine(int dir, int length, double x, double y, int power, int owner);
+    void BombsTick();
+    // The frame's steps of the level's objects (laid items not while dead) and of its enemies.
+    void LevelObjectsTick(bool dead);
+    void EnemiesTick();
+
+    // ---- Hits (UPlayerHits.cpp) ----
+    bool CanBeHurt() const override;
+    void Hurt(double dx, double dy, double damage) override;
+    void ChangeHeartsBy(bool force, double delta);
+    void ChangeHearts(double amount, bool force = false) { ChangeHeartsBy(force, amount); }
+    void KnockbackTick();
+    void NPCSwordsTick();
+    void NPCSwordsHitNPCs();
+    void TestSwordHit(int sprite, int swordDir, double power, double attackerX, double attackerY);
+    void SwordHitsNPCs(const TServerPlayer* attacker, int sprite, int swordDir, double power, double attackerX,
+                       double attackerY);
+
+    // ---- Actions (UPlayerActions.cpp) ----
+    void ReadSignInFront();
+    void ActionKey(int key);
+    void SwingSword();
+    void CutBushInFront();
+    bool LiftInFront();
+    void Throw();
     bool PushInFront();
     bool PullInFront();
-    void ReadSignInFront();
+    void MoveNPC(TLevelNPC& npc, double dx, double dy);
+    void SwordHitNPCAt(double x, double y);
     void OpenChestInFront();
     void MountHorseInFront();
+    void DismountHorse(int dir, bool free);
+    bool HorseEatInFront();
     void KickBall();
-    void ActionKey(int key);
-    void Throw();
-    // Status work of the statuses that belong to fighting and riding (3, 6, 11, 12, 13).
     void FightStatusTick();
-    void MakeLeap(int kind, double x, double y);
-    void ChangeHearts(double amount, bool force);
+    void ShowEmoticon(char c);
+    // The weapon menu's keys, laid out for the player's play field.
     void NavigateWeaponMenu(int action);
-    void LayChosenItem(int choice);
-    void NextItemChoice();
+    // A click of the mouse at play-field pixels while the menu is shown; true when a weapon was selected.
+    bool ClickWeaponMenu(int x, int y);
     // The horse ridden: its bushes eaten (speed) and whether it swims.
     int HorseBushes() const;
     bool HorseSwims() const;
-    // Online.
+    // The NPC leaves the player's level (nullptr when it is not there).
+    std::unique_ptr<TLevelNPC> RemoveNPCFromLevel(TLevelNPC* npc);
+    // A text read like a sign's (a chest's sign).
+    void ShowReadingText(const std::string& text);
+    std::unique_ptr<TSurfaceOwner> EmoticonImage;
+    // A sword swing sends the animation again even when its name did not change.
+    bool ResendAnimation = false;
+
+    // ---- What level objects and enemies ask of the player (UPlayerObjects.cpp) ----
+    double HostX() const override { return X; }
+    double HostY() const override { return Y; }
+    int HostDir() const override { return GetDir(); }
+    int HostId() const override { return PlayerId; }
+    int HostMode() const override { return FMode; }
+    double HostHearts() const override { return GetHearts(); }
+    int HostShieldDir() const override { return GetShieldDir(); }
+    int HostShieldPower() const override { return GetShieldPower(); }
+    bool HostIdleOrWalking() const override;
+    int HostTick() const override { return TickCount; }
+    const TAdventureLevel* HostLevel() const override { return Level; }
+    bool Online() const override;
+    bool RunsEnemies() const override;
+    bool NoPlayerKilling() const override { return FNoPlayerKilling; }
+    std::vector<TLevelPlayerPlace> OtherPlayerPlaces() const override;
+    void ShowEffect(double x, double y) override;
+    void EnemyShoots(int sprite, int value, double x, double y, int direction) override;
+    void PutNPCIntoLevel(std::unique_ptr<TLevelNPC> npc) override;
+    void EventToLevelNPCs(std::string_view event) override;
+    void PlaySound(std::string_view name, double x, double y) override;
+    void SendKilledBy(int playerId) override;
+    void SendArrow(const TAdventureFlying& shot, int direction, bool replace, bool owned) override;
+    void SendBombAdd(const TAdventureBomb& bomb, bool owned) override;
+    void SendHitBaddy(int baddyId, double dx, double dy, int power) override;
+    void SendBaddyProps(const std::string& props) override;
+
+    // Online: level changes and level transfer (ULevelTransfer.cpp).
+    // Enters a level of the server: at once when a copy is loaded or in the web-level cache, else
+    // after the server has sent it.
     void EnterLevelOnline(const std::string& level, double x, double y);
+    // A level has arrived: the board-change text, or the whole board (8192 bytes) when given. With
+    // `receiving`, the level is the one the following server messages describe.
+    void ReceiveLevel(std::string_view changes, const std::string* board, bool receiving);
+    // Board records from the server (x, y, width, height + 32, then the tiles in two bytes each), and
+    // a whole board; nothing without a level.
+    void ApplyBoardChanges(TAdventureLevel* level, std::string_view text);
+    void ApplyFullBoard(TAdventureLevel* level, std::string_view board);
+
+    // Online: the property stream (UPlayerPropStream.cpp).
+    // The payload of one id 0..35 as the player would send it now; empty for ids without one.
+    std::string EncodeProp(int id) const;
+    // The entries (id byte and payload) of every sent id, in id order.
+    std::vector<std::string> EncodeAllProps() const;
+    // Every second frame: what changed goes to the server, the position to the nearby players, then the
+    // NPCs' changes and the shown images.
     void SendChangedProps();
+    // The server's properties of this player.
+    void ApplyProps(std::string_view stream);
+    // The chat text ran out: the nearby players see it go.
     void SendEmptyChat();
+    // The entries as last sent; none until the first update after a login.
+    std::optional<std::vector<std::string>> LastSentProps;
+    // What the server's properties do beyond values: a hurt sprite hurts with the last push, a bomb
+    // power gives the bomb weapons, a horse name mounts (empty: dismounts), another carried NPC id
+    // puts the carried NPC down.
+    void HurtByServer();
+    void AddBombWeapons(int bombPower);
+    void RideServerHorse(std::string_view text);
+    int CarriedNPCId() const;
+    void DropCarriedNPC();
+    // Another player's sword swing reaches the local player (the checks before are CheckSwordHit's).
+    void TestSwordHitBy(TServerPlayer& other);
+    // The NPCs of the level send what their scripts changed.
+    void SendChangedNPCProps();
+
+    // Online: the shown images as others see them (UShownImages.cpp).
+    std::vector<TTempWeaponImg> LastSentImages;
+    // A player arrived on the level: the next update sends every shown image whole.
+    bool ResendImages = false;
+    std::vector<TTempWeaponImg> ShownImagesToSend() const;
+    void SendShownImages();
 
 private:
     void PlayAtFeet(std::string_view soundName);

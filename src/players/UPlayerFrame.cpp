@@ -6,6 +6,7 @@
 
 #include "UAdventureClient.h"
 #include "UAdventureLevel.h"
+#include "UGameFiles.h"
 #include "UGameInput.h"
 #include "UGameWindows.h"
 #include "UGlobals.h"
@@ -66,7 +67,17 @@ void TPlayer::Tick() {
         if (!ChatText.empty() && IsOnline()) SendEmptyChat();
         ChatText.clear();
     }
-    if (EmoticonTimer > 0) EmoticonTimer -= 1;
+    if (EmoticonImage) {
+        // An emoticon whose name ends in "stay" (before its extension) stays until replaced.
+        const std::string bare = BareFileName(EmoticonImage->ImageName);
+        const bool stays = bare.size() > 7 && bare.compare(bare.size() - 8, 4, "stay") == 0;
+        EmoticonImage->X = X + 2;
+        EmoticonImage->Y = Riding() ? Y - 6.7 : Y - 5;
+        if (EmoticonTimer > 0 && !stays) EmoticonTimer -= 1;
+        if (EmoticonTimer <= 0) EmoticonImage.reset();
+    } else if (EmoticonTimer > 0) {
+        EmoticonTimer -= 1;
+    }
     if (WaitingForLevel) return;
     bool paused = Paused();
     if (paused) {
@@ -104,7 +115,7 @@ void TPlayer::Tick() {
     if (LoadFailedTimer > 0) LoadFailedTimer -= 1;
     if (LoadFailedTimer <= 0) LoadFailed = 0;
     if (!paused) {
-        StepLevelObjects(*Level, FMode == ModeDead);
+        LevelObjectsTick(FMode == ModeDead);
         // The characters among the NPCs around the player animate.
         for (TAdventureLevel* l : NeighbourLevels) {
             if (!l) continue;
@@ -112,7 +123,7 @@ void TPlayer::Tick() {
                 if (auto* sp = dynamic_cast<TServerPlayer*>(npc.get())) sp->StepAni();
         }
     }
-    if ((!paused || leader) && TickCount % 2 == 0) StepEnemies(*Level);
+    if ((!paused || leader) && TickCount % 2 == 0) EnemiesTick();
     UpdateTrail();
     if (AniName() == "sleep") {
         if (++SleepCounter > 100) {

@@ -104,6 +104,7 @@ void TPlayer::LoadLevel(const std::string* data, TAdventureLevel* loaded) {
     }
     EnterLevel(previous);
     ReopenChests();
+    if (std::find(BallLevels.begin(), BallLevels.end(), BareFileName(Level->FileName)) != BallLevels.end()) AddBall(31, 31);
 }
 
 std::shared_ptr<TAdventureLevel> TPlayer::LoadLevelFileOffline(const std::string& bareName) {

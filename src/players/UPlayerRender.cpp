@@ -13,11 +13,15 @@
 #include "UImageAnimation.h"
 #include "UOrlumImage.h"
 #include "UPlayer.h"
+#include "UPlayerItems.h"
+#include "UWeapons.h"
 #include "UServerPlayer.h"
 #include "USurfaceOwner.h"
 
 TRenderImages RenderImages;
 TSurface* DrawTarget = nullptr;
+bool ShowMiniMap = false;
+int StatusWordLines = 0;
 
 const TRgb ColorTable[20] = {{255, 255, 255}, {255, 255, 0}, {255, 173, 107}, {255, 132, 132}, {255, 0, 0},
                              {206, 24, 41},   {132, 255, 132}, {0, 255, 0},   {0, 198, 0},     {132, 132, 255},
@@ -134,7 +138,16 @@ void TPlayerRenderer::DrawCharacter(TServerPlayer& who) {
         const double o = who.Riding() ? -1 : 0;
         const auto& p = static_cast<TPlayer&>(who);
         if (p.NameTimer >= 0) field.DrawShadowText(who.GetNick(), apColor, who.X + 1.5, who.Y + 2.5);
-        if (!who.ChatText.empty()) field.DrawShadowText(who.ChatText, White, who.X + 1.5, who.Y - 1 + o);
+        if (p.GetStatus() == StatusChoosingItem) {
+            // The item being chosen over the head; a shield shows the player's own.
+            const int kind = p.GetItemChoice();
+            if (kind == 9 && who.ShieldImage) field.SpriteSource = SurfaceOf(who.ShieldImage.get());
+            if (kind != 9 || field.SpriteSource)
+                field.DrawSpriteCentered(kind == 9 ? 3 : kind >= 0 && kind < ItemCount ? ItemSprites[size_t(kind)] : -1,
+                                         who.X + 1.5, who.Y + o);
+        } else if (!who.ChatText.empty()) {
+            field.DrawShadowText(who.ChatText, White, who.X + 1.5, who.Y - 1 + o);
+        }
         return;
     }
     const double h = who.Riding() ? who.Y - 2 : who.Y - 1;
@@ -176,6 +189,24 @@ void TPlayerRenderer::DrawShadowText(const std::string& text, double x, double y
     Field.DrawShadowText(text, White, x, y);
 }
 
+void TPlayerRenderer::DrawImageEffect(const TSurfaceOwner& image, int srcX, int srcY, int width, int height, double x,
+                                      double y, const std::array<double, 4>& color, double zoom, bool effect,
+                                      bool screen) {
+    const TSurface* s = SurfaceOf(&image);
+    if (!s) return;
+    // An image without a transparent colour (a PNG without one) is drawn opaque.
+    const TImageAnimation* decoded = image.GetAnimation();
+    const bool keyed = !decoded || decoded->TransparentIndex >= 0;
+    if (screen)
+        Field.DrawImageEffectAt(s, effect, color[0], color[1], color[2], color[3], zoom, srcX, srcY, width, height,
+                                Field.ViewLeft + FloorCoord(x), Field.ViewTop + FloorCoord(y), keyed);
+    else
+        Field.DrawImageEffect(s, effect, color[0], color[1], color[2], color[3], zoom, srcX, srcY, width, height, x,
+                              y, keyed);
+}
+
+bool TPlayerRenderer::WholeLevelPicture() const { return Field.WholeLevelRendering; }
+
 void TPlayerRenderer::DrawNPC(TLevelNPC& npc) {
     if (auto* drawable = dynamic_cast<TDrawableObject*>(&npc)) drawable->Draw(*this);
 }
@@ -188,6 +219,10 @@ int TPlayerRenderer::ViewerTick() const { return Player.TickCount; }
 
 const TAdventureLevel* TPlayerRenderer::CellLevel() const {
     return Player.NeighbourLevels[size_t(Field.DrawCellColumn * 3 + Field.DrawCellRow)];
+}
+
+void TPlayerRenderer::DrawTilesetPart(int left, int top, int width, int height, double x, double y) {
+    Field.DrawImagePart(Field.Tileset, height, width, top, left, x, y);
 }
 
 void RenderPlayerFrame(TPlayer& player) {
@@ -250,6 +285,7 @@ void TPlayerRenderer::RedrawRect(int x, int y, int width, int height) {
 
 std::vector<TDrawEntry> TPlayerRenderer::CollectDrawables() {
     std::vector<TDrawEntry> list, cell;
+    std::vector<TDrawableObject*> shown;
     list.reserve(256);
     const bool whole = Field.WholeLevelRendering;
     const bool showPlayers = (Player.HUDFlags & 0x400) != 0;
@@ -283,14 +319,25 @@ std::vector<TDrawEntry> TPlayerRenderer::CollectDrawables() {
                     addObjects(level->Flying);
                 }
                 addObjects(level->Balls);
-                addObjects(level->Baddies);
+                if (centre) addObjects(level->Chests);
+                for (const auto& b : level->Baddies)
+                    if (!b->IsDead()) add(b.get(), b->GetDepth(), b->X, KindDrawable);
                 addObjects(level->NPCs);
+                // The images the NPCs show beside themselves are drawables of their own.
+                for (const auto& npc : level->NPCs) {
+                    shown.clear();
+                    npc->ShownDrawables(shown);
+                    for (TDrawableObject* d : shown) add(d, d->GetDepth(), d->X, KindDrawable);
+                }
                 addObjects(level->Horses);
                 if (!whole && showPlayers)
                     for (TServerPlayer* other : level->Players)
                         if (other && other != &Player) add(other, other->GetDepth(), other->X, KindCharacter);
             }
-            if (centre && !whole && showPlayers) add(&Player, Player.GetDepth(), Player.X, KindLocal);
+            if (centre && !whole && showPlayers) {
+                add(&Player, Player.GetDepth(), Player.X, KindLocal);
+                if (Player.EmoticonImage) add(Player.EmoticonImage.get(), Player.EmoticonImage->GetDepth(), Player.EmoticonImage->X, KindDrawable);
+            }
             TPlayField::AppendCell(list, cell, column, row);
         }
     return list;
@@ -330,13 +377,18 @@ THUDState TPlayerRenderer::GatherHUD() const {
     s.GlovePower = Player.GetGlovePower();
     s.SwordPower = Player.GetSwordPower();
     s.SwordImage = SurfaceOf(Player.SwordImage.get());
+    s.GloveSprite1 = ItemSprites[6];
+    s.GloveSprite2 = ItemSprites[16];
+    if (Player.SelectedWeapon >= 0 && Player.SelectedWeapon < int(Player.Weapons.size()))
+        if (const TLevelNPC* npc = Player.Weapons[size_t(Player.SelectedWeapon)]->NPC.get())
+            s.WeaponImage = SurfaceOf(npc->Picture());
     s.KeyNames[0] = ActionKeyName(6, 0);
     s.KeyNames[1] = ActionKeyName(5, 0);
     s.KeyNames[2] = ActionKeyName(4, 0);
     s.ItemListKeyName = ActionKeyName(9, 0);
     s.MiniMap = SurfaceOf(RenderImages.MiniMap);
     s.MiniMapColumns = MiniMapColumns;
-    s.ShowMiniMap = false;
+    s.ShowMiniMap = ShowMiniMap;
     s.WaitingForLevel = Player.WaitingForLevel != 0;
     s.LoadFailed = Player.LoadFailed != 0;
     s.Recording = RecordingPositions;
@@ -406,9 +458,11 @@ void TPlayerRenderer::RenderFrame(TSurface& target) {
             DrawPauseMenu(Field, font, Player.Y, Player.PauseCursor);
         else if (mode == ModeOverlay && Player.OverlayMode == 3)
             DrawSignText(Field, font, Player.ReadingText, Player.ReadingLine, Player.Y);
-        DrawHUD(Field, SurfaceOf(RenderImages.StateIcons), GatherHUD());
+        StatusWordLines = DrawHUD(Field, SurfaceOf(RenderImages.StateIcons), GatherHUD());
         Field.DrawDepthBand(list, DepthHighest, DepthStatus, draw);
     }
+    if (mode == ModeOverlay && Player.OverlayMode == 2)
+        DrawWeaponMenu(Player, Field, font, SurfaceOf(RenderImages.StateIcons), TFontCaptionMeasure());
     End3D();
     Field.FlushText();
 }

@@ -34,6 +34,10 @@ extern TRenderImages RenderImages;
 
 // Where frames are drawn: the display's back buffer unless set (whole-level pictures, tests, benchmarks).
 extern TSurface* DrawTarget;
+// The mini-map and its player markers are shown (the main window's Alt+3).
+extern bool ShowMiniMap;
+// Lines the player's status word took at the bottom of the last frame (0 when it had none).
+extern int StatusWordLines;
 
 // The surface of a display image, nullptr without one.
 const TSurface* SurfaceOf(const TOrlumImage* image);
@@ -77,10 +81,14 @@ public:
     void DrawOwnSprite(const TSurfaceOwner& image, int sprite, double x, double y, bool centred = false) override;
     void DrawSpriteShifted(int sprite, int shiftPixels, double x, double y) override;
     void DrawShadowText(const std::string& text, double x, double y) override;
+    void DrawImageEffect(const TSurfaceOwner& image, int srcX, int srcY, int width, int height, double x, double y,
+                         const std::array<double, 4>& color, double zoom, bool effect, bool screen) override;
+    bool WholeLevelPicture() const override;
     void DrawNPC(TLevelNPC& npc) override;
     void DrawCarriedCharacter(TLevelNPC& npc) override;
     int ViewerTick() const override;
     const TAdventureLevel* CellLevel() const override;
+    void DrawTilesetPart(int left, int top, int width, int height, double x, double y) override;
 
     // Body colouring scratch image.
     TSurface WorkImage{48, 48};

@@ -181,10 +181,10 @@ void TPlayer::CheckWater() {
         if (FStatus != StatusSwimming) {
             bool samePlace = FStatus == StatusPushing && X == LastSplashX && Y == LastSplashY;
             if (!samePlace) {
-                MakeLeap(5, X + 0.5, Y + 1);
+                AddLeap(5, X + 0.5, Y + 1);
                 if (FStatus != StatusPushing) {
-                    MakeLeap(5, X + 0.3, Y + 1.2);
-                    MakeLeap(5, X + 0.7, Y + 1.2);
+                    AddLeap(5, X + 0.3, Y + 1.2);
+                    AddLeap(5, X + 0.7, Y + 1.2);
                 }
             }
             LastSplashX = X;
@@ -193,7 +193,7 @@ void TPlayer::CheckWater() {
         SetStatus(StatusSwimming);
         SetAni(IsLavaAt(X + 1.5, Y + 2) ? "lava" : "swim", "");
     } else if (FStatus == StatusSwimming) {
-        MakeLeap(5, X + 0.5, Y + 1);
+        AddLeap(5, X + 0.5, Y + 1);
         SetStatus(StatusIdle);
     }
 }
@@ -260,6 +260,7 @@ void TPlayer::LavaTick() {
 }
 
 void TPlayer::StatusTick() {
+    NPCSwordsTick();
     switch (FStatus) {
         case StatusJumping: JumpTick(); break;
         case StatusLifting:

@@ -1,5 +1,7 @@
 #include "UServerPlayer.h"
 
+#include "ULevelObjects.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -70,19 +72,22 @@ void TServerPlayer::PlaySoundHere(const std::string& path, double x, double y) c
 
 void TServerPlayer::Draw(TLevelCanvas& canvas) { canvas.DrawCharacter(*this); }
 
-TServerPlayer::TServerPlayer(int playerId, bool isNPC) : PlayerId(playerId), FIsNPC(isNPC) {
+TServerPlayer::TServerPlayer(int playerId, bool isNPC) : TPeer(playerId), FIsNPC(isNPC) {
     X = 30.5;
     Y = 30;
     SwordImage = NewPlayerImage();
     ShieldImage = NewPlayerImage();
     HeadImage = NewPlayerImage();
     BodyImage = NewPlayerImage();
-    // Names only: images load when the player comes near (LoadImages).
-    SwordImage->MayLoad = ShieldImage->MayLoad = false;
-    SwordImage->SetImage("sword1.gif");
-    ShieldImage->SetImage("shield1.gif");
-    SwordImage->MayLoad = ShieldImage->MayLoad = true;
-    BodyImage->SetImage("body.png");
+    // Names only: images load when the player comes near (LoadImages). A scripted character starts
+    // without any, its script gives it a look.
+    if (!isNPC) {
+        SwordImage->MayLoad = ShieldImage->MayLoad = false;
+        SwordImage->SetImage("sword1.gif");
+        ShieldImage->SetImage("shield1.gif");
+        SwordImage->MayLoad = ShieldImage->MayLoad = true;
+        BodyImage->SetImage("body.png");
+    }
     Colors = {0, 0, 0, 0, 0, 18};
     JumpStartY = Y;
     BigMapMarkerX = DefaultBigMapMarkerX;

@@ -9,14 +9,17 @@
 #include <vector>
 
 #include "UOrlumAni.h"
+#include "UPeer.h"
 #include "UPlayerImage.h"
 #include "USurfaceOwner.h"
 
 class TAdventureLevel;
 class TAdventureHorse;
 class TEditorNPC;
+class TLevelNPC;
 class TPlayer;
 class TServerPlayer;
+struct TDisplayedNPCImg;
 
 struct TRgbColor {
     int R = 0, G = 0, B = 0;
@@ -53,7 +56,7 @@ struct TResolvedPart {
     double X = 0, Y = 0;
 };
 
-class TServerPlayer : public TDrawableObject {
+class TServerPlayer : public TDrawableObject, public TPeer {
 public:
     explicit TServerPlayer(int playerId, bool isNPC = false);
     ~TServerPlayer() override;
@@ -61,9 +64,8 @@ public:
     TServerPlayer& operator=(const TServerPlayer&) = delete;
 
     // X, Y (from the drawable) are the sprite box's top-left in tiles; the feet are at (X + 1.5, Y + 2).
+    // PlayerId, the UDP port and address and the datagram state come from TPeer.
 
-    int SendSequence = 0;
-    int LastSequence = -1;
     std::string Nickname = "default";
     bool Gone = false;
     TAdventureLevel* Level = nullptr;
@@ -72,13 +74,13 @@ public:
     bool BodyColouring = true;
     std::string ChatText;
     std::array<int, 6> Colors{};
-    int PlayerId = 0;
     int StatusBits = 16;
     bool Paused = false, Hidden = false, Dead = false;
     std::string LevelName;
-    TEditorNPC* CarriedNPC = nullptr;
-    std::shared_ptr<TAdventureHorse> Horse;
-    int UDPPort = 0;
+    // The NPC it carries (not owned: the local player keeps its own in CarriedNPCHeld).
+    TLevelNPC* CarriedNPC = nullptr;
+    // The horse it rides, out of the level's list while ridden.
+    std::unique_ptr<TAdventureHorse> Horse;
     std::string Account;
     bool NoConnectLevels = false;
     int Rating = 1500, Deviation = 350;
@@ -95,12 +97,13 @@ public:
     int BigMapMarkerX = -1, BigMapMarkerY = -1, MiniMapMarkerX = -1, MiniMapMarkerY = -1;
     std::vector<std::string> MessageHistory;
     std::string UnreadMessages;
+    // Its to-all texts, oldest first (at most 50, no two equal in a row).
+    std::vector<std::string> ToAllTexts;
     int64_t LastActivity = 0;
     bool WalkedThisTick = false;
     int StatusCounter = 4;
     bool HurtFlash = false;
     bool BeingHurt = false;
-    int LastBombSecond = -1, LastHorseSecond = -1, LastHurtSecond = -1;
 
     // Animation playback.
     TOrlumAni* Ani = nullptr;
@@ -127,8 +130,6 @@ public:
     void SetCarrySprite(int v) { FCarrySprite = v; }
     int GetDir() const { return FDir; }
     void SetDir(int v) { FDir = (v >= 0 && v <= 3) ? v : 2; }
-    uint32_t GetPeerAddress() const { return FPeerAddress; }
-    void SetPeerAddress(uint32_t v) { FPeerAddress = v; }
     const std::string& GetNick() const { return Nickname; }
     void SetNick(std::string v) { Nickname = std::move(v); }
 
@@ -183,10 +184,31 @@ public:
     void ReleaseImagesIfFar();
     void SetBowImage(std::string_view name);
     virtual TPlayerImage* HorseImage() const { return nullptr; }
+    // The push of an NPC that another NPC's sword hit; the scripted NPC keeps it.
+    virtual void SetHurtPush(double dx, double dy) {}
 
     // Weapons drawn in another direction while swinging.
     int GetShieldDir() const;
     int GetSwordDir() const;
+
+    // Images shown beside the player (another player's shown-image groups; a script's images).
+    std::vector<std::shared_ptr<TDisplayedNPCImg>> ShownImages;
+
+    // The property stream of a player, as the server and other clients send it (UPlayerPropStream.cpp):
+    // entries up to the first id that a player's stream does not carry, or one cut short.
+    void SetProps(std::string_view stream);
+    // Shown-image groups from this player's client or the server (UShownImages.cpp).
+    void SetNPCImgProps(std::string_view groups);
+    // Pieces of the stream: the level by name (a name that is no level name is ignored), the horse's
+    // image (empty: no horse), the account with the buddy and ignore marks, the server NPC carried
+    // (0: none), entering or leaving the local player's level, and leaving the game (then Gone is set
+    // and the player is out of every list but OtherPlayers, whose owner frees it).
+    void SetLevelByName(std::string_view text);
+    void SetHorseImage(std::string_view text);
+    void SetAccount(std::string_view text);
+    void CarryServerNPC(int npcId);
+    void JoinOrLeaveLocalLevel(bool enters);
+    void LeaveGame();
 
     // Its icon for the player list, the message and profile windows and the map, cut from its head
     // image or copied from a player with the same head (UPlayerIcons.cpp).
@@ -217,7 +239,6 @@ private:
     double FHearts = 0;
     int FCarrySprite = -1;
     int FDir = 2;
-    uint32_t FPeerAddress = 0;
 };
 
 // Colour of a nickname by alignment points.

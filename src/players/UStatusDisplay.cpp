@@ -220,10 +220,9 @@ int DrawHUD(TPlayField& field, const TSurface* state, const THUDState& s) {
                        : s.LoadFailed      ? "failed"
                        : s.Recording       ? "recording"
                                            : nullptr;
-    constexpr int StatusTextMargin = 40;
     if (word) field.DrawShadowTextAtPixel(word, White, W - 48, H - StatusTextMargin);
     int statusLines = 0;
-    if (!s.StatusWord.empty()) statusLines = field.DrawShadowTextAtPixel(s.StatusWord, White, W / 2, H - 40);
+    if (!s.StatusWord.empty()) statusLines = field.DrawShadowTextAtPixel(s.StatusWord, White, W / 2, H - StatusTextMargin);
     if (f & 0x200) {
         int x = 10, py = 115;
         bool switched = false;

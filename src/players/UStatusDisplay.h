@@ -64,6 +64,8 @@ struct THUDState {
     std::vector<THUDImage> Items;  // collected items in list order
 };
 
+// The status texts at the bottom of the play field start this many pixels above its bottom edge.
+inline constexpr int StatusTextMargin = 40;
 // Draws the status display; returns the number of lines of the status word (0 when empty).
 int DrawHUD(TPlayField& field, const TSurface* stateIcons, const THUDState& state);
 

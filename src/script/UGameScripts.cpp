@@ -1,32 +1,59 @@
 #include "UGameScripts.h"
 
+#include "UNPC.h"
+#include "UNPCRuntime.h"
+#include "UPlayer.h"
+
 std::unique_ptr<TLevelNPC> TGameScripts::MakeLevelNPC(const TNPCRecord& record, TAdventureLevel* level) {
-    // The record itself until scripted NPCs are built.
-    return std::make_unique<TPlainNPC>(record);
+    auto npc = MakeScriptedNPC(record.X, record.Y, record.Image, record.Script);
+    npc->Level = level;
+    return npc;
 }
 
-bool TGameScripts::DebuggerPaused() {
-    // Nothing is ever held until the script debugger is built.
-    return false;
-}
+bool TGameScripts::DebuggerPaused() { return ::DebuggerPaused; }
 
 void TGameScripts::RunLevelScripts(bool levelTimeouts, bool weaponTimeouts) {
-    // Nothing yet: script runs come with the NPC runtime.
+    if (LocalPlayer) ::RunLevelScripts(*LocalPlayer, levelTimeouts, weaponTimeouts);
 }
 
 void TGameScripts::SendEventToNPCs(const std::string& event) {
-    // Nothing yet: events are queued for scripts by the NPC runtime.
+    if (LocalPlayer) ::SendEventToNPCs(*LocalPlayer, event);
 }
 
 void TGameScripts::CheckTouch() {
-    // Nothing yet: touching NPCs comes with the NPC runtime.
+    if (LocalPlayer) ::CheckTouch(*LocalPlayer);
 }
 
 bool TGameScripts::EvaluateCoordinate(const std::string& expression, double& value) {
-    // No expression evaluates until the script language is built: the player keeps its coordinate.
-    return false;
+    // Read-only: a link's text never creates a variable; a text that does not compile keeps the
+    // player's coordinate.
+    if (!LocalPlayer) return false;
+    ScriptErrorText.clear();
+    value = EvaluateForPlayer(expression, LocalPlayer);
+    const bool ok = ScriptErrorText.empty();
+    ScriptErrorText.clear();
+    return ok;
+}
+
+std::string TGameScripts::ReplaceCodesForPlayer(const std::string& text, bool allowLineBreaks) {
+    return ::ReplaceCodesForPlayer(text, allowLineBreaks, LocalPlayer);
 }
 
 void TGameScripts::DropCompiledScripts() {
-    // Nothing yet: compiled scripts come with the script language.
+    if (LocalPlayer) ::DropCompiledScripts(*LocalPlayer);
+}
+
+std::unique_ptr<TLevelNPC> TGameScripts::MakeWeaponNPC(const std::string&, const std::string& script,
+                                                       const std::string& image) {
+    // Its picture and script until scripted NPCs run it: the menu and the status display show it.
+    return std::make_unique<TPictureNPC>(image, script);
+}
+
+std::unique_ptr<TLevelNPC> TGameScripts::MakeServerWeaponNPC(std::string_view) {
+    // The property stream is read by the scripted NPC; without one the weapon has no picture yet.
+    return std::make_unique<TPictureNPC>("", "");
+}
+
+void TGameScripts::SendChangedNPCProps() {
+    // Nothing yet: the NPCs' property stream comes with scripted NPCs.
 }

@@ -11,5 +11,10 @@ public:
     void SendEventToNPCs(const std::string& event) override;
     void CheckTouch() override;
     bool EvaluateCoordinate(const std::string& expression, double& value) override;
+    std::string ReplaceCodesForPlayer(const std::string& text, bool allowLineBreaks) override;
     void DropCompiledScripts() override;
+    std::unique_ptr<TLevelNPC> MakeWeaponNPC(const std::string& name, const std::string& script,
+                                             const std::string& image) override;
+    std::unique_ptr<TLevelNPC> MakeServerWeaponNPC(std::string_view properties) override;
+    void SendChangedNPCProps() override;
 };

@@ -168,3 +168,19 @@ TSpritePart SpritePartFromCell(int32_t cell) {
     return TSpritePart{static_cast<int>(c >> 16), static_cast<int>(static_cast<int8_t>((c >> 8) & 0xFF)),
                        static_cast<int>(static_cast<int8_t>(c & 0xFF))};
 }
+
+bool FindTileInBlock(const TArray* set, int group, int32_t tile, int& column, int& row) {
+    const TArray* block = set ? set->GetItem(group) : nullptr;
+    if (!block) return false;
+    for (int c = 0; c < block->Count(); ++c) {
+        const TArray* cells = block->GetItem(c);
+        if (!cells) continue;
+        for (int r = 0; r < cells->Count(); ++r)
+            if (cells->GetValue(r) == tile) {
+                column = c;
+                row = r;
+                return true;
+            }
+    }
+    return false;
+}

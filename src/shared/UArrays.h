@@ -33,6 +33,9 @@ private:
 
 // Binary search in an ascending integer array; nothing is in an empty or missing array.
 bool SortedArrayContains(const TArray* array, int32_t value);
+// Where a tile lies in block `group` of a set of blocks (each an object array of integer columns):
+// column and row. False when the block does not hold it.
+bool FindTileInBlock(const TArray* set, int group, int32_t tile, int& column, int& row);
 
 // Sequential reader over the bytes of a file; every read checks what is left.
 struct TByteReader {

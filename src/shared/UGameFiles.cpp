@@ -13,6 +13,7 @@
 #include <system_error>
 #include <unistd.h>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -27,6 +28,8 @@ struct TIndexEntry {
 // Index order for enumeration plus a lookup by name; list iterators stay valid across edits.
 std::list<TIndexEntry> gEntries;
 std::unordered_map<std::string, std::vector<std::list<TIndexEntry>::iterator>> gByName;
+// Names taken out of the index for good: never found again, not even on the disk.
+std::unordered_set<std::string> gWithdrawn;
 
 
 std::string WithSlash(std::string folder) {
@@ -139,6 +142,7 @@ void IndexGameFolder() { IndexFolder(ProgramFolder()); }
 void ClearFileIndex() {
     gEntries.clear();
     gByName.clear();
+    gWithdrawn.clear();
 }
 
 void AddToFileIndex(std::string_view bareName, std::string_view path, bool atFront) {
@@ -166,6 +170,7 @@ void AddToFileIndex(std::string_view bareName, std::string_view path, bool atFro
 }
 
 void RemoveFromFileIndex(std::string_view bareName) {
+    gWithdrawn.insert(std::string(bareName));
     auto m = gByName.find(std::string(bareName));
     if (m == gByName.end()) return;
     for (auto it : m->second) gEntries.erase(it);
@@ -204,7 +209,7 @@ std::string FindIndexedFile(std::string_view bareName) {
 
 std::string FindGameFile(std::string_view name) {
     const std::string bare = BareFileName(name);
-    if (bare.empty() || bare == "." || bare == "..") return "";
+    if (bare.empty() || bare == "." || bare == ".." || gWithdrawn.count(bare)) return "";
     if (std::string indexed = FindIndexedFile(bare); !indexed.empty()) return indexed;
     if (IsOnline()) return "";  // the caller asks the server instead
     // Offline the folder of the level opened in the editor may hold files the index does not; the

@@ -34,7 +34,8 @@ void IndexGameFolder();
 void ClearFileIndex();
 // Adds one entry; at the front when it must win over entries already there (a received copy).
 void AddToFileIndex(std::string_view bareName, std::string_view path, bool atFront = false);
-// Removes every entry of a bare name (language files that are never offered).
+// Removes every entry of a bare name for good: FindGameFile never finds that name again until the
+// index is cleared (language files that are never offered).
 void RemoveFromFileIndex(std::string_view bareName);
 // The index in its order, as (bare name, full path) pairs.
 std::vector<std::pair<std::string, std::string>> FileIndexEntries();

@@ -2,8 +2,12 @@
 // the server-message window, the world map's hint, the player list, and the main window's side of the
 // display (free and remake its pictures, refresh the mode list). The client's windows answer.
 #pragma once
+#include <QImage>
+
+#include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TGameWindows {
 public:
@@ -19,8 +23,25 @@ public:
     virtual void HideServerMessage() = 0;
     // The world map was closed: the main window lets go of its hint window.
     virtual void ReleaseMapHint() = 0;
-    // A player's look changed (a head arrived): its row of the player list is drawn again.
+    // The player list: a player's look changed (its row is drawn again), a player joined or left,
+    // its row moves to its sorted place, all rows are sorted (at once, or with the next refresh), and
+    // the list is hidden when the online game ends.
     virtual void RefreshPlayerListRow(int playerId) = 0;
+    virtual void PlayerListAdd(int playerId) = 0;
+    virtual void PlayerListRemove(int playerId) = 0;
+    virtual void PlayerListResort(int playerId) = 0;
+    virtual void PlayerListSort(bool now) = 0;
+    virtual void HidePlayerList() = 0;
+    // The start screen's heads: the image of the first one (a head byte below 32 names it), and the
+    // voice of the head with that image (-1: no head has it; 1 a male voice, 0 a female one).
+    virtual std::string FirstHeadImage() = 0;
+    virtual int HeadVoice(std::string_view image) = 0;
+    // The server renamed the player: the nickname the client logs in with follows and is saved.
+    virtual void SetIdentityNickname(std::string_view nickname) = 0;
+    // The server's message of the day (already stored in its file): rich text, or HTML as its lines.
+    virtual void ShowServerMessage(std::string_view text, bool richText) = 0;
+    // A profile arrived: another player's to view, or the player's own to edit.
+    virtual void ShowProfile(const std::vector<std::string>& fields, bool own) = 0;
     // The display is about to end: every display image is freed.
     virtual void DisplayFinalizing() = 0;
     // The display has new surfaces: the pictures are made again.
@@ -33,6 +54,18 @@ public:
     // The level editor's Play: the saved level file is played, from the load-level window when it is not
     // the level the player stands in.
     virtual void PlayEditedLevel(const std::string& levelFile) = 0;
+    // A script's web address: the web-address window names it and opens it only when asked.
+    virtual void ShowURL(std::string_view address) = 0;
+    // A script's document of the game folder: opened with its program after the same question.
+    virtual void OpenGameFile(std::string_view path) = 0;
+    // The script debugger: a script stopped (load its script, show the window, show the command), or
+    // stepped on (show the current command).
+    virtual void DebuggerStopped() = 0;
+    virtual void DebuggerStepped() = 0;
+    // The first head of the head list (image, voice flag, five colours); false when there is none.
+    virtual bool FirstHead(std::string& image, bool& voice, std::array<int, 5>& colors) = 0;
+    // A head of the head list by index (name, image, five colours, 16 x 16 icon); false past the end.
+    virtual bool Head(int index, std::string& name, std::string& image, std::array<int, 5>& colors, QImage& icon) = 0;
 };
 
 TGameWindows& GameWindows();

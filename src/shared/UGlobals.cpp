@@ -7,6 +7,7 @@ int ExitCode = 0;
 bool RelayMode = false;
 int LoginStage = 0;
 bool OnlineSession = false;
+bool ApplicationActive = true;
 int64_t ReceivedBytes = 0;
 int64_t BytesPerSecond = 0;
 bool IsFullScreen = false;
@@ -63,6 +64,7 @@ void ResetGlobals() {
     RelayMode = false;
     LoginStage = 0;
     OnlineSession = false;
+    ApplicationActive = true;
     ReceivedBytes = 0;
     BytesPerSecond = 0;
     IsFullScreen = false;

@@ -28,6 +28,8 @@ extern bool RelayMode;
 extern int LoginStage;
 // The game was started with "Start Online".
 extern bool OnlineSession;
+// The program is the active one (a player in another program shows as paused to the others).
+extern bool ApplicationActive;
 
 // Bytes received by all sockets since the last count (the network code adds to it) and the last
 // whole second's count (the main window's counter timer moves one into the other).

@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-// The largest integer not above x + 0.0001, so that 29.99999 lands on tile 30.
+// The largest integer not above x + 0.0001, so that 29.99999 lands on tile 30. Values beyond the int
+// range saturate at its ends; NaN gives 0.
 int FloorCoord(double x);
 // FloorCoord(x + 0.5).
 int RoundCoord(double x);

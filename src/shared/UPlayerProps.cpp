@@ -222,9 +222,15 @@ std::string FormatInt3Prop(int value) {
 }
 
 std::string FormatTextProp(std::string_view text, size_t limit) {
-    text = text.substr(0, std::min(limit, PropTextMax));
-    std::string out(1, Biased(static_cast<int>(text.size())));
-    out += text;
+    // A byte below 32 would end the message line (or shift a reader's idea of the text): it goes.
+    limit = std::min(limit, PropTextMax);
+    std::string out(1, ' ');
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) < 32) continue;
+        if (out.size() > limit) break;
+        out += c;
+    }
+    out[0] = Biased(static_cast<int>(out.size() - 1));
     return out;
 }
 
@@ -255,7 +261,10 @@ std::string FormatHeadProp(std::string_view image) {
     if (image.empty()) return FormatByteProp(0);
     const int n = ImageNameNumber(image, "head");
     if (n >= 0 && n <= 99) return FormatByteProp(n);
-    const std::string name = BareNameWithoutGif(image).substr(0, 100);
+    // Like every text of the stream, the name loses the bytes that could end the line.
+    std::string name;
+    for (char c : BareNameWithoutGif(image))
+        if (static_cast<unsigned char>(c) >= 32 && name.size() < 100) name += c;
     std::string out(1, static_cast<char>(name.size() + 132));
     out += name;
     return out;
@@ -299,4 +308,57 @@ std::string PlayerPropEntry(int id, std::string_view payload) {
     std::string out(1, Biased(id));
     out += payload;
     return out;
+}
+
+namespace {
+bool IsImageAddress(std::string_view name) { return name.size() >= 7 && SameText(name.substr(0, 7), "http://"); }
+}  // namespace
+
+std::string ReceivedPlainName(std::string_view name) {
+    if (IsImageAddress(name)) return std::string(name);
+    const size_t cut = name.find_last_of("/\\");
+    return std::string(cut == std::string_view::npos ? name : name.substr(cut + 1));
+}
+
+std::string ReceivedImageName(std::string_view name) {
+    if (IsImageAddress(name)) return std::string(name);
+    return GifNameWhenBare(ReceivedPlainName(name));
+}
+
+std::string ReceivedLevelName(std::string_view name) {
+    std::string bare = BareFileName(name);
+    if (bare == "." || bare == "..") bare.clear();
+    return bare;
+}
+
+const std::array<int, 39> ClassicSpriteCodes{0,  4,  5,  4,  3,  2,  1,  2,  3,  6,  7,  8,  9,  10, 11, 12, 13, 11, 12, 14,
+                                             15, 16, 17, 23, 18, 19, 20, 19, 18, 21, 22, 21, 18, 24, 25, 26, 27, 28, 29};
+
+int ClassicFrameOfCode(int code) {
+    for (size_t i = 0; i < ClassicSpriteCodes.size(); ++i)
+        if (ClassicSpriteCodes[i] == code) return static_cast<int>(i);
+    return -1;
+}
+
+bool PropIsSent(int id) { return LastSentPropIndex(id) >= 0; }
+
+int LastSentPropIndex(int id) {
+    if (id < 0 || id >= PlayerPropCount) return -1;
+    switch (id) {
+        case 14: case 20: case 25: case 27: case 28: case 29: case 30: case 34: return -1;
+        default: break;
+    }
+    int index = 0;
+    for (int i = 0; i < id; ++i)
+        if (i != 14 && i != 20 && i != 25 && (i < 27 || i > 30) && i != 34) ++index;
+    return index;
+}
+
+bool IsStaffNick(std::string_view nickname) {
+    const size_t open = nickname.find('(');
+    if (open == std::string_view::npos) return false;
+    const std::string_view rest = nickname.substr(open + 1);
+    for (std::string_view tag : {"Coder)", "VK)", "LAT)", "Admin)", "OP", "Senior OP", "FAQ"})
+        if (rest.substr(0, tag.size()) == tag) return true;
+    return false;
 }

@@ -153,6 +153,7 @@ TPropRating ParseRatingProp(std::string_view payload);
 std::string FormatByteProp(int value);                      // clamped to 0..223
 std::string FormatInt2Prop(int value);                      // clamped to 0..16383
 std::string FormatInt3Prop(int value);                      // clamped to 0..2097151
+// Cut to the limit (at most 223), without bytes below 32.
 std::string FormatTextProp(std::string_view text, size_t limit = PropTextMax);
 std::string FormatCoordProp(double tiles);                  // half tiles, clamped to 0..223
 std::string FormatSwordProp(int power, std::string_view image);
@@ -169,3 +170,33 @@ std::string FormatRatingProp(int rating, int deviation);
 
 // An entry: the id byte and the payload.
 std::string PlayerPropEntry(int id, std::string_view payload);
+
+// ---- names from the wire ----
+
+// An image name the server or a peer sent: an address starting with "http://" stays whole (only the
+// image downloads fetch it); any other name loses everything up to its last "/" or "\", so that no
+// wire value names a path, and then gets ".gif" when it has no extension.
+std::string ReceivedImageName(std::string_view name);
+// An animation name or parameter from the wire: the same without the ".gif" rule.
+std::string ReceivedPlainName(std::string_view name);
+// A level name from the wire as the lower-case bare name; empty (refused) for "", "." and "..".
+std::string ReceivedLevelName(std::string_view name);
+
+// ---- what the local player keeps in step ----
+
+// Sprite codes (id 17) of the frames 0..38 of the "def" animation.
+extern const std::array<int, 39> ClassicSpriteCodes;
+// The first frame with that code, -1 when none.
+int ClassicFrameOfCode(int code);
+
+// Ids 0..35 that the local player sends (all but 14, 20, 25, 27, 28, 29, 30 and 34), the place of
+// each in the list of sent entries (-1 for the others), and the ids of a PeerProps line in order.
+inline constexpr int PlayerPropCount = 36;
+bool PropIsSent(int id);
+int LastSentPropIndex(int id);
+inline constexpr int SentPropCount = 28;
+inline constexpr std::array<int, 5> PeerPropIds{15, 16, 17, 18, 19};
+
+// A staff nickname: the text after its first "(" begins with "Coder)", "VK)", "LAT)", "Admin)", "OP",
+// "Senior OP" or "FAQ" (letter case counts).
+bool IsStaffNick(std::string_view nickname);

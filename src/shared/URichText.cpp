@@ -1,5 +1,9 @@
 #include "URichText.h"
 
+#include <QFont>
+#include <QTextCursor>
+#include <QTextDocument>
+
 #include "UText.h"
 
 #include <string>
@@ -234,4 +238,18 @@ QString RichTextPlain(const std::vector<TRichRun>& runs) {
     QString out;
     for (const TRichRun& r : runs) out += r.Text;
     return out;
+}
+
+void FillRichDocument(QTextDocument& document, const std::vector<TRichRun>& runs, const QFont& base) {
+    document.clear();
+    QTextCursor cursor(&document);
+    for (const TRichRun& run : runs) {
+        QTextCharFormat f;
+        f.setFontWeight(run.Bold ? QFont::Bold : QFont::Normal);
+        f.setFontItalic(run.Italic);
+        f.setFontUnderline(run.Underline);
+        f.setFontPointSize(run.HalfPoints > 0 ? run.HalfPoints / 2.0 : base.pointSizeF() > 0 ? base.pointSizeF() : 10);
+        if (run.HasColor) f.setForeground(QColor::fromRgb(run.Color));
+        cursor.insertText(run.Text, f);
+    }
 }

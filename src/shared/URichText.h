@@ -35,5 +35,10 @@ inline constexpr int MaxControlWordLetters = 32;
 inline constexpr int MaxControlWordDigits = 10;
 
 std::vector<TRichRun> ReadRichText(std::string_view rtf);
+class QFont;
+class QTextDocument;
+// Writes the runs into the document (emptied first) as formatted text, never as markup; runs without a
+// size take the base font's.
+void FillRichDocument(QTextDocument& document, const std::vector<TRichRun>& runs, const QFont& base);
 // The runs' text one after the other.
 QString RichTextPlain(const std::vector<TRichRun>& runs);

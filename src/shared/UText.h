@@ -18,6 +18,12 @@ char16_t GameCharToUnicode(unsigned char c);
 std::string LowerCase(std::string_view text);
 std::string UpperCase(std::string_view text);
 bool SameText(std::string_view a, std::string_view b);  // ASCII case-insensitive equality
+// The one letter-case fold of texts the game compares without regard to case (flags, chat tests,
+// string variables): A-Z and the Windows-1252 capitals (0xC0-0xDE but the multiplication sign, and
+// 0x8A, 0x8C, 0x8E, 0x9F) become their small letters; every other byte stays.
+char FoldChar(char c);
+std::string FoldCase(std::string_view text);
+bool SameFolded(std::string_view a, std::string_view b);
 bool StartsWith(std::string_view text, std::string_view prefix);
 bool EndsWith(std::string_view text, std::string_view suffix);
 // Removes bytes <= 32 at both ends (as the class library's Trim does).

@@ -123,11 +123,6 @@ public:
     void ApplyBoardModify(const TBoardModify& change);
 };
 
-// One step of the objects play put on the level (laid items, bombs, explosions, balls, leaps, shots)
-// and of the enemies. Nothing yet: they come with the level objects and enemies.
-inline void StepLevelObjects(TAdventureLevel& level, bool playerDead) {}
-inline void StepEnemies(TAdventureLevel& level) {}
-
 // Two level names belong to one group: their lower-case bare names agree up to and including their
 // last "§" or "$" (names without either sign form one group).
 bool SameLevelGroup(std::string_view name1, std::string_view name2);

@@ -169,7 +169,7 @@ int TComputer::ChooseTarget(const TObjectHost& host) {
         result = dir;
     };
     if (host.Online())
-        for (const TLevelPlayerPlace& p : host.OtherPlayers()) consider(p.Id, p.X, p.Y);
+        for (const TLevelPlayerPlace& p : host.OtherPlayerPlaces()) consider(p.Id, p.X, p.Y);
     if (host.HostMode() != 1) consider(-1, host.HostX(), host.HostY());
     return result;
 }
@@ -182,7 +182,7 @@ bool TComputer::TargetCentre(const TObjectHost& host, double& tx, double& ty) co
         return true;
     }
     if (!host.Online()) return false;
-    for (const TLevelPlayerPlace& p : host.OtherPlayers())
+    for (const TLevelPlayerPlace& p : host.OtherPlayerPlaces())
         if (p.Id == TargetId) {
             tx = p.X + 1.5;
             ty = p.Y + 2;
@@ -383,7 +383,7 @@ void TComputer::Shoot(TObjectHost& host) {
     Counter = 15;
     HasShot = true;
     const int d = FloorMod(Dir, 4);
-    host.ShootFlying(FirstArrowSprite + d, Type == 9 ? 2 : 0, 1, X + ArrowStart[d][0] / 8.0, Y + ArrowStart[d][1] / 8.0, d);
+    host.EnemyShoots(FirstArrowSprite + d, Type == 9 ? 2 : 0, X + ArrowStart[d][0] / 8.0, Y + ArrowStart[d][1] / 8.0, d);
     ApproachSteps = 0;
 }
 
@@ -426,7 +426,7 @@ void TComputer::SwampStep(TObjectHost& host) {
             // It shoots like an archer; its counter stays the pause after a hit.
             HasShot = true;
             const int d = FloorMod(Dir, 4);
-            host.ShootFlying(FirstArrowSprite + d, 0, 1, X + ArrowStart[d][0] / 8.0, Y + ArrowStart[d][1] / 8.0, d);
+            host.EnemyShoots(FirstArrowSprite + d, 0, X + ArrowStart[d][0] / 8.0, Y + ArrowStart[d][1] / 8.0, d);
             break;
         }
         case 33:
@@ -463,7 +463,7 @@ void TComputer::ShootingStep(TObjectHost& host) {
     if (Timer == 6) {
         AniStep = 7;
         const int d = FloorMod(Dir, 4);
-        host.ShootFlying(StoneShotSprite, 0, 1, X + StoneStart[d][0] / 8.0, Y + StoneStart[d][1] / 8.0, d);
+        host.EnemyShoots(StoneShotSprite, 0, X + StoneStart[d][0] / 8.0, Y + StoneStart[d][1] / 8.0, d);
     }
     if (Timer == 2) AniStep = 4;
     if (Timer <= 0) {

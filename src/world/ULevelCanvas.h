@@ -2,6 +2,7 @@
 // editor's view) passes itself to TDrawableObject::Draw while it draws. Positions are tiles of the
 // drawable's own level.
 #pragma once
+#include <array>
 #include <string>
 
 class TAdventureLevel;
@@ -30,7 +31,16 @@ public:
     // A thrown NPC: by its own drawing, or as a carried character.
     virtual void DrawNPC(TLevelNPC& npc) = 0;
     virtual void DrawCarriedCharacter(TLevelNPC& npc) = 0;
+    // A rectangle of an image with colour factors (red, green, blue, alpha) and zoom, at (x, y) tiles, or at
+    // play-field pixels when `screen`; `effect` is the image's effect variant.
+    virtual void DrawImageEffect(const TSurfaceOwner& image, int srcX, int srcY, int width, int height, double x,
+                                 double y, const std::array<double, 4>& color, double zoom, bool effect,
+                                 bool screen) = 0;
+    // A picture of a whole level is being made (world map, screenshot): no labels.
+    virtual bool WholeLevelPicture() const = 0;
     // The viewer's tick counter and the level of the cell being drawn (nullptr for none).
     virtual int ViewerTick() const = 0;
     virtual const TAdventureLevel* CellLevel() const = 0;
+    // A rectangle of the tileset picture (pixels) with its top-left at (x, y): a chest's block.
+    virtual void DrawTilesetPart(int left, int top, int width, int height, double x, double y) = 0;
 };

@@ -1,5 +1,7 @@
 #include "ULevelModel.h"
 
+#include "ULevelCanvas.h"
+
 #include "UNPCScripts.h"
 #include "UWiring.h"
 
@@ -110,7 +112,9 @@ std::string TEditorChest::FormatLine() const {
 }
 
 void TEditorChest::Draw(TLevelCanvas& canvas) {
-    // Nothing yet: chests are drawn with the level objects.
+    // The opened or the closed chest block of the tileset.
+    if (Opened) canvas.DrawTilesetPart(464, 304, 32, 32, X, Y);
+    else canvas.DrawTilesetPart(896, 240, 32, 32, X, Y);
 }
 
 void TEditorBaddy::Setup(int x, int y, int type, std::string verse1, std::string verse2, std::string verse3) {
@@ -174,4 +178,23 @@ void FloodFillMask(const TEditorLevel& level, TBoard& mask, int x, int y) {
             pending.push_back(n);
         }
     }
+}
+
+TPictureNPC::TPictureNPC(const std::string& image, std::string script) : Script(std::move(script)) {
+    Image.SetImage(image);
+}
+
+TNPCRecord TPictureNPC::Record() const { return {Image.X, Image.Y, Image.ImageName, Script}; }
+
+bool TPictureNPC::ImageSize(int& width, int& height) const {
+    const TImageAnimation* decoded = Image.GetAnimation();
+    if (!decoded) return false;
+    width = decoded->Width;
+    height = decoded->Height;
+    return true;
+}
+
+void TPictureNPC::PlaceAt(double x, double y, bool) {
+    Image.X = x;
+    Image.Y = y;
 }

@@ -119,6 +119,7 @@ struct TNPCRecord {
 };
 
 class TAdventureLevel;
+class TDrawableObject;
 
 // An NPC as the level and its files see it. The scripted NPC derives from it; the script engine makes
 // the NPCs of level files (UNPCScripts.h).
@@ -147,6 +148,14 @@ public:
     virtual bool DrawnAsCharacter() const { return false; }
     // Puts it at (x, y) tiles; a character also stands still ("idle") when asked.
     virtual void PlaceAt(double x, double y, bool standIdle = false) {}
+    // The images it shows beside itself, drawn with the level's other drawables.
+    virtual void ShownDrawables(std::vector<TDrawableObject*>& out) {}
+    // Its own picture (a weapon's icon), nullptr without one.
+    virtual const TSurfaceOwner* Picture() const { return nullptr; }
+    // The frame's count-down of its timers (the shown change of its values).
+    virtual void StepTimers() {}
+    // The images it shows in the play field are freed (every change of the player's hearts).
+    virtual void ClearShownImages() {}
 };
 
 // The body box of an NPC shown as a character at (npcX, npcY).
@@ -169,6 +178,22 @@ public:
     TNPCRecord Data;
     bool Visible = true;
     bool NoBlock = false;
+};
+
+// An NPC that is only its picture and its script's text: a weapon's NPC while no script engine runs
+// it. It never blocks or hits anything.
+class TPictureNPC : public TLevelNPC {
+public:
+    TPictureNPC(const std::string& image, std::string script);
+    TNPCRecord Record() const override;
+    bool IsVisible() const override { return true; }
+    bool CoversPoint(double, double) const override { return false; }
+    bool ImageSize(int& width, int& height) const override;
+    void PlaceAt(double x, double y, bool) override;
+    const TSurfaceOwner* Picture() const override { return &Image; }
+
+    TSurfaceOwner Image;
+    std::string Script;
 };
 
 // One undo step of the editor.

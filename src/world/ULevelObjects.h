@@ -54,7 +54,7 @@ public:
     virtual bool RunsEnemies() const = 0;
     virtual bool NoPlayerKilling() const = 0;
     // The other players of the level (online), candidates for enemies' attacks.
-    virtual std::vector<TLevelPlayerPlace> OtherPlayers() const = 0;
+    virtual std::vector<TLevelPlayerPlace> OtherPlayerPlaces() const = 0;
 
     // Tile tests in the coordinates of the player's level.
     virtual bool IsBlocked(double x, double y) const = 0;
@@ -74,7 +74,8 @@ public:
     // Objects the player's operations make (with their sounds and messages).
     virtual void AddLeap(int kind, double x, double y) = 0;
     virtual void AddExplosionCross(int length, int power, double x, double y, int owner) = 0;
-    virtual void ShootFlying(int sprite, int value, double speed, double x, double y, int direction) = 0;
+    // A shot of an enemy (an arrow or a stone) flies off in a direction at one tile a tick.
+    virtual void EnemyShoots(int sprite, int value, double x, double y, int direction) = 0;
     // A thrown NPC lands: it goes back into the player's level.
     virtual void PutNPCIntoLevel(std::unique_ptr<TLevelNPC> npc) = 0;
     virtual void EventToLevelNPCs(std::string_view event) = 0;

@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "ULevelModel.h"
 
@@ -27,9 +28,19 @@ public:
     // A link's arrival coordinate that is neither a number nor "playerx"/"playery", evaluated for the
     // player; false on a script error.
     virtual bool EvaluateCoordinate(const std::string& expression, double& value) = 0;
+    // A shown text (a sign's) with its text codes replaced for the local player; "#b" breaks the line
+    // only when line breaks are allowed.
+    virtual std::string ReplaceCodesForPlayer(const std::string& text, bool allowLineBreaks) = 0;
     // The compiled scripts of the carried, weapon and following NPCs are dropped: they compile again in
     // the new level.
     virtual void DropCompiledScripts() = 0;
+    // The NPC of a weapon: visible, with its image, running its script (a built-in weapon's).
+    virtual std::unique_ptr<TLevelNPC> MakeWeaponNPC(const std::string& name, const std::string& script,
+                                                     const std::string& image) = 0;
+    // The NPC of a weapon the server adds, made from its property stream.
+    virtual std::unique_ptr<TLevelNPC> MakeServerWeaponNPC(std::string_view properties) = 0;
+    // Online: every server NPC of the player's level sends what its script changed.
+    virtual void SendChangedNPCProps() = 0;
 };
 
 TNPCScripts& NPCScripts();

@@ -126,6 +126,12 @@ std::string DecodeSignText(std::string_view code) {
     return out;
 }
 
+std::string CharCodeCharacter(std::string_view number) {
+    long long n = 0;
+    if (!TextToInt64(number, n)) return "";
+    return std::string(1, static_cast<char>(static_cast<unsigned char>(n & 0xFF)));
+}
+
 std::string ReplaceCharCodes(std::string_view text) {
     // The text is worked in place: `s` holds the unread rest from `r` on, `out` what is final. A
     // replaced character can complete a new code with up to two characters before it, so those are
@@ -152,10 +158,7 @@ std::string ReplaceCharCodes(std::string_view text) {
         }
         if (close == std::string::npos) break;
         out.append(s, r, at - r);
-        std::string inner = s.substr(at + 3, close - at - 3);
-        std::string replacement;
-        long long n = 0;
-        if (TextToInt64(inner, n)) replacement += static_cast<char>(static_cast<unsigned char>(n & 0xFF));
+        const std::string replacement = CharCodeCharacter(std::string_view(s).substr(at + 3, close - at - 3));
         size_t back = std::min<size_t>(2, out.size());
         std::string rebuilt = out.substr(out.size() - back) + replacement;
         out.resize(out.size() - back);

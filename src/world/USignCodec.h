@@ -12,6 +12,8 @@ std::string DecodeSignText(std::string_view code);
 // Every "#K(" n ")" becomes the character whose code is the low byte of n, or nothing when n is not a
 // decimal integer; a code without its closing bracket ends the replacing.
 std::string ReplaceCharCodes(std::string_view text);
+// The character a character code stands for: the low byte of its decimal integer, "" for anything else.
+std::string CharCodeCharacter(std::string_view number);
 // A byte field of the binary level formats holds value + 32 and may not become a line feed.
 inline bool FitsByteField(int v) { return v >= -32 && v <= 223 && v != '\n' - 32; }
 // x + 32, y + 32, the sign's code and a line feed.

@@ -173,13 +173,21 @@ TEST(ContentWorld, MapPicturesHaveFiftySixPixelsALevel) {
 TEST(ContentWorld, SignTextsUseTheSignFontAndFitTheTextBox) {
   // the text box is 24 cells wide; its lines start one cell in and must end before the right frame
   const int room = (24 - 2) * 16;
+  // A key code ("#k(6)") shows the bound key's name; measure it as a long one.
+  const auto shown = [](std::string text) {
+    for (size_t at; (at = text.find("#k(")) != std::string::npos;) {
+      const size_t close = text.find(')', at);
+      text.replace(at, close == std::string::npos ? std::string::npos : close + 1 - at, "Left Shift");
+    }
+    return text;
+  };
   for (auto& row : ReadGrid("bigmap.txt"))
     for (auto& name : row) {
       auto level = LoadLevel(name);
       ASSERT_TRUE(level) << name;
       for (auto& sign : level->Signs) {
         std::string line;
-        for (char ch : sign->Text + "\n") {
+        for (char ch : shown(sign->Text) + "\n") {
           if (ch != '\n') {
             line += ch;
             continue;

@@ -1,13 +1,30 @@
-// The online game's side of a login and of the end of the online state.
+// The online game's side of the connection: a login, the end of the online state, and what each server
+// message does to a small game (a local player on a level, a few other players), hostile lines included.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "RecordingClient.h"
+#include "RecordingFakes.h"
 #include "UAdventureLevel.h"
+#include "UGameFiles.h"
 #include "UGlobals.h"
 #include "UOnlinePlayers.h"
 #include "UPlayer.h"
+#include "UPlayerProps.h"
 #include "UServerMessages.h"
+#include "UWire.h"
 
 namespace {
+
+std::string Bytes(std::initializer_list<int> values) {
+    std::string out;
+    for (int v : values) out += static_cast<char>(v);
+    return out;
+}
+
+std::string Line(int id, std::string_view payload = {}) { return static_cast<char>(id + 32) + std::string(payload); }
 
 TEST(ServerMessages, ALoginStartsWithoutFlags) {
     TPlayer player;
@@ -36,7 +53,6 @@ TEST(ServerMessages, TheEndOfTheOnlineStateFreesPlayersBeforeTheirLevels) {
         LevelPlayers.push_back(other.get());
         OtherPlayers.push_back(std::move(other));
     }
-    ServerNPCs.push_back(std::make_unique<TServerPlayer>(1000, true));
     EXPECT_EQ(FindOtherPlayer(3), OtherPlayers[1].get());
     // One who leaves goes from the level's view and from the level with it.
     RemoveOtherPlayer(2);
@@ -48,7 +64,6 @@ TEST(ServerMessages, TheEndOfTheOnlineStateFreesPlayersBeforeTheirLevels) {
     game.ResetOnlineGame();
     EXPECT_TRUE(OtherPlayers.empty());
     EXPECT_TRUE(LevelPlayers.empty());
-    EXPECT_TRUE(ServerNPCs.empty());
     EXPECT_EQ(FindOtherPlayer(3), nullptr);
     EXPECT_EQ(player.Level, nullptr);
     EXPECT_EQ(player.ReceivingLevel, nullptr);
@@ -56,6 +71,245 @@ TEST(ServerMessages, TheEndOfTheOnlineStateFreesPlayersBeforeTheirLevels) {
     EXPECT_TRUE(player.PlayerFlags.empty());
     EXPECT_TRUE(OnlineLevels.empty());
     SetLocalPlayer(nullptr);
+}
+
+// A local player on the level "here.orlum", which is also the level the server is describing, two
+// other players known (7 on the level, 8 elsewhere) and the real dispatcher behind the connection.
+class Dispatch : public ::testing::Test {
+protected:
+    std::filesystem::path Folder;
+    TServerMessages Game;
+    std::unique_ptr<TRecordingClient> Client;
+    std::unique_ptr<TPlayer> Me;
+    TAdventureLevel* Here = nullptr;
+
+    void SetUp() override {
+        ResetGlobals();
+        char tmpl[] = "/tmp/orlum_dispatch_XXXXXX";
+        Folder = mkdtemp(tmpl);
+        SetProgramFolder(Folder.string() + "/");
+        InstallInterface<TOnlineGame>(&Game);
+        Client = std::make_unique<TRecordingClient>(14900);
+        Me = std::make_unique<TPlayer>();
+        SetLocalPlayer(Me.get());
+        OnlineLevels.push_back(std::make_shared<TAdventureLevel>("here.orlum"));
+        Here = OnlineLevels.back().get();
+        Me->Level = Here;
+        Me->ReceivingLevel = Here;
+        Me->LevelName = "here.orlum";
+        LoginStage = 6;
+        Send(SvOtherPlayerProps, EncodeInt2(7) + PlayerPropEntry(PlayerPropLevel, FormatTextProp("here.orlum")) +
+                                     PlayerPropEntry(PlayerPropJoinLevel, FormatByteProp(1)));
+        Send(SvOtherPlayerProps, EncodeInt2(8) + PlayerPropEntry(PlayerPropLevel, FormatTextProp("far.orlum")));
+    }
+    void TearDown() override {
+        ForgetOnlineGame();
+        Me.reset();
+        Client.reset();
+        InstallInterface<TOnlineGame>(&Fakes().OnlineGame);
+        std::error_code ec;
+        std::filesystem::remove_all(Folder, ec);
+    }
+    void Send(int id, std::string_view payload = {}) { Game.ServerLine(*Client, Line(id, payload)); }
+    int Tile(int x, int y) const { return Here->Board.GetTile(x + y * 64); }
+};
+
+TEST_F(Dispatch, BoardChangesStayOnTheBoard) {
+    const std::string tile16 = EncodeInt2(16);
+    struct Case {
+        const char* What;
+        std::string Payload;
+        std::vector<std::tuple<int, int, int>> Expected;  // x, y, tile
+    };
+    const Case cases[] = {
+        {"one tile", Bytes({33, 34, 33, 33}) + tile16, {{1, 2, 16}}},
+        {"short record", Bytes({33, 34, 34, 33}) + tile16, {{1, 2, 0}}},
+        {"off the corner", Bytes({32 + 63, 32 + 63, 34, 34}) + tile16 + tile16 + tile16 + tile16,
+         {{63, 63, 16}, {0, 0, 0}, {62, 63, 0}}},
+        {"negative place", Bytes({31, 32, 34, 33}) + tile16 + tile16, {{0, 0, 16}, {63, 0, 0}}},
+        {"negative size", Bytes({32, 32, 31, 33}) + tile16, {{0, 0, 0}}},
+        {"no tile number", Bytes({32, 32, 33, 33}) + Bytes({255, 255}), {{0, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        Here->Board.Fill(0);
+        Send(SvBoardModify, c.Payload);
+        for (auto [x, y, tile] : c.Expected) EXPECT_EQ(Tile(x, y), tile) << c.What << " at " << x << "," << y;
+    }
+    EXPECT_TRUE(Client->Lines.empty()) << "server changes are not sent back";
+}
+
+TEST_F(Dispatch, LevelBoardsAndObjectsFromTheServer) {
+    // A whole board needs all 8192 bytes; extra bytes are ignored; tiles keep 12 bits.
+    std::string board(8192, '\0');
+    board[0] = static_cast<char>(0x34);
+    board[1] = static_cast<char>(0xF2);  // 0xF234: 0x234 on the board
+    Here->Board.Fill(0);
+    Game.ServerRawBlock(*Client, Bytes({32 + SvLevelBoard}) + board.substr(0, 8000));
+    EXPECT_EQ(Tile(0, 0), 0);
+    Game.ServerRawBlock(*Client, Bytes({32 + SvLevelBoard}) + board + "extra");
+    EXPECT_EQ(Tile(0, 0), 0x234);
+
+    Send(SvLevelChest, Bytes({32, 40, 40}));                     // closed, 3 bytes: dropped
+    Send(SvLevelChest, Bytes({33, 41, 41}));                     // opened, 3 bytes: kept
+    Send(SvLevelChest, Bytes({32, 32 + 70, 40, 32, 32}));        // off the board
+    Send(SvLevelChest, Bytes({32, 42, 42, 32 + 30, 32}));        // no such item
+    Send(SvLevelChest, Bytes({32, 43, 43, 32 + 3, 32}));         // closed with item and sign
+    ASSERT_EQ(Here->Chests.size(), 2u);
+    EXPECT_TRUE(Here->Chests[0]->Opened);
+    EXPECT_EQ(Here->Chests[1]->Item, 3);
+    Send(SvLevelSign, Bytes({32 + 64, 32}));
+    Send(SvLevelSign, Bytes({32 + 2, 32 + 3}));
+    ASSERT_EQ(Here->Signs.size(), 1u);
+    EXPECT_EQ(Here->Signs[0]->X, 2);
+    Send(SvLevelLink, "next.orlum 0 0 1 64 62 playery");
+    Send(SvLevelLink, "../x.orlum 0 0 1 64 62 playery");
+    Send(SvLevelLink, ".. 0 0 1 64 62 playery");
+    ASSERT_EQ(Here->Links.size(), 2u);
+    EXPECT_EQ(Here->Links[1]->LevelName, "x.orlum");
+}
+
+TEST_F(Dispatch, PlayersToAllsAndPrivateTexts) {
+    TServerPlayer* seven = FindOtherPlayer(7);
+    ASSERT_NE(seven, nullptr);
+    EXPECT_EQ(LevelPlayers.size(), 1u);
+    Send(SvOtherPlayerProps, EncodeInt2(0) + PlayerPropEntry(PlayerPropNickname, FormatTextProp("zero")));
+    EXPECT_EQ(OtherPlayers.size(), 2u) << "player id 0 is no player";
+
+    for (int i = 0; i < 52; ++i) {
+        Send(SvToAll, EncodeInt2(7) + EncodeShortText("t" + std::to_string(i)));
+        Send(SvToAll, EncodeInt2(7) + EncodeShortText("t" + std::to_string(i)));  // a duplicate
+    }
+    ASSERT_EQ(seven->ToAllTexts.size(), MaxToAllTexts);
+    EXPECT_EQ(seven->ToAllTexts.front(), "t2");
+    EXPECT_EQ(seven->ToAllTexts.back(), "t51");
+
+    const std::string big(40000, 'm');
+    Send(SvPrivateMessage, EncodeInt2(7) + big);
+    Send(SvPrivateMessage, EncodeInt2(7) + big);
+    EXPECT_EQ(seven->UnreadMessages.size(), MaxUnreadBytes);
+    seven->Ignored = true;
+    Send(SvPrivateMessage, EncodeInt2(7) + "hello");
+    ASSERT_EQ(Client->LinesOf(28).size(), 1u);
+    EXPECT_EQ(Client->LinesOf(28)[0], EncodeInt2(1) + EncodeInt2(7) + AutoReplyText);
+
+    // The player leaves: out of every list, then freed.
+    Send(SvOtherPlayerProps, EncodeInt2(7) + PlayerPropEntry(PlayerPropGone, FormatByteProp(1)));
+    EXPECT_EQ(FindOtherPlayer(7), nullptr);
+    EXPECT_TRUE(LevelPlayers.empty());
+    EXPECT_TRUE(Here->Players.empty());
+}
+
+TEST_F(Dispatch, WarpsAndLevelNames) {
+    Send(SvPlayerWarp, Bytes({52, 60}) + "..");
+    EXPECT_TRUE(Client->RequestedLevels.empty());
+    Send(SvPlayerWarp, Bytes({52, 60}) + "A/Next.orlum");
+    ASSERT_EQ(Client->RequestedLevels.size(), 1u);
+    EXPECT_EQ(Client->RequestedLevels[0], "next.orlum");
+    EXPECT_TRUE(Me->WaitingForLevel);
+    EXPECT_DOUBLE_EQ(Me->EntryX, 10);
+    EXPECT_DOUBLE_EQ(Me->EntryY, 14);
+
+    // The level arrives as board changes: it becomes current and the one described.
+    Send(SvLevelName, Bytes({33, 34, 34, 33}) + EncodeInt2(16) + EncodeInt2(2101));
+    EXPECT_FALSE(Me->WaitingForLevel);
+    ASSERT_NE(Me->Level, nullptr);
+    EXPECT_EQ(Me->Level->FileName, "next.orlum");
+    EXPECT_EQ(Me->ReceivingLevel, Me->Level);
+    EXPECT_EQ(Me->Level->Board.GetTile(1 + 2 * 64), 16);
+    EXPECT_EQ(Me->Level->Board.GetTile(2 + 2 * 64), 2101);
+    EXPECT_EQ(LoginStage, 6);
+
+    Send(SvCurrentLevelName, "../..");
+    EXPECT_EQ(Me->CurrentLevelName, "next.orlum");
+    Send(SvPlayerHurtDir, Bytes({255, 0}));
+    EXPECT_DOUBLE_EQ(Me->HurtDX, 4);
+    EXPECT_DOUBLE_EQ(Me->HurtDY, -4);
+}
+
+TEST_F(Dispatch, ReceivedFilesKeepToTheirRule) {
+    Client->FileRequests = {"a.gif", "b.gif", "x", "c.gif", "d.gif", "e.gif"};
+    const std::string stamp = EncodeTime(1700000000);
+    auto file = [&](std::string_view name, std::string_view bytes) {
+        Game.ServerRawBlock(*Client, Bytes({32 + SvFile}) + stamp + EncodeShortText(name) + std::string(bytes));
+    };
+    Game.ServerRawBlock(*Client, Bytes({32 + SvFile}) + stamp);  // 6 bytes: ignored
+    for (const char* hostile : {"../x", "/x.gif", "orlumconfig.txt", "Orlum"}) file(hostile, "evil");
+    EXPECT_TRUE(ReceivedFiles.empty());
+    EXPECT_EQ(Client->FileRequests.size(), 5u) << "the refused \"x\" still moved the queue";
+    file("a", "GIF89a");
+    ASSERT_EQ(ReceivedFiles.size(), 1u);
+    EXPECT_EQ(BareFileName(ReceivedFiles[0]->FileName), "a.gif");
+    EXPECT_EQ(ReceivedFiles[0]->FileTime, 1700000000);
+    file("a", "GIF89b");
+    ASSERT_EQ(ReceivedFiles.size(), 1u) << "one entry per name";
+    EXPECT_EQ(ReceivedFiles[0]->Stream, "GIF89b");
+    Send(SvFileUnavailable, "b");
+    Send(SvFileUpToDate, "c");
+    EXPECT_EQ(Client->FileRequests, (std::vector<std::string>{"d.gif", "e.gif"}));
+    ReceivedFiles.clear();
+}
+
+TEST_F(Dispatch, TextsForTheWindows) {
+    Send(SvAdminMessage, "<b>bold</b>\xA7<a href='x'>y</a>");
+    ASSERT_EQ(Fakes().Shell.Boxes.size(), 1u);
+    EXPECT_EQ(Fakes().Shell.Boxes[0].Caption, "Administrator Message");
+    EXPECT_EQ(Fakes().Shell.Boxes[0].Text, "<b>bold</b>\n<a href='x'>y</a>");
+
+    // A message of the day shows once, also after a restart: its file remembers it.
+    Send(SvServerMessage, "Welcome\xA7to the server");
+    Send(SvServerMessage, "Welcome\xA7to the server");
+    TServerMessages restarted;
+    restarted.ServerLine(*Client, Line(SvServerMessage, "Welcome\xA7to the server"));
+    ASSERT_EQ(Fakes().Windows.ServerMessages.size(), 1u);
+    EXPECT_EQ(Fakes().Windows.ServerMessages[0], std::make_pair(std::string("Welcome\nto the server"), false));
+    EXPECT_TRUE(std::filesystem::exists(Folder / "servermessage.html"));
+    Send(SvServerMessage, "{\\rtf1 hi}");
+    EXPECT_TRUE(Fakes().Windows.ServerMessages.back().second);
+
+    Send(SvShowText, "Read me  \n");
+    EXPECT_EQ(Me->ReadingText, "Read me");
+    EXPECT_EQ(Me->GetMode(), ModeOverlay);
+
+    // A raw block clears the disconnect text.
+    Send(SvDisconnectMessage, "bye");
+    EXPECT_EQ(Client->DisconnectText, "bye");
+    Client->HandleRawBlock(Bytes({32 + SvFile}));
+    EXPECT_EQ(Client->DisconnectText, "");
+}
+
+// Every line of a realistic session, cut at every length: nothing half-applied crashes or reads past
+// the end (the sanitizers watch).
+TEST_F(Dispatch, EveryLineCutAtEveryLength) {
+    const std::string full[] = {
+        Line(SvLevelName, Bytes({33, 34, 34, 33}) + EncodeInt2(16) + EncodeInt2(2101)),
+        Line(SvLevelLink, "next.orlum 0 0 1 64 62 playery"),
+        Line(SvBaddyProps, Bytes({33}) + "!!\"#"),
+        Line(SvNPCProps, EncodeInt3(1000) + "\"5#&"),
+        Line(SvLevelChest, Bytes({32, 43, 43, 35, 32})),
+        Line(SvLevelSign, Bytes({34, 35}) + "ABC"),
+        Line(SvCurrentLevelName, "here.orlum"),
+        Line(SvBoardModify, Bytes({33, 34, 34, 33}) + EncodeInt2(16) + EncodeInt2(2101)),
+        Line(SvOtherPlayerProps, EncodeInt2(9) + PlayerPropEntry(PlayerPropNickname, FormatTextProp("Walker")) +
+                                     PlayerPropEntry(PlayerPropHead, FormatHeadProp("walker.png")) +
+                                     PlayerPropEntry(PlayerPropIPAddress, FormatIPAddressProp(0x7F000001u))),
+        Line(SvPlayerProps, PlayerPropEntry(PlayerPropRupees, FormatInt3Prop(1000)) +
+                                PlayerPropEntry(PlayerPropSword, FormatSwordProp(2, "katana.gif"))),
+        Line(SvToAll, EncodeInt2(7) + EncodeShortText("hello all")),
+        Line(SvPlayerWarp, Bytes({52, 60}) + "next.orlum"),
+        Line(SvImgProps, EncodeInt2(7) + "* %smile!5\"*$!" + Bytes({32, 40, 32, 40, 50, 50})),
+        Line(SvPrivateMessage, EncodeInt2(7) + "psst"),
+        Line(SvPlayerHurtDir, Bytes({100, 100})),
+        Line(SvLevelModTime, EncodeTime(1700000000)),
+        Line(SvTimeVar, EncodeInt4(123456)),
+        Line(SvProfile, EncodeShortText("acc") + EncodeShortText("Name")),
+        Line(SvNPCDelInLevel, EncodeShortText("here.orlum") + EncodeInt3(1000)),
+        Line(SvNPCDel, EncodeInt3(1000)),
+        Line(SvShowText, "text"),
+    };
+    for (const std::string& line : full)
+        for (size_t cut = 0; cut <= line.size(); ++cut) Game.ServerLine(*Client, line.substr(0, cut));
+    for (int id = 0; id < 224; ++id) Send(id);
+    SUCCEED();
 }
 
 }  // namespace

@@ -106,8 +106,10 @@ TEST_F(PlayerTest, OfflineRespawnWithoutAnyLevelEndsTheGame) {
 TEST_F(PlayerTest, ANewStatusThrowsWhatIsCarried) {
     P->SetCarrySprite(261);
     P->SetStatus(StatusLifting);
-    EXPECT_EQ(P->GetCarrySprite(), 261);
+    EXPECT_TRUE(P->CurrentLevel()->Carried.empty());
     P->SetStatus(StatusIdle);
+    ASSERT_EQ(P->CurrentLevel()->Carried.size(), 1u);
+    EXPECT_EQ(P->CurrentLevel()->Carried[0]->Sprite, 261);
     EXPECT_EQ(P->GetCarrySprite(), -1);
     EXPECT_FALSE(P->IsCarrying());
 }
@@ -165,11 +167,15 @@ TEST_F(PlayerTest, PauseBoxAndItsEnd) {
     Press(ActionPause);
     EXPECT_EQ(P->GetMode(), ModeOverlay);
     EXPECT_EQ(P->OverlayMode, 0);
-    // Paused: the freeze timer stops, and the level's scripts run without their timeouts.
+    // Paused: the freeze timer stops, the level's objects stand still (a bomb's fuse here), and the
+    // level's scripts run without their timeouts.
     auto& runs = Fakes().Scripts.Runs;
     runs.clear();
+    TAdventureBomb* bomb = P->PutBomb(1, 50, false, false, 5, 5);
+    ASSERT_TRUE(bomb);
     P->FreezeTimer = 10;
     P->Tick();
+    EXPECT_EQ(bomb->Timer, 50);
     EXPECT_EQ(P->FreezeTimer, -1);
     EXPECT_EQ(runs, (std::vector<std::pair<bool, bool>>{{false, false}}));
     Press(ActionDown);
@@ -185,6 +191,7 @@ TEST_F(PlayerTest, PauseBoxAndItsEnd) {
     EXPECT_EQ(P->GetMode(), ModePlay);
     ASSERT_FALSE(runs.empty());
     EXPECT_EQ(runs.back(), std::make_pair(true, true));
+    EXPECT_LT(bomb->Timer, 50);
 }
 
 TEST_F(PlayerTest, FrozenPlayersOnlyOpenOverlays) {
@@ -196,21 +203,28 @@ TEST_F(PlayerTest, FrozenPlayersOnlyOpenOverlays) {
     EXPECT_DOUBLE_EQ(P->X, x);
     Press(ActionAttack);
     EXPECT_EQ(P->GetMode(), ModePlay);
+    EXPECT_NE(P->GetStatus(), StatusSword);
     Press(ActionMap);
     EXPECT_EQ(P->GetMode(), ModeOverlay);
     EXPECT_EQ(P->OverlayMode, 1);
 }
 
 TEST_F(PlayerTest, TheWeaponMenuTakesTheDirections) {
+    // Bow and Bomb side by side; the Bomb is selected.
+    P->Weapons.push_back(std::make_unique<TAdventureWeapon>());
+    P->Weapons.back()->Name = "Third";
+    P->SelectWeapon(1);
     Press(ActionItemList);
     ASSERT_EQ(P->OverlayMode, 2);
-    // The directions go to the menu, not to the feet.
-    const double y = P->Y;
-    Held[ActionDown] = true;
+    // The directions go to the menu, not to the feet, once per press.
+    const double x = P->X;
+    Held[ActionLeft] = true;
     for (int i = 0; i < 5; ++i) P->Tick();
-    Held[ActionDown] = false;
+    Held[ActionLeft] = false;
     P->Tick();
-    EXPECT_DOUBLE_EQ(P->Y, y);
+    EXPECT_DOUBLE_EQ(P->X, x);
+    EXPECT_EQ(P->WeaponPath, "Bow");
+    EXPECT_EQ(P->SelectedWeapon, 0);
     Press(ActionItemList);
     EXPECT_EQ(P->GetMode(), ModePlay);
 }

@@ -77,7 +77,8 @@ protected:
         FreeAniCache();
         // Every sound the player's code names exists (empty), so that it reaches the device.
         for (const char* name : {"steps", "steps2", "water", "horse", "horse2", "nextpage", "item2", "lift", "lift2",
-                                 "stonemove", "jump", "axe", "sword"})
+                                 "stonemove", "jump", "axe", "sword", "bomb", "extra", "arrow", "arrowon", "crush",
+                                 "fire", "put", "thunder", "compudead", "swordon"})
             Write(std::string("sounds/") + name + ".wav", "");
         auto mixer = std::make_unique<TFakeMixer>();
         Mixer = mixer.get();

@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "PlayersTestSupport.h"
+#include "SyntheticWorld.h"
 #include "UAdventureLevel.h"
 #include "UArrays.h"
 #include "UGameInput.h"
@@ -13,138 +13,11 @@
 
 namespace {
 
-// Tiles of the synthetic tileset.
-constexpr int Grass = 0, Wall = 1, Water = 2, Lava = 3;
-constexpr int LedgeDown0 = 10, LedgeDown1 = 11;
-constexpr int ChestTL = 30, ChestTR = 31, ChestBL = 32, ChestBR = 33;
-constexpr int OpenTL = 40, OpenTR = 41, OpenBL = 42, OpenBR = 43;
+using namespace synthetic;
 
-void PutInt(std::string& out, uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) out += static_cast<char>((v >> s) & 0xFF);
-}
-void PutFlat(std::string& out, std::vector<int> cells) {
-    PutInt(out, static_cast<uint32_t>(cells.size()));
-    for (int c : cells) PutInt(out, static_cast<uint32_t>(c));
-}
-void PutNested(std::string& out, const std::vector<std::vector<int>>& records) {
-    PutInt(out, 0x10000u | static_cast<uint32_t>(records.size()));
-    for (const auto& r : records) PutFlat(out, r);
-}
+class WalkWorldTest : public TSyntheticWorld {};
 
-std::string SyntheticArrays() {
-    std::string a;
-    PutFlat(a, {Grass, OpenTL, OpenTR, OpenBL, OpenBR});       // 0 walkable
-    PutFlat(a, {Water, Lava});                                 // 1 water (lava is deep too)
-    PutFlat(a, {});                                            // 2 fly-over
-    PutFlat(a, {Lava});                                        // 3 lava
-    PutFlat(a, {});                                            // 4 chairs
-    PutFlat(a, {});                                            // 5 beds
-    PutFlat(a, {});                                            // 6 block objects
-    PutFlat(a, {});                                            // 7 ground types
-    PutNested(a, {{20, 21}, {22, 23}, {LedgeDown0, LedgeDown1}, {24, 25}});  // 8 ledges by direction
-    for (int i = 9; i <= 12; ++i) PutNested(a, {});             // cut and lift blocks
-    PutFlat(a, {ChestTL, ChestTR, ChestBL, ChestBR});          // 13 chest tiles
-    PutNested(a, {{OpenTL, OpenBL}, {OpenTR, OpenBR}});        // 14 open chest: two columns
-    for (int i = 15; i <= 23; ++i) PutNested(a, {});
-    PutFlat(a, {});                                            // 24 sprite table
-    return a;
-}
-
-std::string LevelName(int column, int row) { return "lv" + std::to_string(column) + std::to_string(row) + ".orlum"; }
-
-class WalkWorldTest : public TGameFolderTest {
-protected:
-    std::unique_ptr<TPlayer> P;
-
-    void SetUp() override {
-        TGameFolderTest::SetUp();
-        OnlineLevels.clear();
-        Write("arrays.dat", SyntheticArrays());
-        ASSERT_TRUE(LoadArraysFile());
-        for (const char* a : {"idle", "walk", "swim", "push"})
-            Write(std::string("levels/") + a + ".mova",
-                  "SPRITE 0 BODY 0 0 32 32\nLOOP\nCONTINUOUS\nANI\n0 0 0\n0 0 0\n0 0 0\n0 0 0\nANIEND\n");
-        for (const char* s : {"steps", "steps2", "water", "jump"}) Write(std::string("sounds/") + s + ".wav", "RIFF");
-        BigMapLevels.clear();
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) BigMapLevels.push_back(LevelName(c, r));
-        BigMapColumns = BigMapRows = 3;
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) WriteLevel(c, r);
-        WriteHouse();
-        P = std::make_unique<TPlayer>();
-        SetLocalPlayer(P.get());
-        P->SetAP(50);
-        P->LevelFile = LevelName(1, 1);
-        P->X = 30;
-        P->Y = 30;
-        P->Respawn(false);
-        ASSERT_EQ(P->LevelName, LevelName(1, 1));
-    }
-    void TearDown() override {
-        P.reset();
-        OnlineLevels.clear();
-        BigMapLevels.clear();
-        BigMapColumns = BigMapRows = 0;
-        TGameFolderTest::TearDown();
-    }
-
-    // Every level is grass with edge links to its grid neighbours; the centre level has the features.
-    void WriteLevel(int c, int r) {
-        TLevelFileContents lv;
-        lv.Board.Fill(Grass);
-        auto link = [&](int x, int y, int w, int h, int tc, int tr) {
-            if (tc < 0 || tc > 2 || tr < 0 || tr > 2) return;
-            TEditorLink l;
-            l.LevelName = LevelName(tc, tr);
-            l.SetEdgeLink(x, y, w, h);
-            lv.Links.push_back(l);
-        };
-        link(0, 0, 1, 64, c - 1, r);
-        link(63, 0, 1, 64, c + 1, r);
-        link(0, 0, 64, 1, c, r - 1);
-        link(0, 63, 64, 1, c, r + 1);
-        if (c == 1 && r == 1) {
-            auto set = [&](int x, int y, int t) { lv.Board.SetTile(x + y * 64, t); };
-            for (int y = 40; y < 44; ++y) set(10, y, Wall);       // a wall to walk into
-            for (int x = 20; x < 24; ++x) set(x, 40, Wall);       // a corner to slide round
-            for (int x = 40; x < 44; ++x) set(x, 20, x % 2 ? LedgeDown1 : LedgeDown0);  // a ledge facing down
-            for (int y = 50; y < 56; ++y)
-                for (int x = 50; x < 56; ++x) set(x, y, Water);    // a pool
-            set(5, 5, ChestTL), set(6, 5, ChestTR), set(5, 6, ChestBL), set(6, 6, ChestBR);
-            TEditorLink door;
-            door.LevelName = "house.orlum";
-            door.X = 30, door.Y = 10, door.Width = 2, door.Height = 1;
-            door.NewX = "20";
-            door.NewY = "25.5";
-            lv.Links.push_back(door);
-        }
-        std::string out;
-        TLevelWriteReport report;
-        WriteBinaryLevel(lv, out, report);
-        Write("levels/" + LevelName(c, r), out);
-    }
-    void WriteHouse() {
-        TLevelFileContents lv;
-        lv.Board.Fill(Grass);
-        std::string out;
-        TLevelWriteReport report;
-        WriteTextLevel(lv, out, report);
-        Write("levels/house.orlum", out);
-    }
-
-    void Hold(int action, int ticks) {
-        Held[action] = true;
-        for (int i = 0; i < ticks; ++i) P->Tick();
-        Held[action] = false;
-        P->Tick();
-    }
-    void Place(double x, double y, int dir = 2) {
-        P->X = x;
-        P->Y = y;
-        P->SetDir(dir);
-    }
-};
+}  // namespace
 
 TEST_F(WalkWorldTest, WalksHalfATilePerTickInEachDirection) {
     struct Case {
@@ -224,10 +97,13 @@ TEST_F(WalkWorldTest, SwimsInWaterAndClimbsOut) {
     Hold(ActionDown, 6);
     EXPECT_EQ(P->GetStatus(), StatusSwimming);
     EXPECT_EQ(P->AniName(), "swim");
-    // Entering splashed at the edge of the pool.
+    const auto& leaps = P->CurrentLevel()->Leaps;
+    ASSERT_EQ(leaps.size(), 3u);  // entering makes three splashes at the edge of the pool
+    EXPECT_EQ(leaps[0]->Kind, 5);
     EXPECT_GE(P->LastSplashY, 46);
     Hold(ActionUp, 6);
     EXPECT_EQ(P->GetStatus(), StatusIdle);
+    EXPECT_EQ(leaps.size(), 4u);  // and leaving one
 }
 
 TEST_F(WalkWorldTest, CrossesIntoTheNeighbourAtEachEdge) {
@@ -366,5 +242,3 @@ TEST_F(WalkWorldTest, ABadLevelFileShowsFailedAndKeepsTheLevel) {
     EXPECT_EQ(P->CurrentLevel(), before);
     EXPECT_EQ(P->LevelFile, "nowhere.orlum");
 }
-
-}  // namespace

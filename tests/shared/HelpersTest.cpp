@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,8 @@ TEST(Helpers, FloorRoundFracTable) {
     const Case cases[] = {
         {0.0, 0, 0},     {-0.5, -1, 0},   {2.99995, 3, 3},  {2.9998, 2, 3},   {2.5, 2, 3},
         {-2.5, -3, -2},  {29.99999, 30, 30}, {-0.00005, 0, 0}, {63.4, 63, 63}, {-1.0, -1, -1},
-        {1e300, 2147483647, 2147483647},
+        {1e300, 2147483647, 2147483647}, {-1e300, -2147483647 - 1, -2147483647 - 1},
+        {HUGE_VAL, 2147483647, 2147483647}, {-HUGE_VAL, -2147483647 - 1, -2147483647 - 1}, {NAN, 0, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FloorCoord(c.x), c.floor) << c.x;
@@ -145,4 +147,17 @@ TEST(Text, NumbersWithoutLocale) {
     EXPECT_EQ(LowerCase("AbC\xC4"), "abc\xC4");
     EXPECT_TRUE(SameText("Head1.PNG", "head1.png"));
     EXPECT_EQ(Trim("\t a b \r"), "a b");
+}
+
+TEST(Helpers, FoldCaseCoversTheCodePageCapitals) {
+    // Capitals of Windows-1252 fold to their small letters; the multiplication sign, the small
+    // letters themselves and other bytes stay.
+    EXPECT_EQ(FoldCase("GotKey \xC4PFEL \x8A\x8C\x8E\x9F \xC0\xDE"), "gotkey \xE4pfel \x9A\x9C\x9E\xFF \xE0\xFE");
+    EXPECT_EQ(FoldCase("\xD7\xDF\xE4\xFF@[`{"), "\xD7\xDF\xE4\xFF@[`{");
+    EXPECT_TRUE(SameFolded("\xC4PFEL", "\xE4pfel"));
+    EXPECT_FALSE(SameFolded("\xD7", "\xF7"));
+    EXPECT_FALSE(SameFolded("a", "ab"));
+    EXPECT_EQ(RealToText(HUGE_VAL), "inf");
+    EXPECT_EQ(RealToText(-HUGE_VAL), "-inf");
+    EXPECT_EQ(RealToText(1e7), "1e+07");
 }

@@ -34,6 +34,7 @@ TEST(PlayerProps, EncodedEntriesTable) {
         {PlayerPropEntry(PlayerPropHead, FormatHeadProp("head12.gif")), "+,"},
         {PlayerPropEntry(PlayerPropHead, FormatHeadProp("myhead.png")), "+" + Bytes({142}) + "myhead.png"},
         {PlayerPropEntry(PlayerPropHead, FormatHeadProp("")), "+ "},
+        {PlayerPropEntry(PlayerPropHead, FormatHeadProp("my\nhead\x1c.png")), "+" + Bytes({142}) + "myhead.png"},
         {PlayerPropEntry(PlayerPropCarrySprite, FormatCarryProp(265)), Bytes({'3', 37})},
         {PlayerPropEntry(PlayerPropCarrySprite, FormatCarryProp(66)), Bytes({'3', 232})},
         {PlayerPropEntry(PlayerPropCarrySprite, FormatCarryProp(CarryNone)), Bytes({'3', 31})},

@@ -15,7 +15,8 @@
 namespace {
 bool Executable(const char* path) { return ::access(path, X_OK) == 0; }
 
-// Starts a program with stdin from `input` and stdout into `outFile`; its pid.
+// Starts a program with stdin from `input`, stdout into `outFile` and stderr to /dev/null; its pid.
+// Nothing it starts in turn can hold the test's own output open after the test.
 pid_t Start(const std::vector<std::string>& argv, const std::string& input, const std::string& outFile) {
     int in[2];
     if (pipe2(in, O_CLOEXEC) != 0) return -1;
@@ -24,6 +25,8 @@ pid_t Start(const std::vector<std::string>& argv, const std::string& input, cons
         dup2(in[0], 0);
         const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (out >= 0) dup2(out, 1);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) dup2(null, 2);
         std::vector<char*> args;
         for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);

@@ -27,6 +27,8 @@ public:
     std::map<std::string, std::string, std::less<>> Texts;  // language texts by key
     int EndRequests = 0;
     std::function<void()> OnEnd;  // e.g. ends a running message loop
+    // Asked for a text no entry of Texts gives (e.g. the real language files); unset: the fallback.
+    std::function<std::string(std::string_view, std::string_view)> Language;
 
     TMsgResult ShowMessageBox(std::string_view caption, std::string_view text, TMsgButtons buttons,
                               TMsgIcon icon) override {
@@ -40,7 +42,8 @@ public:
     }
     std::string LanguageText(std::string_view key, std::string_view fallback) override {
         auto it = Texts.find(key);
-        return it != Texts.end() ? it->second : std::string(fallback);
+        if (it != Texts.end()) return it->second;
+        return Language ? Language(key, fallback) : std::string(fallback);
     }
     void EndApplication() override {
         ++EndRequests;
@@ -70,11 +73,48 @@ public:
     }
     void ReleaseMapHint() override { Calls.push_back("ReleaseMapHint"); }
     void RefreshPlayerListRow(int playerId) override { RefreshedRows.push_back(playerId); }
+    // Player-list calls as "Add 7", "Remove 7", "Resort 7", "Sort now", "Sort later", "Hide".
+    std::vector<std::string> ListCalls;
+    void PlayerListAdd(int playerId) override { ListCalls.push_back("Add " + std::to_string(playerId)); }
+    void PlayerListRemove(int playerId) override { ListCalls.push_back("Remove " + std::to_string(playerId)); }
+    void PlayerListResort(int playerId) override { ListCalls.push_back("Resort " + std::to_string(playerId)); }
+    void PlayerListSort(bool now) override { ListCalls.push_back(now ? "Sort now" : "Sort later"); }
+    void HidePlayerList() override { ListCalls.push_back("Hide"); }
+    // The head list's answers and what the windows were shown.
+    std::string FirstHeadFile = "head0.gif";
+    std::map<std::string, int, std::less<>> HeadVoices;
+    std::vector<std::string> Nicknames;
+    std::vector<std::pair<std::string, bool>> ServerMessages;  // text, rich text
+    std::vector<std::pair<std::vector<std::string>, bool>> Profiles;
+    std::string FirstHeadImage() override { return FirstHeadFile; }
+    int HeadVoice(std::string_view image) override {
+        auto it = HeadVoices.find(image);
+        return it == HeadVoices.end() ? -1 : it->second;
+    }
+    void SetIdentityNickname(std::string_view nickname) override { Nicknames.emplace_back(nickname); }
+    void ShowServerMessage(std::string_view text, bool richText) override { ServerMessages.emplace_back(text, richText); }
+    void ShowProfile(const std::vector<std::string>& fields, bool own) override { Profiles.emplace_back(fields, own); }
     void DisplayFinalizing() override { Calls.push_back("DisplayFinalizing"); }
     void DisplaySurfacesRestored() override { Calls.push_back("DisplaySurfacesRestored"); }
     void DisplayModesProbed() override { Calls.push_back("DisplayModesProbed"); }
     void HideToolWindows() override { Calls.push_back("HideToolWindows"); }
     void PlayEditedLevel(const std::string& levelFile) override { Calls.push_back("PlayEditedLevel " + levelFile); }
+    void ShowURL(std::string_view address) override { Calls.push_back("ShowURL " + std::string(address)); }
+    void OpenGameFile(std::string_view path) override { Calls.push_back("OpenGameFile " + std::string(path)); }
+    void DebuggerStopped() override { Calls.push_back("DebuggerStopped"); }
+    void DebuggerStepped() override { Calls.push_back("DebuggerStepped"); }
+    bool FirstHead(std::string& image, bool& voice, std::array<int, 5>& colors) override {
+        image = "head3.png";
+        voice = true;
+        colors = {2, 0, 10, 4, 18};
+        return true;
+    }
+    bool Head(int index, std::string& name, std::string& image, std::array<int, 5>& colors, QImage&) override {
+        if (index != 0) return false;
+        name = "Head three";
+        bool voice = false;
+        return FirstHead(image, voice, colors);
+    }
     void Clear() { *this = TRecordingGameWindows(); }
 };
 #endif
@@ -102,6 +142,7 @@ public:
 
 #if __has_include("UOnlineGame.h")
 #include "UOnlineGame.h"
+#include "UPeer.h"
 #define ORLUM_FAKE_ONLINE_GAME 1
 class TRecordingOnlineGame : public TOnlineGame {
 public:
@@ -114,6 +155,17 @@ public:
     void LoginStarting() override { ++LoginsStarted; }
     void ResetOnlineGame() override { ++Resets; }
     void FileReceived(TCachedStream* file) override { Files.push_back(file); }
+    // The UDP channel: the peers a test puts here, and the lines they sent.
+    std::vector<TPeer*> Level, Nearby, Known;
+    std::vector<std::pair<TPeer*, std::string>> PeerLines;
+    std::vector<TPeer*> LevelPeers() override { return Level; }
+    std::vector<TPeer*> NearbyPeers() override { return Nearby; }
+    TPeer* PeerAt(uint32_t address, int port) override {
+        for (TPeer* p : Known)
+            if (p && p->GetPeerAddress() == address && p->UDPPort == port) return p;
+        return nullptr;
+    }
+    void PeerLine(TPeer& sender, std::string_view line) override { PeerLines.emplace_back(&sender, std::string(line)); }
     void Clear() { *this = TRecordingOnlineGame(); }
 };
 #endif
@@ -131,6 +183,11 @@ public:
     bool Paused = false;
     std::map<std::string, double> Coordinates;  // answers of EvaluateCoordinate; others fail
     std::function<void()> OnRun;                // called inside every RunLevelScripts
+    std::vector<std::string> Weapons;           // names of the weapon NPCs made
+    // Makes a weapon's NPC (a test's stand-in for its script); by default its picture and script.
+    std::function<std::unique_ptr<TLevelNPC>(const std::string& name)> WeaponFactory;
+    // The picture a server weapon's properties name.
+    std::string ServerWeaponImage;
 
     std::unique_ptr<TLevelNPC> MakeLevelNPC(const TNPCRecord& record, TAdventureLevel* level) override {
         MadeNPCs.push_back(record);
@@ -150,7 +207,19 @@ public:
         value = it->second;
         return true;
     }
+    std::string ReplaceCodesForPlayer(const std::string& text, bool) override { return text; }
     void DropCompiledScripts() override { ++Drops; }
+    std::unique_ptr<TLevelNPC> MakeWeaponNPC(const std::string& name, const std::string& script,
+                                             const std::string& image) override {
+        Weapons.push_back(name);
+        if (WeaponFactory) return WeaponFactory(name);
+        return std::make_unique<TPictureNPC>(image, script);
+    }
+    std::unique_ptr<TLevelNPC> MakeServerWeaponNPC(std::string_view) override {
+        return std::make_unique<TPictureNPC>(ServerWeaponImage, "");
+    }
+    int NPCPropSends = 0;
+    void SendChangedNPCProps() override { ++NPCPropSends; }
     void Clear() { *this = TRecordingScripts(); }
 };
 #endif

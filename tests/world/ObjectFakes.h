@@ -63,7 +63,7 @@ public:
     bool Online() const override { return IsOnline; }
     bool RunsEnemies() const override { return !IsOnline || Leader; }
     bool NoPlayerKilling() const override { return NoKilling; }
-    std::vector<TLevelPlayerPlace> OtherPlayers() const override { return Others; }
+    std::vector<TLevelPlayerPlace> OtherPlayerPlaces() const override { return Others; }
 
     bool Wall(double x, double y) const {
         if (!(x >= 0 && x < 64 && y >= 0 && y < 64)) return true;
@@ -95,7 +95,7 @@ public:
     void AddExplosionCross(int length, int power, double x, double y, int owner) override {
         Crosses.push_back({length, power, x, y, owner});
     }
-    void ShootFlying(int sprite, int value, double, double x, double y, int direction) override {
+    void EnemyShoots(int sprite, int value, double x, double y, int direction) override {
         Shots.push_back({sprite, value, x, y, direction});
     }
     void PutNPCIntoLevel(std::unique_ptr<TLevelNPC> npc) override { PutNPCs.push_back(std::move(npc)); }
@@ -139,6 +139,18 @@ public:
     const TAdventureLevel* Level = nullptr;
 
     void DrawImage(const TOrlumImage*, double, double) override { ++ImageDraws; }
+    struct TEffectDraw {
+        int SrcX, SrcY, Width, Height;
+        double X, Y;
+        bool Screen;
+    };
+    std::vector<TEffectDraw> EffectDraws;
+    bool Whole = false;
+    void DrawImageEffect(const TSurfaceOwner&, int srcX, int srcY, int width, int height, double x, double y,
+                         const std::array<double, 4>&, double, bool, bool screen) override {
+        EffectDraws.push_back({srcX, srcY, width, height, x, y, screen});
+    }
+    bool WholeLevelPicture() const override { return Whole; }
     void DrawCharacter(TServerPlayer&) override { ++CharacterDraws; }
     void DrawSprite(TSheet sheet, int sprite, double x, double y, bool centred) override {
         Draws.push_back({sprite, x, y, centred, sheet, nullptr, 0});
@@ -154,6 +166,14 @@ public:
     void DrawCarriedCharacter(TLevelNPC&) override { ++CarriedDraws; }
     int ViewerTick() const override { return Tick; }
     const TAdventureLevel* CellLevel() const override { return Level; }
+    void DrawTilesetPart(int left, int top, int, int, double x, double y) override {
+        Tileset.push_back({left, top, x, y});
+    }
+    struct TPart {
+        int Left, Top;
+        double X, Y;
+    };
+    std::vector<TPart> Tileset;
 
     std::vector<int> Sprites() const {
         std::vector<int> s;

@@ -32,7 +32,9 @@ bool IsRegularFile(const std::string& path) {
     return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
-// The whole file, at most `limit` bytes; the system's reason when it cannot be read, EFBIG when larger.
+
+}  // namespace
+
 std::error_code ReadFileUpTo(const std::string& path, size_t limit, std::string& out) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return {errno, std::generic_category()};
@@ -56,8 +58,6 @@ std::error_code ReadFileUpTo(const std::string& path, size_t limit, std::string&
     std::fclose(f);
     return ec;
 }
-
-}  // namespace
 
 // ---- tabs ----
 

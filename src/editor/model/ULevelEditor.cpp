@@ -325,3 +325,12 @@ void TLevelEditor::SaveObjects() {
     if (const std::error_code ec = SaveEditorObjects())
         ShowMessage(ProgramFolder() + EditorObjectsFile + ": " + ec.message());
 }
+
+void TLevelEditor::DialogEdited() {
+    if (Level) Level->Modified = true;
+    RedrawLevel();
+    FWindow.Redraw();
+    UpdateToolButtons();
+}
+
+void TLevelEditor::RedrawWindow() { FWindow.Redraw(); }

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <variant>
 #include <vector>
 
@@ -49,6 +50,8 @@ inline constexpr size_t MaxUndoSteps = 128;
 // Level files larger than this are refused when opened; scripts larger than MaxDroppedScript when dropped.
 inline constexpr size_t MaxLevelFileSize = 16u << 20;
 inline constexpr size_t MaxDroppedScript = 1u << 20;
+// The whole file, at most `limit` bytes; the system's reason when it cannot be read, EFBIG when larger.
+std::error_code ReadFileUpTo(const std::string& path, size_t limit, std::string& out);
 
 class TLevelEditor {
 public:
@@ -212,6 +215,11 @@ public:
     bool PrepareToPlay(std::string& file);
     // The NPCs of the current level let go of their pictures and compiled code (play takes over).
     void ReleaseLevelNPCs();
+
+    // A dialog changed the current level: it is marked modified, drawn again and the buttons follow.
+    void DialogEdited();
+    // The window is drawn again (a dialog lost the focus).
+    void RedrawWindow();
 
     // The words of the status line and other texts of the main window, in the chosen language.
     static std::string Text(const char* key, const char* fallback);

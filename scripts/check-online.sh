@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Plays a short online session under a virtual display against the test game server and list server
+# on 127.0.0.1, and takes a screenshot of each step: the server list, the loading picture, the level
+# the server sent, the other players (one of them "Walker" at three points of its walk, with its chat
+# text), the board after a change, and the reconnect window with the server's "bye". The game runs from
+# a copy of the game folder with an empty temporary settings folder, so the player's own settings stay
+# untouched. The pictures go to the folder given (default /tmp/orlum-online); look at them, they are
+# not checked automatically.
+#
+#   bash scripts/check-online.sh [output folder]     (after a build; ORLUM_BUILD names it, default build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+out=${1:-/tmp/orlum-online}
+build=${ORLUM_BUILD:-build}
+[ -x "$build/game/Orlum" ] || { echo "no $build/game/Orlum: build first (bash scripts/play.sh)" >&2; exit 1; }
+for tool in xvfb-run xdotool import python3; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (bash scripts/deps.sh)" >&2; exit 1; }
+done
+mkdir -p "$out"
+rm -f "$out"/*.png
+
+work=$(mktemp -d /tmp/orlum-online-XXXXXX)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cp -a "$build/game" "$work/game"
+mkdir -p "$work/state" "$work/config/Orlum"
+
+# The game server with its scene; it tells its port through the state folder.
+python3 tests/net/online_scene.py "$work/state" > "$out/scene.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/state/port" ] && break; sleep 0.1; done
+game_port=$(cat "$work/state/port")
+
+# The list server with one entry that points at the game server; it serves until its input closes.
+entries="[[\"Demo Square\",\"English\",\"A square to meet on\",\"\",\"1.0\",\"6\",\"127.0.0.1\",\"$game_port\"]]"
+mkfifo "$work/list-in"
+python3 tests/net/list_server.py --mode whole --forever --entries "$entries" < "$work/list-in" > "$work/list-out" 2>&1 &
+pids+=($!)
+exec 7> "$work/list-in"
+for _ in $(seq 100); do [ -s "$work/list-out" ] && break; sleep 0.1; done
+list_port=$(head -1 "$work/list-out" | python3 -c 'import json,sys; print(json.load(sys.stdin)["port"])')
+
+# The player's settings: only where the server list is.
+printf '[Service]\nlistserverhost=127.0.0.1\nlistserverport=%s\n' "$list_port" > "$work/config/Orlum/Orlum.ini"
+
+export ORLUM_CHECK_GAME="$work/game/Orlum" ORLUM_CHECK_OUT="$out" ORLUM_CHECK_STATE="$work/state"
+export XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb
+xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
+set -u
+shot() { sleep 0.4; import -window root "$ORLUM_CHECK_OUT/$1.png"; echo "shot $1"; }
+# Waits for a stage of the scene, takes its picture and lets the scene go on.
+stage() {
+  for _ in $(seq 300); do [ -e "$ORLUM_CHECK_STATE/stage-$1" ] && break; sleep 0.1; done
+  sleep "${3:-1}"
+  shot "$2"
+  touch "$ORLUM_CHECK_STATE/shot-$1"
+}
+newest_window() { xdotool search --onlyvisible --name . 2>/dev/null | tail -1; }
+"$ORLUM_CHECK_GAME" > "$ORLUM_CHECK_OUT/orlum.log" 2>&1 &
+pid=$!
+start=""
+for _ in $(seq 100); do start=$(newest_window); [ -n "$start" ] && break; sleep 0.2; done
+sleep 1
+[ -n "$start" ] && xdotool windowfocus --sync "$start" 2>/dev/null
+# The nickname the others will see, then "&Start Online".
+xdotool mousemove --window "$start" 318 220 click --repeat 3 1
+xdotool type --delay 40 "Visitor"
+xdotool key alt+s
+list=""
+for _ in $(seq 100); do list=$(xdotool search --onlyvisible --name "Server List" 2>/dev/null | head -1); [ -n "$list" ] && break; sleep 0.2; done
+sleep 3
+xdotool windowfocus --sync "$list" 2>/dev/null
+# Account and password: there are no built-in ones.
+xdotool mousemove --window "$list" 190 315 click --repeat 3 1
+sleep 0.3
+xdotool type --delay 60 "visitor"
+xdotool mousemove --window "$list" 190 343 click 1
+sleep 0.3
+xdotool type --delay 60 "secret"
+shot 01-server-list
+xdotool key alt+c
+stage 1 02-loading 0.3
+stage 2 03-received-level 2
+stage 3 04-walker-first 1
+stage 4 05-walker-second 1
+stage 5 06-walker-third 1
+stage 6 07-board-changed 1
+stage 7 08-reconnect-bye 2
+kill $pid 2>/dev/null
+wait $pid 2>/dev/null
+exit 0
+'
+exec 7>&-
+echo "screenshots in $out:"
+ls "$out"

@@ -1,0 +1,55 @@
+// Images shown beside a character: those a script shows, those another player's client reports in its
+// shown-image groups, and the local player's emoticon. The groups are how the shown images travel
+// between clients: one group per image, with its index and the items that changed.
+#pragma once
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "USurfaceOwner.h"
+
+// One shown image (a script's showimg and its family, or another player's group): a shared picture
+// with an index, a part rectangle (in use when width and height are above 0), a layer (0 under the
+// players, 1 normal, 2 over them, 3 lights, 4 on the screen, where x and y are pixels) and colour and
+// zoom factors.
+struct TDisplayedNPCImg : public TSurfaceOwner {
+    int Index = 0;
+    int PartX = 0, PartY = 0, PartWidth = 0, PartHeight = 0;
+    int Layer = 2;
+    std::array<double, 4> ColorEffect{1.0, 1.0, 1.0, 1.0};
+    double ZoomEffect = 1.0;
+
+    bool HasPart() const { return PartWidth > 0 && PartHeight > 0; }
+    bool NeedsEffectImage() const;
+    void SetImage(const std::string& name) override;
+    double GetDepth() override;
+    void Draw(TLevelCanvas& canvas) override;
+};
+
+// Whether colour and zoom factors need the effect variant of an image.
+bool NeedsEffectImageFor(const std::array<double, 4>& color, double zoom);
+
+// An image as last sent: index, bare name without ".gif", x and y in half tiles, layer, encoded part.
+struct TTempWeaponImg {
+    int Index = 0;
+    std::string Name;
+    int X2 = 0, Y2 = 0;
+    int Layer = 2;
+    std::string Part;
+    bool operator==(const TTempWeaponImg&) const = default;
+};
+
+// Indices that travel in groups, and the part limits receivers keep to.
+inline constexpr int MaxGroupIndex = 199;
+inline constexpr int MaxPartPosition = 16000, MaxPartSize = 220;
+
+// The part rectangle of a shown image: "!" and x, y as two 7-bit bytes each, width and height one byte
+// each; a single blank without a part.
+std::string EncodeImagePart(const TDisplayedNPCImg& image);
+// The state of a shown image as it would be sent now.
+TTempWeaponImg ShownImageState(const TDisplayedNPCImg& image);
+// The groups that bring the receivers from `previous` to `current` (all of `current` whole when
+// `resendAll`); empty when nothing changed.
+std::string ShownImageGroups(const std::vector<TTempWeaponImg>& previous, const std::vector<TTempWeaponImg>& current,
+                             bool resendAll);

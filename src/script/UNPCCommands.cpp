@@ -1,0 +1,938 @@
+// The commands of the script language and its assignments: the running NPC itself, other NPCs, the
+// local player, flags, appearance and shown images, level objects, sounds and maps. Level objects,
+// messages to the server and the windows go through the script world.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "UAdventureLevel.h"
+#include "UConstArrays.h"
+#include "UFlags.h"
+#include "UGameFiles.h"
+#include "UHelpers.h"
+#include "UNPC.h"
+#include "UNPCRuntime.h"
+#include "UPlayerProps.h"
+#include "UPlayer.h"
+#include "UScriptWorld.h"
+#include "USounds.h"
+#include "UText.h"
+
+namespace {
+
+double Clamp(double v, double low, double high) {
+    // NaN never reaches here; an infinite value takes the bound.
+    return std::min(std::max(v, low), high);
+}
+
+int Whole(double v) {
+    if (std::isnan(v)) return 0;
+    return FloorCoord(Clamp(v, -2e9, 2e9));
+}
+
+int FloorMod4(int v) { return ((v % 4) + 4) % 4; }
+
+void PlayAt(const std::string& file, const TAdventureLevel* level, double x, double y) {
+    int column = 1, row = 1;
+    LevelCellOfLocal(level, column, row);
+    PlaySoundAt(file, column, row, x, y);
+}
+
+// The document kinds a script may have opened; never programs, scripts, levels or animations.
+bool IsViewableDocument(std::string_view name) {
+    const std::string lower = LowerCase(name);
+    for (const char* ext : {".txt", ".png", ".gif", ".jpg"}) {
+        const std::string_view e(ext);
+        if (lower.size() > e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0) return true;
+    }
+    return false;
+}
+
+void ClampPart(int& x, int& y, int& w, int& h, double a, double b, double c, double d) {
+    x = Whole(Clamp(a, 0, 16000));
+    y = Whole(Clamp(b, 0, 16000));
+    w = Whole(Clamp(c, 0, 220));
+    h = Whole(Clamp(d, 0, 220));
+}
+
+}  // namespace
+
+bool ScriptMayOpenFile(std::string_view name) { return IsViewableDocument(name); }
+
+std::string TEditorNPC::ArgText(const std::string& arg) { return Trim(ReplaceMessageCodes(arg, false)); }
+
+double TEditorNPC::Arg(const TAdventureCommand& c, int index) {
+    const auto& op = c.Args[size_t(index)];
+    return op ? EvaluateOperation(op.get()) : 0;
+}
+
+// ---- items and hits of the NPC ----
+
+void TEditorNPC::GiveNPCItem(int item) {
+    StatChangeKind = item;
+    StatChangeTimer = 20;
+    auto atLeast = [](int& field, int n) { field = std::max(field, n); };
+    switch (item) {
+    case 0: case 1: case 2: case 19:
+        Rupees += item == 0 ? 1 : item == 1 ? 5 : item == 2 ? 30 : 100;
+        StatChangeValue = Rupees;
+        if (item != 0) StatChangeKind = 0;
+        break;
+    case 3: Bombs += 5; StatChangeValue = Bombs; break;
+    case 4: Darts += 5; StatChangeValue = Darts; break;
+    case 5:
+        SetHearts(GetHearts() + 1);
+        if (ShownAsCharacter()) {
+            HeartsTimer = 60;
+            StatChangeTimer = 0;
+        } else {
+            StatChangeValue = GetHearts();
+        }
+        break;
+    case 6: atLeast(GlovePower, 1); break;
+    case 16: atLeast(GlovePower, 2); break;
+    case 7: atLeast(BowPower, 1); break;
+    case 20: atLeast(BowPower, 2); break;
+    case 21: atLeast(BowPower, 3); break;
+    case 22: atLeast(BowPower, 4); break;
+    case 8: atLeast(BombPower, 1); break;
+    case 12: atLeast(BombPower, 2); break;
+    case 23: atLeast(BombPower, 3); break;
+    case 9: atLeast(ShieldPower, 1); break;
+    case 15: atLeast(ShieldPower, 2); break;
+    case 17: atLeast(ShieldPower, 3); break;
+    case 10: atLeast(SwordPower, 1); break;
+    case 13: atLeast(SwordPower, 2); break;
+    case 18: atLeast(SwordPower, 3); break;
+    case 14: atLeast(SwordPower, 4); break;
+    default: break;
+    }
+}
+
+void TEditorNPC::HurtNPC(double power, double x, double y) {
+    if (HurtDX != 0 || HurtDY != 0) return;
+    if (ShownAsCharacter()) {
+        const std::string& ani = AniName();
+        if (ani == "hurt" || ani == "ridehurt" || (ani == "def" && AniFrame >= 39)) return;
+    }
+    const double before = GetHearts();
+    SetHearts(std::max(0.0, before - Whole(power) / 2.0));
+    if (GetHearts() < before && ShownAsCharacter()) {
+        if (GetHearts() > 0) HeartsTimer = 60;
+        BeingHurt = true;
+        SetAni("hurt", "");
+    }
+    HurtDX = (X + 1.5) - x;
+    HurtDY = (Y + 2) - y;
+    if (HurtDX == 0 && HurtDY == 0) HurtDX = 1;
+    const double length = std::hypot(HurtDX, HurtDY);
+    if (std::isfinite(length) && length > 0) {
+        HurtDX /= length;
+        HurtDY /= length;
+    } else {
+        HurtDX = 1;
+        HurtDY = 0;
+    }
+    AddEvent("washitnpc");
+}
+
+// ---- effect refresh ----
+
+void TEditorNPC::RefreshEffectImage() {
+    const bool e = NeedsEffectImage();
+    if (ImageHolder->EffectVariant != e) {
+        ReleaseAllImages();
+        SetImage(GetImageName());
+    }
+}
+
+namespace {
+
+void RefreshShownEffect(TDisplayedNPCImg& img) {
+    const bool e = img.NeedsEffectImage();
+    if (img.EffectVariant != e) {
+        img.ReleaseImage();
+        img.SetImage(img.ImageName);
+    }
+}
+
+}  // namespace
+
+void TEditorNPC::ShownDrawables(std::vector<TDrawableObject*>& out) {
+    for (auto& img : ShownImages) {
+        img->LevelColumn = LevelColumn;
+        img->LevelRow = LevelRow;
+        out.push_back(img.get());
+    }
+}
+
+// ---- the commands ----
+
+void TEditorNPC::ExecuteAppearance(const TAdventureCommand& c) {
+    TPlayer* p = ScriptPlayer;
+    if (!p) return;
+    TScriptWorld& world = ScriptWorld();
+    TAdventureLevel* level = p->Level;
+    const bool inPlayerLevel = level && Level == level;
+    double cx = 0, cy = 0;
+    Centre(cx, cy);
+    auto firstImage = [&](int index) -> TDisplayedNPCImg* {
+        for (auto& img : ShownImages)
+            if (img->Index == index) return img.get();
+        return nullptr;
+    };
+    switch (c.Code) {
+    // NPC state.
+    case 31: ShowTimer = true; return;
+    case 48:
+        ChatText = ArgText(c.Arg1);
+        ShowTimer = false;
+        return;
+    case 41: CanBeCarriedFlag = true; return;
+    case 42: CanBeCarriedFlag = false; return;
+    case 44: CanBePushedFlag = true; return;
+    case 45: CanBePushedFlag = false; return;
+    case 46: CanBePulledFlag = true; return;
+    case 47: CanBePulledFlag = false; return;
+    case 88:
+    case 19:
+        SetDontBlock(true);
+        BlockLocal = c.Code == 19;
+        if (!BlockLocal) SharedDontBlock = true;
+        return;
+    case 89:
+    case 38:
+        Layer = 1;
+        SetDontBlock(false);
+        BlockLocal = c.Code == 38;
+        if (!BlockLocal) SharedDontBlock = false;
+        return;
+    case 20: Layer = 2; return;
+    case 39: Layer = 0; return;
+    case 129: Layer = 3; return;
+    case 132:
+    case 86:
+        SetVisible(true);
+        ShowLocal = c.Code == 86;
+        if (!ShowLocal) SharedVisible = true;
+        SetImage(GetImageName());
+        return;
+    case 133:
+    case 87: {
+        if (!inPlayerLevel) return;
+        SetVisible(false);
+        ShowLocal = c.Code == 87;
+        if (!ShowLocal) SharedVisible = false;
+        ReleaseAllImages();
+        auto& f = p->FollowingNPCs;
+        if (std::find(f.begin(), f.end(), this) != f.end()) {
+            ForgetNPC(*p, this);
+            Destroyed = true;
+            ScriptStopped = true;
+        }
+        return;
+    }
+    case 70: TimerEverywhere = true; return;
+    case 33: {
+        if (world.Online()) return;
+        auto& f = p->FollowingNPCs;
+        if (std::find(f.begin(), f.end(), this) != f.end()) return;
+        SetDontBlock(true);
+        SharedDontBlock = true;
+        BlockLocal = false;
+        f.push_back(this);
+        return;
+    }
+    case 53:
+        if (world.Online()) world.SendNPCDel(this);
+        ForgetNPC(*p, this);
+        ScriptStopped = true;
+        Destroyed = true;
+        return;
+    // Other NPCs and copies.
+    case 110:
+        if (TEditorNPC* other = NPCByIndex(Whole(Arg(c, 0)))) other->AddEvent(ArgText(c.Arg1));
+        return;
+    case 106: {
+        if (!level) return;
+        const int index = Whole(Arg(c, 0));
+        if (index >= static_cast<int>(level->NPCs.size())) return;
+        if (TEditorNPC* other = NPCByIndex(index)) other->HurtNPC(Arg(c, 1), Arg(c, 2), Arg(c, 3));
+        return;
+    }
+    case 52: {
+        if (!level) return;
+        const std::string image = ArgText(c.Arg1), scriptFile = ArgText(c.Arg2);
+        const double x = Arg(c, 0), y = Arg(c, 1);
+        if (world.Online()) {
+            world.SendPutNPC(image, scriptFile, x, y);
+            return;
+        }
+        auto npc = std::make_unique<TEditorNPC>(-1);
+        npc->X = x;
+        npc->Y = y;
+        npc->ImageHolder->ImageName = image;
+        if (!scriptFile.empty() && world.GameFileExists(scriptFile)) {
+            std::string text;
+            if (ReadWholeFile(FindGameFile(scriptFile), text)) npc->Script = TextToStored(text);
+        }
+        npc->AddEvent("playerenters");
+        PutNPCIntoLevel(*p, std::move(npc));
+        return;
+    }
+    case 56: {
+        if (!inPlayerLevel) return;
+        std::string name = Trim(c.Arg1);
+        if (const size_t slash = name.rfind('/'); slash != std::string::npos) name = name.substr(slash + 1);
+        auto copy = CloneNPC(*this, p, false);
+        copy->AddEvent("playerenters");
+        world.AddWeaponNPC(name, std::move(copy), EncodeNPCId());
+        return;
+    }
+    case 32: {
+        if (!inPlayerLevel) return;
+        const std::string flag = c.Arg1;
+        SetFlag(flag, true);
+        if (world.Online()) {
+            auto copy = CloneNPC(*this, p, false);
+            copy->InventoryFlag = flag;
+            p->HUDItems.push_back(std::move(copy));
+        } else {
+            InventoryFlag = flag;
+            std::unique_ptr<TLevelNPC> self = DetachNPC(*p, this);
+            if (self) p->HUDItems.push_back(std::move(self));
+            ScriptStopped = true;
+        }
+        return;
+    }
+    // The player.
+    case 0: {
+        if (!level) return;
+        const int index = Whole(Arg(c, 0));
+        if (index < 0 || size_t(index) >= level->Signs.size()) return;
+        const std::string text = ReplaceMessageCodes(level->Signs[size_t(index)]->Text, true);
+        if (text.empty()) return;
+        p->ReadingText = text;
+        p->ReadingLine = 1;
+        p->SetMode(ModeOverlay);
+        p->OverlayMode = 3;
+        if (p->RideRamp >= 0) p->RideRamp = 0;
+        p->SetIdleAni();
+        return;
+    }
+    case 111: {
+        // Shown like a sign's text; "#b" breaks the box's lines.
+        const std::string text = Trim(ReplaceMessageCodes(c.Arg1, true));
+        if (text.empty()) return;
+        p->ReadingText = text;
+        p->ReadingLine = 1;
+        p->SetMode(ModeOverlay);
+        p->OverlayMode = 3;
+        if (p->RideRamp >= 0) p->RideRamp = 0;
+        p->SetIdleAni();
+        return;
+    }
+    case 3:
+        if (world.PlayerCanBeHurt())
+            world.HurtPlayer(p->X + 1.5 - cx, p->Y + 2 - cy, Whole(Arg(c, 0)) / 2.0);
+        return;
+    case 16: p->SetDir(FloorMod4(Whole(Arg(c, 0)))); return;
+    case 21: p->SetWeaponsEnabled(true); return;
+    case 22: p->SetWeaponsEnabled(false); return;
+    case 43: p->SetNoPlayerKilling(true); return;
+    case 54:
+        p->FreezeTimer = Whole(Clamp(Arg(c, 0), 0, 30) * 20);
+        p->SetStatus(0);
+        return;
+    case 59: p->HideSwordTimer = Whole(Clamp(Arg(c, 0), 0, 30) * 20); return;
+    case 69: p->SetHidePlayerTimer(Whole(Clamp(Arg(c, 0), 0, 30) * 20)); return;
+    case 18:
+        if (p->GetStatus() == StatusHidden) p->SetStatus(0);
+        p->Carrying = 0;
+        p->CarriedNPC = nullptr;
+        p->SetCarrySprite(-1);
+        world.FreeCarriedBomb();
+        p->SetAni("idle", "");
+        return;
+    case 91: world.DismountPlayer(); return;
+    case 123: {
+        const double v = Arg(c, 0);
+        if (v >= 0 && v < 2048) p->HUDFlags = Whole(v);
+        return;
+    }
+    case 10:
+        ScriptWarpLevel = ArgText(c.Arg1);
+        ScriptWarpX = p->X;
+        ScriptWarpY = p->Y;
+        ScriptStopped = true;
+        return;
+    case 105:
+        ScriptWarpLevel = ArgText(c.Arg1);
+        ScriptWarpX = Arg(c, 0);
+        ScriptWarpY = Arg(c, 1);
+        ScriptStopped = true;
+        return;
+    // Flags and outside programs.
+    case 4: SetFlag(c.Arg1, true); return;
+    case 7: UnsetFlag(c.Arg1, true); return;
+    case 77: SetStringVar(ArgText(c.Arg1), ArgText(c.Arg2)); return;
+    case 35: world.ShowURL(ArgText(c.Arg1)); return;
+    case 76: {
+        const std::string name = ArgText(c.Arg1);
+        const std::string path = FindGameFile(name);
+        if (!path.empty() && IsViewableDocument(name) && IsViewableDocument(path)) world.OpenGameFile(path);
+        else std::fprintf(stderr, "showfile: %s is not a document of the game folder; not opened\n", name.c_str());
+        return;
+    }
+    default: break;
+    }
+
+    // Appearance.
+    switch (c.Code) {
+    case 8:
+    case 119:
+        SetVisible(true);
+        SetImage(ArgText(c.Arg1));
+        PartX = PartY = PartWidth = PartHeight = 0;
+        SetShownAsCharacter(false);
+        return;
+    case 80:
+    case 120: {
+        SetVisible(true);
+        SetImage(ArgText(c.Arg1));
+        ClampPart(PartX, PartY, PartWidth, PartHeight, Arg(c, 0), Arg(c, 1), Arg(c, 2), Arg(c, 3));
+        if (const TOrlumImage* image = ImageHolder->GetImage()) {
+            if (PartX >= image->Width()) PartX = 0;
+            if (PartY >= image->Height()) PartY = 0;
+            if (PartX + PartWidth > image->Width()) PartWidth = image->Width() - PartX;
+            if (PartY + PartHeight > image->Height()) PartHeight = image->Height() - PartY;
+        }
+        SetShownAsCharacter(false);
+        return;
+    }
+    case 73:
+        if (ShownAsCharacter()) return;
+        ReleaseAllImages();
+        SetShownAsCharacter(true);
+        SetDefaultLook();
+        LoadImagesIfNear();
+        return;
+    case 127:
+        for (int k = 0; k < 4; ++k) {
+            const double v = Arg(c, k);
+            if (!std::isnan(v)) ColorEffect[size_t(k)] = v;
+        }
+        RefreshEffectImage();
+        return;
+    case 128: {
+        const double v = Arg(c, 0);
+        if (!std::isnan(v)) ZoomEffect = v;
+        RefreshEffectImage();
+        return;
+    }
+    case 75: {
+        const std::string key = Trim(c.Arg1);
+        if (!ShownAsCharacter() || key.size() < 2 || key[0] != '#') return;
+        const std::string value = ArgText(c.Arg2);
+        auto load = [&](std::unique_ptr<TPlayerImage>& image) {
+            if (!image) image = NewPlayerImage();
+            image->SetImage(value);
+        };
+        switch (key[1]) {
+        case '1': SetSwordImage(*this, value); return;
+        case '2':
+            SetShieldImage(*this, value);
+            if (RestrictedRun) ShieldPower = 1;
+            return;
+        case '3': SetHeadImage(*this, value); return;
+        case '7': SetBowImage(value); return;
+        case '8':
+            if (!value.empty() && (!BodyImage || BareFileName(BodyImage->ImageName()) != BareFileName(value)))
+                load(BodyImage);
+            return;
+        case 'C':
+            if (key.size() >= 3 && key[2] >= '0' && key[2] <= '5') {
+                const int color = ColorIndex(value);
+                if (color >= 0) Colors[size_t(key[2] - '0')] = color;
+            }
+            return;
+        case 'c':
+            if (!RestrictedRun) ChatText = value;
+            return;
+        case 'n': SetNick(value); return;
+        default: return;
+        }
+    }
+    case 11: case 12: case 13: case 14: case 15: {
+        const int color = static_cast<int>(c.Number);
+        p->Colors[size_t(c.Code - 11)] = color;
+        ColorsChanged = true;
+        return;
+    }
+    case 49:
+        p->SetSwordPower(Whole(Arg(c, 0)));
+        SetSwordImage(*p, ArgText(c.Arg1));
+        return;
+    case 50:
+        p->SetShieldPower(Whole(Arg(c, 0)));
+        SetShieldImage(*p, ArgText(c.Arg1));
+        return;
+    case 55: SetHeadImage(*p, ArgText(c.Arg1)); return;
+    case 63: {
+        const std::string value = ArgText(c.Arg1);
+        if (value.empty()) {
+            p->BowImage.reset();
+            return;
+        }
+        if (!p->BowImage) p->BowImage = NewPlayerImage();
+        if (BareFileName(p->BowImage->ImageName()) != BareFileName(value)) p->BowImage->SetImage(value);
+        if (!world.Online() && !p->BowImage->HasImage()) p->BowImage.reset();
+        return;
+    }
+    case 83: {
+        const std::string value = ArgText(c.Arg1);
+        if (value.empty() || (p->BodyImage && BareFileName(p->BodyImage->ImageName()) == BareFileName(value))) return;
+        if (!p->BodyImage) p->BodyImage = NewPlayerImage();
+        p->BodyImage->SetImage(value);
+        return;
+    }
+    case 74: {
+        const std::string key = Trim(c.Arg1);
+        if (key.size() < 2 || key[0] != '#') return;
+        const std::string value = ArgText(c.Arg2);
+        switch (key[1]) {
+        case '1': SetSwordImage(*p, value); return;
+        case '2': SetShieldImage(*p, value); return;
+        case '3': SetHeadImage(*p, value); return;
+        case '7': p->SetBowImage(value); return;
+        case '8':
+            if (!value.empty() && (!p->BodyImage || BareFileName(p->BodyImage->ImageName()) != BareFileName(value))) {
+                if (!p->BodyImage) p->BodyImage = NewPlayerImage();
+                p->BodyImage->SetImage(value);
+            }
+            return;
+        case 'C':
+            if (key.size() >= 3 && key[2] >= '0' && key[2] <= '5') {
+                const int color = ColorIndex(value);
+                if (color >= 0) {
+                    p->Colors[size_t(key[2] - '0')] = color;
+                    ColorsChanged = true;
+                }
+            }
+            return;
+        case 'c': p->ChatText = value; return;
+        default: return;  // "#5" (a horse) waits for horses the player can be given
+        }
+    }
+    case 108: p->SetAni(ArgText(c.Arg1), ArgText(c.Arg2)); return;
+    case 109: SetAni(ArgText(c.Arg1), ArgText(c.Arg2)); return;
+    case 84: {
+        const int index = static_cast<int>(c.Number);
+        if (!ShownAsCharacter() || !Ani || AniName() == "swim" || AniName() == "lava") return;
+        if (index < 0 || index >= static_cast<int>(CarrySprites.size())) return;
+        SetCarrySprite(CarrySprites[size_t(index)]);
+        SetAni("carrystill", "");
+        return;
+    }
+    // Shown images.
+    case 57: {
+        const int index = Whole(Arg(c, 0));
+        TDisplayedNPCImg* img = firstImage(index);
+        std::shared_ptr<TDisplayedNPCImg> made;
+        if (!img) {
+            made = std::make_shared<TDisplayedNPCImg>();
+            img = made.get();
+        }
+        const std::string name = ArgText(c.Arg1);
+        if (BareFileName(name) != BareFileName(img->ImageName)) {
+            img->MayLoad = true;
+            img->SetImage(name);
+        }
+        img->X = Arg(c, 1);
+        img->Y = Arg(c, 2);
+        img->Index = index;
+        img->PartX = img->PartY = img->PartWidth = img->PartHeight = 0;
+        if (made) ShownImages.push_back(std::move(made));
+        return;
+    }
+    case 58: {
+        const int index = Whole(Arg(c, 0));
+        auto it = std::find_if(ShownImages.begin(), ShownImages.end(), [&](const auto& e) { return e->Index == index; });
+        if (it != ShownImages.end()) ShownImages.erase(it);
+        return;
+    }
+    case 104:
+        if (TDisplayedNPCImg* img = firstImage(Whole(Arg(c, 0))))
+            ClampPart(img->PartX, img->PartY, img->PartWidth, img->PartHeight, Arg(c, 1), Arg(c, 2), Arg(c, 3),
+                      Arg(c, 4));
+        return;
+    case 118: {
+        const double layer = Arg(c, 1);
+        if (layer >= 0 && layer <= 4)
+            if (TDisplayedNPCImg* img = firstImage(Whole(Arg(c, 0)))) img->Layer = Whole(layer);
+        return;
+    }
+    case 130:
+    case 131: {
+        const int index = Whole(Arg(c, 0));
+        for (auto& img : ShownImages) {
+            if (img->Index != index) continue;
+            if (c.Code == 130) {
+                for (int k = 0; k < 4; ++k)
+                    if (const double v = Arg(c, k + 1); !std::isnan(v)) img->ColorEffect[size_t(k)] = v;
+            } else if (const double v = Arg(c, 1); !std::isnan(v)) {
+                img->ZoomEffect = v;
+            }
+            RefreshShownEffect(*img);
+        }
+        return;
+    }
+    case 126: world.SetScreenTint(Arg(c, 0), Arg(c, 1), Arg(c, 2), Arg(c, 3)); return;
+    case 78: world.SetBackPalette(ArgText(c.Arg1)); return;
+    case 79: {
+        const std::string file = ArgText(c.Arg1);
+        if (world.GameFileExists(file)) world.SetLetters(file);
+        return;
+    }
+    default: break;
+    }
+    ExecuteObjects(c);
+}
+
+void TEditorNPC::ExecuteObjects(const TAdventureCommand& c) {
+    TPlayer* p = ScriptPlayer;
+    TScriptWorld& world = ScriptWorld();
+    TAdventureLevel* level = p->Level;
+    const bool hasSize = ImageHolder->GetImage() || ShownAsCharacter();
+    const double w = GetWidth() / 16.0, h = GetHeight() / 16.0;
+    double cx = 0, cy = 0;
+    Centre(cx, cy);
+    const bool weapon = IsWeapon();
+    auto count = [&](TObjectFamily f) { return world.ObjectCount(f); };
+    auto valid = [&](TObjectFamily f, int index) { return index >= 0 && index < count(f); };
+    auto takeItem = [&](int index, int item) {
+        if (item >= 0) GiveNPCItem(item);
+        world.RemoveObject(TObjectFamily::Items, index);
+        AddStateFlags();
+    };
+    switch (c.Code) {
+    case 1: {
+        const int item = static_cast<int>(c.Number);
+        double x = cx - 1, y = cy + h / 2;
+        if (p->Y > cy) {
+            const double px = p->X + 1.5;
+            if (px == cx || (p->Y + 2 - cy) * w >= std::fabs(px - cx) * h) {
+                x = cx + w / 2;
+                y = cy - 1;
+            }
+        }
+        world.LayItem(item, x, y);
+        return;
+    }
+    case 99: world.LayItem(static_cast<int>(c.Number), Arg(c, 0), Arg(c, 1)); return;
+    case 2: {
+        if (!level) return;
+        const int item = static_cast<int>(c.Number);
+        const double r = 10 + (hasSize ? std::hypot(w, h) / 2 : 0);
+        for (int i = 0; i < count(TObjectFamily::Items); ++i) {
+            double sprite = 0, x = 0, y = 0;
+            world.ObjectValue(TObjectFamily::Items, i, TObjectField::SpriteCode, sprite);
+            world.ObjectValue(TObjectFamily::Items, i, TObjectField::X, x);
+            world.ObjectValue(TObjectFamily::Items, i, TObjectField::Y, y);
+            if (item >= 0 && item < int(ItemSpriteCodes.size()) && sprite == ItemSpriteCodes[size_t(item)] &&
+                std::hypot(x - cx, y - cy) <= r) {
+                takeItem(i, item);
+                return;
+            }
+        }
+        return;
+    }
+    case 100: {
+        const int index = Whole(Arg(c, 0));
+        if (!level || !valid(TObjectFamily::Items, index)) return;
+        double sprite = 0;
+        world.ObjectValue(TObjectFamily::Items, index, TObjectField::SpriteCode, sprite);
+        const auto it = std::find(ItemSpriteCodes.begin(), ItemSpriteCodes.end(), static_cast<int>(sprite));
+        takeItem(index, it == ItemSpriteCodes.end() ? -1 : static_cast<int>(it - ItemSpriteCodes.begin()));
+        return;
+    }
+    case 94: case 92: case 95: case 93: case 96: {
+        const TObjectFamily f = c.Code == 94 ? TObjectFamily::Items : c.Code == 92 ? TObjectFamily::Bombs
+                                : c.Code == 95 ? TObjectFamily::Explosions : c.Code == 93 ? TObjectFamily::Flying
+                                : TObjectFamily::Horses;
+        const int index = Whole(Arg(c, 0));
+        if (valid(f, index)) world.RemoveObject(f, index);
+        return;
+    }
+    case 17:
+    case 51: {
+        if (!level) return;
+        const int type = static_cast<int>(c.Number);
+        const bool custom = c.Code == 51;
+        world.PutBaddy(type, custom ? Whole(Arg(c, 2)) : -1, custom ? ArgText(c.Arg1) : std::string(), Arg(c, 0),
+                       Arg(c, 1), custom);
+        return;
+    }
+    case 9:
+        if (level) world.RemoveBaddies();
+        return;
+    case 61: {
+        const int index = Whole(Arg(c, 0));
+        if (!valid(TObjectFamily::Baddies, index)) return;
+        double bx = 0, by = 0;
+        world.ObjectValue(TObjectFamily::Baddies, index, TObjectField::X, bx);
+        world.ObjectValue(TObjectFamily::Baddies, index, TObjectField::Y, by);
+        world.HitBaddy(index, Whole(Arg(c, 1)), Arg(c, 2) - (bx + 1), Arg(c, 3) - (by + 1));
+        return;
+    }
+    case 62: {
+        TServerPlayer* target = PlayerByIndex(Whole(Arg(c, 0)));
+        const int power = Whole(Arg(c, 1));
+        const double x = Arg(c, 2), y = Arg(c, 3);
+        if (!target) return;
+        if (target == p) {
+            world.HurtPlayer(p->X + 1.5 - x, p->Y + 2 - y, power / 2.0);
+        } else if (auto* npc = dynamic_cast<TEditorNPC*>(target)) {
+            npc->HurtNPC(power, x, y);
+        } else if (!target->BeingHurt && !target->Dead && target->PlayerId > 0) {
+            world.HitOtherPlayer(target, Level == level ? this : nullptr, power, x, y);
+        }
+        return;
+    }
+    case 27: world.PutBomb(Whole(Arg(c, 0)), Arg(c, 1), Arg(c, 2), weapon); return;
+    case 28:
+    case 122: {
+        const bool two = c.Code == 122;
+        const int power = two ? Whole(Arg(c, 0)) : 1;
+        const int length = Whole(Arg(c, two ? 1 : 0));
+        const double x = Arg(c, two ? 2 : 1), y = Arg(c, two ? 3 : 2);
+        PlayAt(GameSoundPath(power == 3 ? "thunder" : "bomb"), Level, x + 1, y + 1);
+        world.PutExplosion(length, power, x, y, weapon);
+        return;
+    }
+    case 29: {
+        const int kind = Whole(Arg(c, 0));
+        if (kind >= 0 && kind <= 5) world.AddLeap(kind, Arg(c, 1), Arg(c, 2));
+        return;
+    }
+    case 23: case 24: case 25: case 26: {
+        const int d = FloorMod4(Whole(Arg(c, 0)));
+        double x = X, y = Y;
+        if (d == 0 || d == 2) {
+            x -= 0.3125;
+            y -= 0.9375;
+        } else {
+            x -= 0.9375;
+            y -= 0.3125;
+        }
+        if (hasSize) {
+            static constexpr double fx[4] = {0.5, 0, 0.5, 1}, fy[4] = {0, 0.5, 1, 0.5};
+            x += fx[d] * w;
+            y += fy[d] * h;
+            if (ShownAsCharacter() && (d == 1 || d == 3)) y += 0.5;
+        }
+        world.ShootFlying(107 + d, weapon, x, y, d, c.Code - 23);
+        return;
+    }
+    case 30: {
+        const double ccy = ShownAsCharacter() ? Y + 2 : cy;
+        double dx = p->X + 1.5 - cx, dy = p->Y + 2 - ccy;
+        const double length = std::hypot(dx, dy);
+        if (length > 0 && std::isfinite(length)) {
+            dx /= length;
+            dy /= length;
+        } else {
+            dx = 0;
+            dy = 1;
+        }
+        world.CreateFlying(131, dx, dy, cx - 0.5 + 2 * dx, ccy - 0.5 + 2 * dy, -1);
+        return;
+    }
+    case 97: {
+        const int index = Whole(Arg(c, 0));
+        if (valid(TObjectFamily::Bombs, index)) world.ExplodeBomb(index);
+        return;
+    }
+    case 98: {
+        const int index = Whole(Arg(c, 0));
+        if (!valid(TObjectFamily::Flying, index)) return;
+        double type = 0;
+        world.ObjectValue(TObjectFamily::Flying, index, TObjectField::Type, type);
+        bool mirrorX = true, mirrorY = true;
+        if (type < 0 && ShownAsCharacter()) {
+            const int shield = GetShieldDir();
+            mirrorY = shield == 0 || shield == 2;
+            mirrorX = !mirrorY;
+        }
+        world.ReflectFlying(index, mirrorX, mirrorY, weapon);
+        return;
+    }
+    case 40: world.AddHorse(ArgText(c.Arg1), 3, Arg(c, 0), Arg(c, 1)); return;
+    case 101: {
+        const int index = Whole(Arg(c, 0));
+        if (ShownAsCharacter() && valid(TObjectFamily::Horses, index)) {
+            world.TakeHorse(index, this);
+            SetAni("ridestill", "");
+        }
+        return;
+    }
+    case 64: p->SendBoardRect(Whole(Arg(c, 0)), Whole(Arg(c, 1)), Whole(Arg(c, 2)), Whole(Arg(c, 3))); return;
+    case 65:
+        if (!world.Online() && level) world.PutEditorObject(static_cast<int>(c.Number), Whole(Arg(c, 0)), Whole(Arg(c, 1)));
+        return;
+    case 6:
+    case 102: {
+        const std::string name = ArgText(c.Arg1);
+        const std::string file = FindGameFile(name);
+        if (file.empty()) return;
+        PlayAt(c.Code == 102 ? "+" + BareFileName(file) : file, Level, X + GetWidth() / 32.0, Y + GetHeight() / 32.0);
+        return;
+    }
+    case 103: StopSound(ArgText(c.Arg1)); return;
+    case 37: StopMusic(); return;
+    case 72:
+    case 71: {
+        const std::string image = ArgText(c.Arg1), levels = ArgText(c.Arg2);
+        if (!world.GameFileExists(image) || !world.GameFileExists(levels)) return;
+        world.SetMap(c.Code == 71, image, levels, Whole(Clamp(Arg(c, 0), -1e7, 1e7) * 128),
+                     Whole(Clamp(Arg(c, 1), -1e7, 1e7) * 128));
+        return;
+    }
+    case 66: {
+        const TAdventureOperation* target = c.Args[0].get();
+        if (target && (target->Kind == OpLevelVariable || target->Kind == OpThisVariable) && target->Variable)
+            target->Variable->SetLength(Whole(Arg(c, 1)));
+        return;
+    }
+    default:
+        // Commands that compile with their arguments and do nothing when run (seturllevel, setfocus, ...).
+        return;
+    }
+}
+
+// ---- assignments ----
+
+void TEditorNPC::ExecuteAssignment(const TAdventureCommand& command) {
+    const TAdventureOperation* target = command.Args[0].get();
+    const TAdventureOperation* value = command.Args[1].get();
+    if (!target || !value) return;
+    if (AssignVariable(*target, *value)) return;
+    const double v = EvaluateOperation(value);
+    if (std::isnan(v)) return;
+    TPlayer* p = ScriptPlayer;
+    const int kind = target->Kind;
+    TScriptWorld& world = ScriptWorld();
+    if (kind == IdBoard) {
+        TAdventureLevel* level = ScriptLevel();
+        const int i = target->Child1 ? Whole(EvaluateOperation(target->Child1.get())) : -1;
+        const int tile = Whole(v);
+        if (level && i >= 0 && i < 4096 && tile >= 0 && tile <= 4095) level->Board.SetTile(i, tile);
+        return;
+    }
+    if (kind >= 600 && kind <= 639) {
+        // Baddies are changed through the world once enemies take assignments; reading works already.
+        return;
+    }
+    if (kind >= 740 && kind <= 799) {
+        TEditorNPC* npc = NPCByIndex(target->Child1 ? Whole(EvaluateOperation(target->Child1.get())) : -1);
+        if (!npc) return;
+        switch (kind) {
+        case 740:
+        case 741:
+            if (v >= 0 && v < 64) (kind == 740 ? npc->X : npc->Y) = v;
+            if (p) {
+                auto& f = p->FollowingNPCs;
+                f.erase(std::remove(f.begin(), f.end(), npc), f.end());
+            }
+            return;
+        case 744: npc->Rupees = std::max(0, Whole(v)); return;
+        case 745: npc->Darts = std::max(0, Whole(v)); return;
+        case 746: npc->Bombs = std::max(0, Whole(v)); return;
+        case 749: npc->GlovePower = std::max(0, Whole(v)); return;
+        case 750: npc->SwordPower = std::max(0, Whole(v)); return;
+        case 751: npc->ShieldPower = std::max(0, Whole(v)); return;
+        case 747: {
+            const double hearts = std::max(0.0, Whole(Clamp(v, -1e8, 1e8) * 2) / 2.0);
+            if (hearts == npc->GetHearts()) return;
+            const bool down = hearts < npc->GetHearts();
+            npc->SetHearts(hearts);
+            if (npc->ShownAsCharacter()) {
+                if (down) PlayAt(GameSoundPath(npc->VoiceFlag ? "male" : "female"), npc->Level, npc->X + 1.5, npc->Y + 2);
+                if (hearts > 0) npc->HeartsTimer = 60;
+            } else {
+                npc->StatChangeKind = 5;
+                npc->StatChangeValue = hearts;
+                npc->StatChangeTimer = 20;
+            }
+            return;
+        }
+        case IdNPCTimeout: {
+            const double t = v <= 0 ? 0 : std::min(v, 1e8);
+            npc->TimeoutTicks = Whole(t * 20);
+            if (npc->TimeoutTicks == 0) npc->ShowTimer = false;
+            npc->ResumeIndex = -1;
+            return;
+        }
+        case 752: npc->HurtDX = Clamp(v, -1, 1); return;
+        case 753: npc->HurtDY = Clamp(v, -1, 1); return;
+        case IdNPCSave: {
+            const int j = target->Child2 ? Whole(EvaluateOperation(target->Child2.get())) : -1;
+            if (j >= 0 && j <= 9) npc->SaveValues.SetItem(j, v);
+            return;
+        }
+        case 756:
+            if (v >= 0 && v < 4) npc->SetDir(Whole(v));
+            return;
+        case 757: {
+            if (!npc->ShownAsCharacter()) return;
+            const int s = Whole(Clamp(v, -1, 1000));
+            if (!((v >= 0 && v <= 38) || s == 39 || s == 40)) return;
+            const int before = npc->GetClassicSprite();
+            if (s == 33 && npc->BowImage && npc->BowImage->HasImage()) npc->SetAni("shoot", npc->BowImage->ImageName());
+            else npc->SetClassicSprite(s);
+            if (RestrictedRun || !npc->Ani || npc->AniName() == "swim" || npc->AniName() == "lava") return;
+            const double sx = npc->X + 1.5, sy = npc->Y + 2;
+            if (s == 9) PlayAt(GameSoundPath(npc->SwordPower == 2 ? "axe" : "sword"), npc->Level, sx, sy);
+            else if ((s == 20 && before != 20 && p && p->TickCount % 5 == 0) || s == 23 || s == 39)
+                PlayAt(GameSoundPath(npc->VoiceFlag ? "male" : "female"), npc->Level, sx, sy);
+            return;
+        }
+        case 758: npc->SetAP(Whole(Clamp(v, 0, 100))); return;
+        default: return;
+        }
+    }
+    if (!p) return;
+    switch (kind) {
+    case 800: p->SetX(Clamp(v, -1, 65)); return;
+    case 801: p->SetY(Clamp(v, -1, 65)); return;
+    case 802:
+        if (v >= 0 && v <= 9999999) p->SetRupees(Whole(v));
+        return;
+    case 803:
+        if (v >= 0 && v <= 99) p->SetDarts(Whole(v));
+        return;
+    case 804:
+        if (v >= 0 && v <= 99) p->SetBombs(Whole(v));
+        return;
+    case 805: p->ChangeHearts(Clamp(v, -1e6, 1e6) - p->GetHearts(), false); return;
+    case 807: p->SetDir(FloorMod4(Whole(v))); return;
+    case 808:
+        if (v >= 0) p->SetGlovePower(Whole(Clamp(v, 0, 1e6)));
+        return;
+    case 813:
+        if (v >= 0 && v < 100) SetHeadImage(*p, "head" + std::to_string(Whole(v)) + ".gif");
+        return;
+    case 814: {
+        const int s = Whole(v);
+        if (s == 33 && p->BowImage && p->BowImage->HasImage()) p->SetAni("shoot", p->BowImage->ImageName());
+        else p->SetClassicSprite(s);
+        return;
+    }
+    case 817: p->SetMP(Whole(Clamp(v, 0, 100))); return;
+    case 818:
+        p->SetAP(Whole(Clamp(v, 0, 100)));
+        p->NameTimer = 60;
+        return;
+    default: (void)world; return;
+    }
+}

@@ -1,0 +1,220 @@
+#include "UNPCRuntime.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "UAdventureLevel.h"
+#include "UAdventureClient.h"
+#include "UNPC.h"
+#include "UPlayer.h"
+#include "UScriptWorld.h"
+
+namespace {
+
+// The NPCs whose scripts run in the current pass; an NPC that leaves it becomes nullptr, so that the
+// places of the others stay where they were.
+std::vector<TEditorNPC*>* RunList = nullptr;
+
+const std::array<std::array<double, 2>, 4> TouchProbe1{{{1.05, 0.5}, {0.0, 2.45}, {1.95, 3.5}, {3.0, 1.55}}};
+const std::array<std::array<double, 2>, 4> TouchProbe2{{{1.95, 0.5}, {0.0, 1.55}, {1.05, 3.5}, {3.0, 2.45}}};
+
+TEditorNPC* Scripted(const std::unique_ptr<TLevelNPC>& npc) { return dynamic_cast<TEditorNPC*>(npc.get()); }
+
+void LeaveRunList(const TEditorNPC* npc) {
+    if (!RunList) return;
+    for (TEditorNPC*& e : *RunList)
+        if (e == npc) e = nullptr;
+}
+
+std::unique_ptr<TLevelNPC> TakeFrom(std::vector<std::unique_ptr<TLevelNPC>>& list, const TLevelNPC* npc) {
+    auto it = std::find_if(list.begin(), list.end(), [npc](const auto& e) { return e.get() == npc; });
+    if (it == list.end()) return nullptr;
+    std::unique_ptr<TLevelNPC> taken = std::move(*it);
+    list.erase(it);
+    return taken;
+}
+
+}  // namespace
+
+std::unique_ptr<TEditorNPC> MakeScriptedNPC(double x, double y, const std::string& image, const std::string& script) {
+    auto npc = std::make_unique<TEditorNPC>(-1);
+    npc->X = x;
+    npc->Y = y;
+    npc->Script = script;
+    npc->SetVisible(true);
+    if (!image.empty()) npc->SetImage(image);
+    return npc;
+}
+
+void SendEventToNPC(TLevelNPC* npc, std::string_view event) {
+    if (npc) npc->AddEvent(event);
+}
+
+void SendEventToNPCs(TPlayer& player, const std::string& event, int touched) {
+    TAdventureLevel* level = player.Level;
+    if (!level) return;
+    std::string rest = event;
+    if (touched >= 0 && size_t(touched) < level->NPCs.size()) {
+        level->NPCs[size_t(touched)]->AddEvent(event);
+        if (event == "playertouchsme") rest = "playertouchsother";
+    }
+    for (size_t i = 0; i < level->NPCs.size(); ++i)
+        if (int(i) != touched) level->NPCs[i]->AddEvent(rest);
+}
+
+void CheckTouch(TPlayer& player) {
+    TAdventureLevel* level = player.Level;
+    if (!level) return;
+    const int d = player.GetDir() & 3;
+    int at = level->FindNPCAt(false, player.X + TouchProbe1[size_t(d)][0], player.Y + TouchProbe1[size_t(d)][1]);
+    if (at < 0) at = level->FindNPCAt(false, player.X + TouchProbe2[size_t(d)][0], player.Y + TouchProbe2[size_t(d)][1]);
+    TEditorNPC* touched = at >= 0 ? Scripted(level->NPCs[size_t(at)]) : nullptr;
+    if (at >= 0 && !(touched && touched->TouchedLastCheck)) SendEventToNPCs(player, "playertouchsme", at);
+    for (auto& npc : level->NPCs)
+        if (TEditorNPC* e = Scripted(npc)) e->TouchedLastCheck = e == touched;
+}
+
+void RunLevelScripts(TPlayer& player, bool levelTimeouts, bool weaponTimeouts) {
+    if (ScriptRunDepth > 0) return;
+    FreeDisposedNPCs();
+    StartScriptFrame();
+    std::vector<TEditorNPC*> list;
+    RunList = &list;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (DebuggerPaused && DebuggerPass != pass) continue;
+        list.clear();
+        if (player.Level && (pass == 0 || levelTimeouts)) {
+            for (auto& npc : player.Level->NPCs) {
+                TEditorNPC* e = Scripted(npc);
+                if (!e) continue;
+                const bool touched = pass == 0 && std::any_of(e->PendingEvents.begin(), e->PendingEvents.end(),
+                                                              [](const std::string& s) { return s == "playertouchsme"; });
+                if (touched) list.insert(list.begin(), e);
+                else list.push_back(e);
+            }
+        }
+        (void)weaponTimeouts;  // weapons' NPCs join here once the weapon list holds scripted NPCs
+        for (size_t i = 0; i < list.size(); ++i) {
+            // A frame whose command budget is spent defers the rest: pending events stay, timeouts
+            // count one frame later.
+            if (FrameCommandsLeft <= 0) {
+                RunList = nullptr;
+                return;
+            }
+            TEditorNPC* npc = list[i];
+            if (!npc) continue;
+            if (DebuggerPaused && npc != DebuggerNPC) continue;
+            const bool run = pass == 0 || DebuggerPaused;
+            if (pass == 0 && npc->PendingEvents.empty() && !DebuggerPaused) continue;
+            if (run) npc->RunScript(&player);
+            else npc->TimeoutTick(&player);
+            if (npc->Destroyed) {
+                LeaveRunList(npc);
+                // Still in the level when the script marked it without going through ForgetNPC.
+                if (player.Level) DisposeNPC(TakeFrom(player.Level->NPCs, npc));
+            }
+            FreeDisposedNPCs();
+            if (!ScriptWarpLevel.empty()) {
+                DebuggerPaused = false;
+                RunList = nullptr;
+                const std::string level = std::move(ScriptWarpLevel);
+                ScriptWarpLevel.clear();
+                if (CurrentClient()) player.EnterLevelOnline(level, ScriptWarpX, ScriptWarpY);
+                else player.WarpToLevel(level, ScriptWarpX, ScriptWarpY);
+                return;
+            }
+            if (DebuggerPaused) {
+                DebuggerPass = pass;
+                RunList = nullptr;
+                return;
+            }
+        }
+    }
+    RunList = nullptr;
+}
+
+void PutNPCIntoLevel(TPlayer& player, std::unique_ptr<TEditorNPC> npc) {
+    if (!player.Level || !npc) return;
+    TEditorNPC* raw = npc.get();
+    raw->Level = player.Level;
+    raw->ClearCompiled();
+    player.Level->NPCs.push_back(std::move(npc));
+    if (raw->Visible && !raw->ImageHolder->GetImage() && !raw->GetImageName().empty())
+        raw->SetImage(raw->GetImageName());
+    if (RunList) RunList->push_back(raw);
+}
+
+std::unique_ptr<TLevelNPC> RemoveNPCFromLevel(TPlayer& player, TEditorNPC* npc) {
+    if (!npc) return nullptr;
+    LeaveRunList(npc);
+    if (DebuggerNPC == npc) DebuggerNPC = nullptr;
+    if (!player.Level) return nullptr;
+    auto taken = TakeFrom(player.Level->NPCs, npc);
+    if (taken) npc->Level = nullptr;
+    return taken;
+}
+
+void ForgetNPC(TPlayer& player, TEditorNPC* npc) { DisposeNPC(DetachNPC(player, npc)); }
+
+std::unique_ptr<TLevelNPC> DetachNPC(TPlayer& player, TEditorNPC* npc) {
+    if (!npc) return nullptr;
+    std::unique_ptr<TLevelNPC> owned;
+    if (npc->Level) owned = TakeFrom(npc->Level->NPCs, npc);
+    if (!owned && player.Level) owned = TakeFrom(player.Level->NPCs, npc);
+    if (!owned) owned = TakeFrom(player.HUDItems, npc);
+    player.FollowingNPCs.erase(std::remove(player.FollowingNPCs.begin(), player.FollowingNPCs.end(), npc),
+                               player.FollowingNPCs.end());
+    if (player.CarriedNPC == npc) {
+        player.CarriedNPC = nullptr;
+        player.SetAni("idle", "");
+        player.Carrying = 0;
+    }
+    LeaveRunList(npc);
+    if (DebuggerNPC == npc) {
+        DebuggerNPC = nullptr;
+        DebuggerPaused = false;
+    }
+    npc->Level = nullptr;
+    return owned;
+}
+
+std::unique_ptr<TEditorNPC> CloneNPC(const TEditorNPC& source, TPlayer* player, bool restrictedLook) {
+    auto copy = std::make_unique<TEditorNPC>(-1);
+    copy->SetVisible(true);
+    copy->SetImage(source.GetImageName());
+    copy->PartX = source.PartX;
+    copy->PartY = source.PartY;
+    copy->PartWidth = source.PartWidth;
+    copy->PartHeight = source.PartHeight;
+    copy->Script = source.Script;
+    copy->ChatText.clear();
+    if (source.ShownAsCharacter() && restrictedLook && player) {
+        const bool wasRestricted = RestrictedRun;
+        RestrictedRun = true;
+        copy->RunEvent("playerenters", player);
+        RestrictedRun = wasRestricted;
+    }
+    return copy;
+}
+
+void DropCompiledScripts(TPlayer& player) {
+    for (TServerPlayer* p : player.FollowingNPCs)
+        if (auto* e = dynamic_cast<TEditorNPC*>(p)) e->ClearCompiled();
+}
+
+void RemoveCollectedItems(TPlayer& player, const std::string& flag) {
+    auto& items = player.HUDItems;
+    for (size_t i = 0; i < items.size();) {
+        auto* e = dynamic_cast<TEditorNPC*>(items[i].get());
+        if (e && e->InventoryFlag == flag) {
+            std::unique_ptr<TLevelNPC> taken = std::move(items[i]);
+            items.erase(items.begin() + long(i));
+            LeaveRunList(e);
+            if (DebuggerNPC == e) DebuggerNPC = nullptr;
+            DisposeNPC(std::move(taken));
+        } else {
+            ++i;
+        }
+    }
+}

@@ -1,0 +1,222 @@
+#include "UScriptWorld.h"
+
+#include <cmath>
+
+#include "UAdventureClient.h"
+#include "UAdventureLevel.h"
+#include "UComputer.h"
+#include "ULevelObjects.h"
+#include "UGameFiles.h"
+#include "UGameInput.h"
+#include "UGameRandom.h"
+#include "UGameWindows.h"
+#include "UGlobals.h"
+#include "UNPC.h"
+#include "UOnlinePlayers.h"
+#include "UPlayer.h"
+
+namespace {
+
+// The values scripts read of the objects of each family.
+bool BaddyValue(const TComputer& b, TObjectField field, double& v) {
+    switch (field) {
+    case TObjectField::X: v = b.X; return true;
+    case TObjectField::Y: v = b.Y; return true;
+    case TObjectField::Type: v = b.Type; return true;
+    case TObjectField::Dir: v = b.Dir; return true;
+    case TObjectField::HeadDir: v = b.LookDir; return true;
+    case TObjectField::Power: v = b.HitPoints; return true;
+    case TObjectField::Mode: v = b.Mode; return true;
+    default: v = 0; return true;
+    }
+}
+
+bool BombValue(const TAdventureBomb& b, TObjectField field, double& v) {
+    v = field == TObjectField::X ? b.X : field == TObjectField::Y ? b.Y : field == TObjectField::Power ? b.Power
+        : field == TObjectField::Time ? b.Timer : 0;
+    return true;
+}
+
+bool FlyingValue(const TAdventureFlying& f, TObjectField field, double& v) {
+    v = field == TObjectField::X ? f.X : field == TObjectField::Y ? f.Y : field == TObjectField::DX ? f.DX
+        : field == TObjectField::DY ? f.DY : field == TObjectField::Type ? f.Kind : field == TObjectField::From ? f.Own
+        : 0;
+    return true;
+}
+
+bool ItemValue(const TAdventureExtra& e, TObjectField field, double& v) {
+    v = field == TObjectField::X ? e.X : field == TObjectField::Y ? e.Y : field == TObjectField::SpriteCode ? e.Sprite
+        : field == TObjectField::Time ? e.Timer : 0;
+    return true;
+}
+
+bool ExplosionValue(const TAdventureExplosion& e, TObjectField field, double& v) {
+    v = field == TObjectField::X ? e.X : field == TObjectField::Y ? e.Y : field == TObjectField::Power ? e.Power
+        : field == TObjectField::Time ? e.Timer : field == TObjectField::KindNumber ? e.Part : 0;
+    return true;
+}
+
+bool HorseValue(const TAdventureHorse& h, TObjectField field, double& v) {
+    v = field == TObjectField::X ? h.X : field == TObjectField::Y ? h.Y : field == TObjectField::Dir ? h.Direction
+        : field == TObjectField::Bushes ? h.Bushes : field == TObjectField::Bombs ? h.FireCharges
+        : field == TObjectField::BombPower ? h.FirePower : field == TObjectField::TypeFlag ? h.InWater : 0;
+    return true;
+}
+
+template <class T, class F>
+bool ListValue(const std::vector<std::unique_ptr<T>>& list, int index, TObjectField field, double& v, F value) {
+    if (index < 0 || size_t(index) >= list.size()) return false;
+    return value(*list[size_t(index)], field, v);
+}
+
+// The running game. The weapon list, the editor's object list, the player's collected items and the
+// server's time number answer "none" until their code exists.
+class TGameScriptWorld final : public TScriptWorld {
+public:
+    std::vector<TServerPlayer*> LevelPlayers() override {
+        if (!IsOnline()) return {};
+        return ::LevelPlayers;
+    }
+    bool Online() override { return CurrentClient() != nullptr; }
+    bool IsLeader() override { return CurrentClient() && CurrentClient()->IsLeader; }
+    double TimeVar() override { return 0; }
+    void SendFlagSet(const std::string& flag) override {
+        if (TAdventureClient* client = CurrentClient()) client->SendFlagSet(flag);
+    }
+    void SendFlagDel(const std::string& flag) override {
+        if (TAdventureClient* client = CurrentClient()) client->SendFlagDel(flag);
+    }
+    void RemoveCollectedItems(const std::string&) override {}
+    bool ChatActive() override { return GameWindows().ChatLineActive(); }
+    std::string ActionKeyName(int action) override { return ::ActionKeyName(action, 0); }
+    int EditorObjectIndex(std::string_view) override { return -1; }
+    bool GameFileExists(std::string_view name) override { return ::GameFileExists(name); }
+    bool HasWeapon(std::string_view) override { return false; }
+    int BombPower() override { return 0; }
+    int ShootPower() override { return 0; }
+    std::string SelectedWeaponName() override { return ""; }
+
+    int ObjectCount(TObjectFamily family) override {
+        const TAdventureLevel* level = ScriptLevel();
+        if (!level) return 0;
+        switch (family) {
+        case TObjectFamily::Baddies: return static_cast<int>(level->Baddies.size());
+        case TObjectFamily::Bombs: return static_cast<int>(level->Bombs.size());
+        case TObjectFamily::Flying: return static_cast<int>(level->Flying.size());
+        case TObjectFamily::Items: return static_cast<int>(level->Extras.size());
+        case TObjectFamily::Explosions: return static_cast<int>(level->Explosions.size());
+        case TObjectFamily::Horses: return static_cast<int>(level->Horses.size());
+        }
+        return 0;
+    }
+    bool ObjectValue(TObjectFamily family, int index, TObjectField field, double& value) override {
+        const TAdventureLevel* level = ScriptLevel();
+        if (!level) return false;
+        switch (family) {
+        case TObjectFamily::Baddies: return ListValue(level->Baddies, index, field, value, BaddyValue);
+        case TObjectFamily::Bombs: return ListValue(level->Bombs, index, field, value, BombValue);
+        case TObjectFamily::Flying: return ListValue(level->Flying, index, field, value, FlyingValue);
+        case TObjectFamily::Items: return ListValue(level->Extras, index, field, value, ItemValue);
+        case TObjectFamily::Explosions: return ListValue(level->Explosions, index, field, value, ExplosionValue);
+        case TObjectFamily::Horses: return ListValue(level->Horses, index, field, value, HorseValue);
+        }
+        return false;
+    }
+    int FindObjectAt(TObjectFamily family, double x, double y) override {
+        const TAdventureLevel* level = ScriptLevel();
+        if (!level) return -1;
+        switch (family) {
+        case TObjectFamily::Bombs: return level->FindBombAt(x, y);
+        case TObjectFamily::Items: return level->FindExtraAt(x, y);
+        case TObjectFamily::Explosions: return level->FindExplosionAt(x, y);
+        case TObjectFamily::Horses: return level->FindHorseAt(x, y);
+        default: return -1;
+        }
+    }
+    int TestCompu(double x, double y) override {
+        const TAdventureLevel* level = ScriptLevel();
+        if (!level) return -1;
+        for (size_t i = 0; i < level->Baddies.size(); ++i) {
+            const TComputer& b = *level->Baddies[i];
+            // Not while knocked back, clashing or dying, nor a swamp soldier under the swamp or a hare
+            // outside its hop.
+            if (b.Mode == BaddyHurt || b.Mode == BaddyClash || b.Mode == BaddyDying) continue;
+            if (b.Mode == BaddySwamp && (b.Counter > 0 || b.Timer < 22 || b.Timer > 36)) continue;
+            if (b.Mode == BaddyHop && (b.Timer < 17 || b.Timer > 37)) continue;
+            const double px = b.X + 1, py = b.Y + 1 - b.HopHeight();
+            if (std::fabs(px - x) <= 1 && std::fabs(py - y) <= 1) return static_cast<int>(i);
+        }
+        return -1;
+    }
+    double Random() override { return GameRandom().Real(); }
+
+    bool RelayMode() override { return ::RelayMode; }
+    // The weapon list holds scripted NPCs once weapons run their scripts; until then none is a weapon.
+    bool IsWeaponNPC(const TEditorNPC*) override { return false; }
+    std::string WeaponNameOf(const TEditorNPC*) override { return ""; }
+    void AddWeaponNPC(const std::string&, std::unique_ptr<TEditorNPC>, const std::string&) override {}
+    bool FirstHead(std::string& image, bool& voice, std::array<int, 5>& colors) override {
+        return GameWindows().FirstHead(image, voice, colors);
+    }
+    int ItemSprite(int) override { return -1; }
+
+    // The player's hits, its horse and the level's objects are made by the players' object code; these
+    // answer once it takes them.
+    bool PlayerCanBeHurt() override { return false; }
+    void HurtPlayer(double, double, double) override {}
+    void HitOtherPlayer(TServerPlayer*, TEditorNPC*, int, double, double) override {}
+    void DismountPlayer() override {}
+    void FreeCarriedBomb() override {}
+    void LayItem(int, double, double) override {}
+    void RemoveObject(TObjectFamily family, int index) override {
+        TAdventureLevel* level = ScriptLevel();
+        if (!level || index < 0) return;
+        auto erase = [index](auto& list) {
+            if (size_t(index) < list.size()) list.erase(list.begin() + index);
+        };
+        switch (family) {
+        case TObjectFamily::Items: erase(level->Extras); break;
+        case TObjectFamily::Bombs: erase(level->Bombs); break;
+        case TObjectFamily::Explosions: erase(level->Explosions); break;
+        case TObjectFamily::Flying: erase(level->Flying); break;
+        case TObjectFamily::Horses: erase(level->Horses); break;
+        case TObjectFamily::Baddies: erase(level->Baddies); break;
+        }
+    }
+    void PutBaddy(int, int, const std::string&, double, double, bool) override {}
+    void RemoveBaddies() override {}
+    void HitBaddy(int, int, double, double) override {}
+    void PutBomb(int, double, double, bool) override {}
+    void ExplodeBomb(int) override {}
+    void PutExplosion(int, int, double, double, bool) override {}
+    void AddLeap(int, double, double) override {}
+    void ShootFlying(int, bool, double, double, int, int) override {}
+    void CreateFlying(int, double, double, double, double, int) override {}
+    void ReflectFlying(int, bool, bool, bool) override {}
+    void AddHorse(const std::string&, int, double, double) override {}
+    void TakeHorse(int, TEditorNPC*) override {}
+    void PutEditorObject(int, int, int) override {}
+    // Online requests come with the client's message builders.
+    void SendNPCDel(TEditorNPC*) override {}
+    void SendPutNPC(const std::string&, const std::string&, double, double) override {}
+    // The tint, the tileset palette, the letters and the maps belong to the main window's pictures.
+    void SetScreenTint(double, double, double, double) override {}
+    void SetBackPalette(const std::string&) override {}
+    void SetLetters(const std::string&) override {}
+    void SetMap(bool, const std::string&, const std::string&, int, int) override {}
+    void ShowURL(const std::string& address) override { GameWindows().ShowURL(address); }
+    void OpenGameFile(const std::string& file) override { GameWindows().OpenGameFile(file); }
+};
+
+TScriptWorld* InstalledWorld = nullptr;
+
+}  // namespace
+
+TScriptWorld& GameScriptWorld() {
+    static TGameScriptWorld world;
+    return world;
+}
+
+TScriptWorld& ScriptWorld() { return InstalledWorld ? *InstalledWorld : GameScriptWorld(); }
+
+void SetScriptWorld(TScriptWorld* world) { InstalledWorld = world; }

@@ -1,0 +1,180 @@
+#include "WindowsFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <sys/stat.h>
+
+TEST_F(WindowsTest, ConfigurationFileReadingCases) {
+    PutGameFolder();
+    struct {
+        const char* File;  // nullptr: no file
+        std::function<void()> Check;
+    } cases[] = {
+        {"waitvertical=false\n", [] { EXPECT_FALSE(GameOptions.musicon); }},  // a missing boolean reads false
+        {"musicon=TRUE\nsoundfxon=yes\nsaveimages=1\n", [] {
+             EXPECT_TRUE(GameOptions.musicon);
+             EXPECT_FALSE(GameOptions.soundfxon);
+             EXPECT_FALSE(GameOptions.saveimages);
+         }},
+        {"fontsize=big\nfixedudpport=\nnicknamelimit=12\n", [] {
+             EXPECT_EQ(GameOptions.fontsize, 28);
+             EXPECT_EQ(GameOptions.fixedudpport, 14899);
+             EXPECT_EQ(GameOptions.nicknamelimit, 12);
+         }},
+        {"fullscreenmode=800x600\n", [] {
+             EXPECT_EQ(FullScreenWidth, 800);
+             EXPECT_EQ(FullScreenHeight, 600);
+         }},
+        {"fullscreenmode=800X600\n", [] { EXPECT_EQ(FullScreenWidth, 640); }},
+        {"head1=Old\nhead=New\nlanguage=\nfont=No Such Family\n", [] {
+             EXPECT_EQ(GameOptions.head, "New");
+             EXPECT_EQ(GameOptions.language, "English");
+             EXPECT_EQ(GameOptions.font, "No Such Family");
+         }},
+        {"loadcolorsfromserver=\n", [] { EXPECT_TRUE(GameOptions.loadcolorsfromserver); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        ResetGlobals();
+        GameOptions = TGameOptions();
+        Put("orlumconfig.txt", c.File);
+        LoadOptions();
+        c.Check();
+    }
+    // Without a file the language is the locale's, and the start screen keeps it only when installed.
+    std::filesystem::remove(root / "orlumconfig.txt");
+    GameOptions = TGameOptions();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    LoadOptions();
+    EXPECT_EQ(GameOptions.language, "Deutsch");
+}
+
+TEST_F(WindowsTest, DefaultFileIsWrittenWholeAndPrivateStoreKeptApart) {
+    PutGameFolder();
+    Start();
+    SaveOptions();
+    std::string expected =
+        "waitvertical=false\nmusicon=true\nusewinamp=false\nsoundfxon=true\nreversestereo=false\nsaveimages=true\n"
+        "dontsavepms=false\ncompabilitydraw=false\nnodecompressionerror=false\nhead=Hero\njoystickon=true\n"
+        "nodirectinput=false\njoyselected=(none)\n";
+    const char* keys[ActionCount][4] = {
+        {"Joy_Up", "Up", "Num 8", "I"},       {"Joy_Left", "Left", "Num 4", "J"},  {"Joy_Down", "Down", "Num 2", "K"},
+        {"Joy_Right", "Right", "Num 6", "L"}, {"Button1", "D", "Num 1", ""},       {"Button2", "S", "Num 5", "Space"},
+        {"Button3", "A", "Num 3", ""},        {"Button4", "M", "Num +", ""},        {"Button5", "Tab", "", ""},
+        {"Button9", "Q", "Num .", ""},        {"Button10", "P", "Num 0", ""}};
+    for (int a = 0; a < ActionCount; ++a) {
+        const std::string k = std::string("keyset_") + ActionNames[a];
+        expected += k + "_joystickbutton=" + keys[a][0] + "\n";
+        for (int s = 0; s < 3; ++s) expected += k + "_key" + std::to_string(s) + "=" + keys[a][s + 1] + "\n";
+    }
+    expected +=
+        "loadcolorsfromserver=true\nlanguage=English\nfont=DejaVu Sans\nfontsize=24\nfixedport=false\n"
+        "fixedudpport=14899\nnoudp=false\nnomassmessages=false\nnohtmlinpms=false\nlimitnicknames=false\n"
+        "nicknamelimit=50\ndontconnectlevels=false\nnotoalls=false\nnohtmlimages=true\nsortplayersbyname=false\n"
+        "dontloadlistheads=false\ndontsavepasswords=false\ndontusedirectx7=false\nfullscreenmode=640x480\n";
+    EXPECT_EQ(ConfigText(), expected);
+    // No built-in credentials: nothing but the nickname and the account list is stored.
+    EXPECT_EQ(LoginAccount, "");
+    EXPECT_EQ(LoginPassword, "");
+    struct stat st {};
+    ASSERT_EQ(::stat(TSettingsStore::FilePath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(WindowsTest, BothStoresRoundTrip) {
+    PutGameFolder();
+    Start();
+    GameOptions.musicon = false;
+    GameOptions.fontsize = 17;
+    GameOptions.font = "No Such Family";
+    GameOptions.fullscreenmode = "800x600";
+    Nickname = "Wanderer";
+    RecentAccounts = "Bob/Smith,alice";
+    LoginAccount = "Bob/Smith";
+    LoginPassword = "s3cret-pw";
+    SaveOptions();
+    EXPECT_EQ(keyring.at("Client/bob%2Fsmith:pass"), "s3cret-pw");
+    EXPECT_EQ(SettingsText().find("s3cret-pw"), std::string::npos);
+    EXPECT_EQ(ConfigText().find("s3cret-pw"), std::string::npos);
+    GameOptions = TGameOptions();
+    Nickname = RecentAccounts = LoginAccount = LoginPassword = "";
+    Restart();
+    EXPECT_FALSE(GameOptions.musicon);
+    EXPECT_EQ(GameOptions.fontsize, 17);
+    EXPECT_EQ(GameOptions.font, "No Such Family");
+    EXPECT_EQ(FullScreenWidth, 800);
+    EXPECT_EQ(Nickname, "Wanderer");
+    EXPECT_EQ(RecentAccounts, "Bob/Smith,alice");
+    EXPECT_EQ(LoginAccount, "Bob/Smith");
+    EXPECT_EQ(LoginPassword, "s3cret-pw");
+    TSettingsStore store(QStringLiteral("Client"));
+    for (const char* name : {"nickname", "nickname2", "nickname3", "nickname4"})
+        EXPECT_EQ(store.Read(QString::fromLatin1(name)).value_or(QString()), QStringLiteral("Wanderer")) << name;
+    // The account in another case finds the same password.
+    LoginPassword.clear();
+    LoginAccount = "BOB/SMITH";
+    LoadAccountPassword();
+    EXPECT_EQ(LoginPassword, "s3cret-pw");
+}
+
+TEST_F(WindowsTest, LegacyValuesGoAtStart) {
+    PutGameFolder();
+    {
+        TSettingsStore store(QStringLiteral("Client"));
+        for (const char* name : {"old:accountname", "old:password", "old:serverport", "keep:pass", "nickname"})
+            store.Write(QString::fromLatin1(name), QStringLiteral("x"));
+    }
+    Start();
+    TSettingsStore store(QStringLiteral("Client"));
+    QStringList names = store.Names();
+    names.sort();
+    EXPECT_EQ(names, QStringList({QStringLiteral("keep:pass"), QStringLiteral("nickname")}));
+}
+
+TEST_F(WindowsTest, DontSavePasswordsRemovesThemAndStoresNoMore) {
+    PutGameFolder();
+    Start();
+    LoginAccount = "alice";
+    LoginPassword = "pw-one";
+    SaveOptions();
+    ASSERT_EQ(keyring.size(), 2u);
+    TMoreOptions& w = *TMoreOptionsInstance;
+    w.show();
+    w.CheckBox(17)->setChecked(true);
+    w.Button1->click();  // closing applies
+    EXPECT_TRUE(GameOptions.dontsavepasswords);
+    EXPECT_TRUE(keyring.empty());
+    LoginPassword = "pw-two";
+    SaveOptions();
+    EXPECT_TRUE(keyring.empty());
+    TSettingsStore store(QStringLiteral("Client"));
+    EXPECT_FALSE(store.Read(QStringLiteral("password")).has_value());
+    EXPECT_FALSE(store.Read(QStringLiteral("alice:pass")).has_value());
+}
+
+TEST_F(WindowsTest, OptionsWindowShowsAndAppliesItsControls) {
+    PutGameFolder();
+    Start();
+    TMoreOptions& w = *TMoreOptionsInstance;
+    GameOptions.font = "No Such Family";
+    w.show();
+    EXPECT_EQ(w.ComboBox2->currentText(), QStringLiteral("No Such Family"));  // kept though not installed
+    EXPECT_TRUE(w.CheckBox(3)->isChecked());
+    EXPECT_FALSE(w.CheckBox(13)->isVisible());  // keys always come from the window's events
+    w.CheckBox(3)->setChecked(false);
+    w.CheckBox(18)->setChecked(true);
+    w.Edit2->setText(QStringLiteral("huge"));
+    w.Edit3->setText(QStringLiteral("x"));
+    w.ComboBox1->setCurrentIndex(1);
+    w.hide();
+    EXPECT_FALSE(GameOptions.musicon);
+    EXPECT_FALSE(MusicOn);
+    EXPECT_TRUE(GameOptions.dontusedirectx7);
+    EXPECT_FALSE(UseDirectX7);
+    EXPECT_EQ(GameOptions.fontsize, 28);
+    EXPECT_EQ(GameOptions.fixedudpport, 14899);
+    EXPECT_EQ(GameOptions.fullscreenmode, "800x600");
+    EXPECT_NE(ConfigText().find("musicon=false\n"), std::string::npos);
+    EXPECT_NE(ConfigText().find("dontusedirectx7=true\n"), std::string::npos);
+}

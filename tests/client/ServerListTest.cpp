@@ -1,0 +1,179 @@
+#include "WindowsFixture.h"
+
+#include "UDesCipher.h"
+#include "UServerListClient.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+
+namespace {
+TServerEntry Entry(const std::string& name, const std::string& host = "127.0.0.1", const std::string& port = "14900") {
+    return {name, "English", "First line\nsecond line", "http://" + name + ".example/", "1.0", "7", host, port};
+}
+}  // namespace
+
+TEST_F(WindowsTest, ReplyBecomesRowsAndDetails) {
+    PutGameFolder();
+    Start();
+    TServerListFrame& w = *TServerListFrameInstance;
+    w.ServerListReceived({Entry("Aldmoor"), {"short", "x"}, Entry("Brightfen")});
+    // Rows only for entries of more than five fields; each row knows its entry.
+    ASSERT_EQ(w.ListView1->topLevelItemCount(), 2);
+    EXPECT_EQ(w.ListView1->topLevelItem(1)->text(0), QStringLiteral("Brightfen"));
+    EXPECT_EQ(w.ListView1->topLevelItem(1)->text(1), QStringLiteral("7"));
+    EXPECT_EQ(w.Edit1->text(), QStringLiteral("Aldmoor"));
+    EXPECT_EQ(w.RichEdit1->toPlainText(), QStringLiteral("First line"));
+    w.ListView1->setCurrentItem(w.ListView1->topLevelItem(1));
+    EXPECT_EQ(w.SelectedIndex, 2);
+    EXPECT_EQ(w.Edit1->text(), QStringLiteral("Brightfen"));
+    EXPECT_EQ(w.Edit4->text(), QStringLiteral("http://Brightfen.example/"));
+    EXPECT_TRUE(w.Button1->isEnabled());
+    // One more entry by itself, and a new whole list keeps the selection while it is inside.
+    w.ServerEntryReceived(Entry("Cinder"));
+    EXPECT_EQ(w.ListView1->topLevelItemCount(), 3);
+    w.ServerListReceived({Entry("Dunmere"), Entry("Eastwatch"), Entry("Fallow")});
+    EXPECT_EQ(w.SelectedIndex, 2);
+    EXPECT_EQ(w.Edit1->text(), QStringLiteral("Fallow"));
+    // Without a web host there is no account page.
+    EXPECT_FALSE(w.SpeedButton2->isVisible());
+    EXPECT_EQ(AccountPageAddress(), "");
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Orlum Server List"));
+}
+
+TEST_F(WindowsTest, ConnectTakesAccountMapsAndServer) {
+    PutGameFolder();
+    RecentAccounts = "";
+    Start();
+    TServerListFrame& w = *TServerListFrameInstance;
+    for (const char* a : {"a1", "a2", "a3", "a4", "Alice"}) w.accountbox->addItem(QString::fromLatin1(a));
+    TServerEntry twelve = Entry("Maps");
+    for (const char* f : {"world.txt", "world.png", "13.1875", "8"}) twelve.push_back(f);
+    w.ServerListReceived({twelve});
+    const TMapScale miniBefore = MiniMapScale;
+    w.accountbox->setEditText(QStringLiteral("ALICE"));
+    w.passedit->setText(QStringLiteral("pw"));
+    w.Button1Click();
+    // The account moves to the top in its new writing; five at most.
+    EXPECT_EQ(RecentAccounts, "ALICE,a1,a2,a3,a4");
+    EXPECT_EQ(LoginAccount, "ALICE");
+    EXPECT_EQ(LoginPassword, "pw");
+    EXPECT_EQ(BigMapFileName, "world.txt");
+    EXPECT_EQ(BigMapImageName, "world.png");
+    EXPECT_EQ(BigMapScale.X, 1688);
+    EXPECT_EQ(BigMapScale.Y, 1024);
+    EXPECT_EQ(MiniMapScale.X, miniBefore.X);  // twelve fields: the mini-map stays
+    EXPECT_EQ(ServerHost, "127.0.0.1");
+    EXPECT_EQ(ServerPort, "14900");
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(Adventure->isVisible());
+    EXPECT_NE(LocalPlayer, nullptr);
+    EXPECT_EQ(keyring.at("Client/alice:pass"), "pw");
+
+    // Scales that are no finite numbers leave the scales alone.
+    twelve[10] = "nan";
+    twelve[11] = "1e300";
+    w.ServerListReceived({twelve});
+    w.Button1Click();
+    EXPECT_EQ(BigMapScale.X, 1688);
+}
+
+TEST_F(WindowsTest, EntriesWithoutAProperHostOrPortCannotConnect) {
+    PutGameFolder();
+    Start();
+    TServerListFrame& w = *TServerListFrameInstance;
+    struct {
+        std::string Host, Port;
+    } bad[] = {{"", "14900"}, {"evil host", "14900"}, {"a\x01" "b", "14900"}, {"h", "0"}, {"h", "65536"},
+               {"h", "12ab"}, {"h", "-5"}, {"h", ""}};
+    for (const auto& b : bad) {
+        ServerHost.clear();
+        w.ShowOverGame();
+        w.ServerListReceived({Entry("Bad", b.Host, b.Port)});
+        w.Button1Click();
+        EXPECT_EQ(ServerHost, "") << b.Host << ":" << b.Port;
+        EXPECT_TRUE(w.isVisible());
+    }
+    TServerEntry seven = Entry("Seven");
+    seven.pop_back();
+    w.ServerListReceived({seven});
+    EXPECT_FALSE(w.Button1->isEnabled());
+}
+
+TEST_F(WindowsTest, SecondServerDuringAGameIsNoFirstStart) {
+    PutGameFolder();
+    Start();
+    ServerHost = "127.0.0.1";
+    ServerPort = "1";  // nothing listens: the connection stays current and unconnected
+    new TAdventureClient();
+    ASSERT_NE(CurrentClient(), nullptr);
+    BigMapLevels = {"a", "b"};
+    TServerListFrame& w = *TServerListFrameInstance;
+    w.ServerListReceived({Entry("Other")});
+    w.Button1Click();
+    EXPECT_EQ(CurrentClient(), nullptr);
+    EXPECT_TRUE(BigMapLevels.empty());
+    EXPECT_EQ(Fakes().OnlineGame.Resets, 1);
+}
+
+TEST_F(WindowsTest, ServerListCloseBoxAtStartAndDuringAGame) {
+    PutGameFolder();
+    Start();
+    TServerListFrameInstance->ShowOverGame();
+    Adventure->show();  // during a game: only hidden
+    TServerListFrameInstance->close();
+    ASSERT_NE(TServerListFrameInstance, nullptr);
+    EXPECT_FALSE(Terminating);
+    Adventure->hide();  // at start: the program ends
+    TServerListFrameInstance->ShowOverGame();
+    TServerListFrameInstance->close();
+    EXPECT_TRUE(Terminating);
+    EXPECT_EQ(TServerListFrameInstance, nullptr);
+}
+
+TEST_F(WindowsTest, RefusedListServerAtStartIsFatalDuringAGameSilent) {
+    PutGameFolder();
+    int port = 0;
+    {
+        const int s = ListeningSocket();
+        port = Sockets::LocalPort(s);
+        Sockets::CloseSocket(s);
+    }
+    {
+        TSettingsStore service(QStringLiteral("Service"));
+        service.Write(QStringLiteral("listserverport"), QString::number(port));
+    }
+    Start();
+    TServerListFrame& w = *TServerListFrameInstance;
+    Adventure->show();
+    w.RequestServerList();
+    ASSERT_TRUE(WaitFor([&] { return !w.Client; }, [&] { w.Timer1Timer(); }, 10));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(Terminating);
+    Adventure->hide();
+    w.RequestServerList();
+    ASSERT_TRUE(WaitFor([&] { return !w.Client; }, [&] { w.Timer1Timer(); }, 10));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Caption, "Connection failed");
+    EXPECT_EQ(boxes[0].Text, "The connection could not be established!");
+    EXPECT_EQ(boxes[0].Icon, TMsgIcon::Error);
+    EXPECT_TRUE(Terminating);
+}
+
+TEST_F(WindowsTest, LongPasswordWithoutKeyringIsToldOnceAtConnect) {
+    PutGameFolder();
+    SetOptionsKeyring(nullptr);  // no keyring at all: the sealed form holds 23 characters
+    Start();
+    SetOptionsKeyring(nullptr);
+    TServerListFrame& w = *TServerListFrameInstance;
+    w.ServerListReceived({Entry("Long", "", "0")});
+    w.accountbox->setEditText(QStringLiteral("bob"));
+    w.passedit->setText(QStringLiteral("a-password-of-thirty-chars-xyz"));
+    w.Button1Click();
+    w.Button1Click();
+    int told = 0;
+    for (const auto& b : boxes) told += b.Text == SealTextTooLongMessage;
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(SettingsText().find("a-password-of-thirty"), std::string::npos);
+}

@@ -1,0 +1,198 @@
+// Snapshots, the recorder's replay script, player scripts from untrusted texts, and the world map.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "FakeScriptWorld.h"
+#include "TempHome.h"
+#include "UAdventureLevel.h"
+#include "UCharacterScript.h"
+#include "ULevelObjects.h"
+#include "UNPC.h"
+#include "UPngWriter.h"
+#include "USnapshots.h"
+#include "UText.h"
+
+namespace {
+TPlayerLook Player() {
+    TPlayerLook p;
+    p.Present = true;
+    p.HeadImage = "head2.png";
+    p.Nickname = "Ann";
+    p.ChatText = "hello";
+    p.SwordImage = "sword1.gif";
+    p.SwordPower = 1;
+    p.ShieldImage = "shield1.gif";
+    p.ShieldPower = 1;
+    p.Hearts = 3;
+    p.X = 30.5;
+    p.Y = 20;
+    return p;
+}
+
+// The command texts of a compiled script.
+std::vector<std::string> Commands(const std::string& stored) {
+    TEditorNPC npc;
+    npc.Script = stored;
+    npc.CompileScript();
+    std::vector<std::string> out;
+    if (ScriptErrorRecorded()) out.push_back("error " + ScriptErrorText);
+    for (const auto& c : *npc.Commands) out.push_back(IntToText(c->Code) + " " + c->Arg1);
+    return out;
+}
+}  // namespace
+
+TEST(Recorder, ReplayScriptOfTheSamples) {
+    const std::string start = "// s\xA7" "x = 1;\xA7";
+    EXPECT_EQ(RecordedPositionsText(start, {1, 2}), "");
+    // Samples that never change: only the frame of the script.
+    EXPECT_EQ(RecordedPositionsText(start, {30, 20, 2, 30, 20, 2, 30, 20, 2}),
+              "// s\nx = 1;\nif (playertouchsme && timeout==0) {\n}");
+    // A new y one sample later: the sleep of one frame and the y line only.
+    EXPECT_EQ(RecordedPositionsText(start, {30, 20, 2, 30, 20.5, 2}),
+              "// s\nx = 1;\nif (playertouchsme && timeout==0) {\n  sleep 0.05;\n  y=20.5;\n}");
+    EXPECT_EQ(RecordedPositionsText("", {1, 1, 0, 1, 1, 0, 1, 1, 0, 2, 1, 3}),
+              "if (playertouchsme && timeout==0) {\n  sleep 0.15;\n  x=2;\n  dir=3;\n}");
+}
+
+TEST(PlayerScripts, HiddenPlayersAndHostileTexts) {
+    TFakeScriptWorld world;
+    TPlayerLook hidden = Player();
+    hidden.Hidden = true;
+    EXPECT_EQ(PlayerToScript(hidden), "");
+    EXPECT_EQ(PlayerToScript(TPlayerLook{}), "");
+
+    const std::string plain = PlayerToScript(Player());
+    EXPECT_EQ(plain.substr(0, CharacterScriptHeader().size()), CharacterScriptHeader());
+    const std::vector<std::string> wanted = Commands(plain);
+    ASSERT_FALSE(wanted.empty());
+    ASSERT_NE(wanted.front().substr(0, 5), "error");
+
+    TPlayerLook hostile = Player();
+    hostile.Nickname = "x;\xA7 destroy;}";
+    hostile.ChatText = "a/;/b} hideplayer 1; /*";
+    hostile.HeadImage = "../../x;\xA7{y}.png";
+    hostile.SwordImage = "s;destroy.gif";
+    hostile.ShieldImage = "levels/sh\r\nield.gif";
+    const std::string script = PlayerToScript(hostile);
+    const std::vector<std::string> got = Commands(script);
+    ASSERT_EQ(got.size(), wanted.size()) << StoredToLFText(script);
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].substr(0, 4), wanted[i].substr(0, 4)) << got[i];
+    EXPECT_EQ(CleanScriptText("a/;/b//c/*d{e}f;\r\n\xA7g"), "abcdefg");
+    EXPECT_EQ(CleanImageName("../x y;z.gif"), "xyz.gif");
+}
+
+TEST(Snapshot, OneBombOnceAndSignsReadBack) {
+    TFakeScriptWorld world;
+    TAdventureLevel level;
+    level.Board.Fill(5);
+    auto bomb = std::make_unique<TAdventureBomb>();
+    bomb->X = 10;
+    bomb->Y = 12;
+    bomb->Power = 2;
+    level.Bombs.push_back(std::move(bomb));
+    auto sign = std::make_unique<TEditorSign>();
+    sign->Setup(3, 4, "Hello\nworld");
+    level.Signs.push_back(std::move(sign));
+    auto link = std::make_unique<TEditorLink>();
+    link->ParseLine("next.orlum 0 0 2 2 playerx playery");
+    level.Links.push_back(std::move(link));
+
+    TNPCRecord me;
+    me.X = 30;
+    me.Y = 30;
+    me.Script = PlayerToScript(Player());
+    TLevelWriteReport report;
+    const std::string file = SnapshotFile(SnapshotContents(level, {me}), report);
+    EXPECT_TRUE(report.Faithful());
+
+    TEditorLevel back;
+    ASSERT_TRUE(LoadMapLevel(file, back));
+    EXPECT_EQ(back.Board, level.Board);
+    ASSERT_EQ(back.Signs.size(), 1u);
+    EXPECT_EQ(*back.Signs[0], *level.Signs[0]);
+    ASSERT_EQ(back.Links.size(), 1u);
+    int bombs = 0;
+    for (const auto& n : back.NPCs) {
+        const TNPCRecord r = n->Record();
+        if (r.Image != "ss_bomb.gif") continue;
+        ++bombs;
+        EXPECT_NE(r.Script.find("setgifpart ss_bomb.gif,0,32,32,32;"), std::string::npos);
+    }
+    EXPECT_EQ(bombs, 1);
+    EXPECT_EQ(SnapshotFileName("levels/../My Level.orlum"), "snapshot_mylevel.orlum");
+    EXPECT_EQ(WithExtension("/tmp/a.b/shot", ".png"), "/tmp/a.b/shot.png");
+    EXPECT_EQ(WithExtension("/tmp/shot.PNG", ".png"), "/tmp/shot.PNG");
+}
+
+TEST(WorldMap, GridPictureWithBlackCellsCheckedFromOutside) {
+    TEditorLevel good;
+    good.Board.Fill(7);
+    TLevelWriteReport report;
+    std::string goodFile;
+    good.SaveToStream(goodFile);
+    const std::map<std::string, std::string> files = {{"a.orlum", goodFile}, {"bad.orlum", "NOTALEVEL" + goodFile}};
+    // Grid: a, missing, bad / "", a, a.
+    const std::vector<std::string> names = {"a.orlum", "gone.orlum", "bad.orlum", "", "a.orlum", "a.orlum"};
+    int drawn = 0, between = 0;
+    TSurface map;
+    auto render = [&](const std::string& name, TSurface& image) {
+        const auto f = files.find(name);
+        if (f == files.end()) return false;
+        TEditorLevel scratch;
+        if (!LoadMapLevel(f->second, scratch)) return false;
+        ++drawn;
+        image.Fill(PixelRGB(200, 100, scratch.Board.GetTile(0) * 10));
+        return true;
+    };
+    ASSERT_TRUE(AssembleWorldMap(3, 2, names, render, map, [&] { ++between; }));
+    EXPECT_EQ(drawn, 3);
+    EXPECT_EQ(between, 5);
+    EXPECT_FALSE(WorldMapFits(293, 1));
+    EXPECT_TRUE(WorldMapFits(292, 292));
+
+    TTempHome home("worldmap");
+    const std::string png = home.Root.string() + "/map.png";
+    ASSERT_TRUE(SaveBitmapAsPNG(map, png));
+    // Python's zlib reads the file: signature, chunk CRCs, the size, one filter byte per row, and the
+    // colours of the six cells (row by row: drawn, black, black / black, drawn, drawn).
+    const std::string script = home.Root.string() + "/check.py";
+    std::ofstream(script) << R"(import struct, sys, zlib
+d = open(sys.argv[1], 'rb').read()
+assert d[:8] == b'\x89PNG\r\n\x1a\n'
+p, idat, ihdr = 8, b'', None
+while p < len(d):
+    n, = struct.unpack('>I', d[p:p+4]); t = d[p+4:p+8]; body = d[p+8:p+8+n]
+    assert struct.unpack('>I', d[p+8+n:p+12+n])[0] == zlib.crc32(t + body) & 0xffffffff
+    if t == b'IHDR': ihdr = struct.unpack('>IIBBBBB', body)
+    if t == b'IDAT': idat += body
+    p += 12 + n
+w, h, depth, kind = ihdr[:4]
+bpp = {2: 3, 6: 4}[kind]
+raw = zlib.decompress(idat)
+stride = w * bpp + 1
+assert len(raw) == stride * h
+rows, prev = [], bytearray(w * bpp)
+for y in range(h):
+    f = raw[y * stride]; line = bytearray(raw[y * stride + 1:(y + 1) * stride])
+    assert f in (0, 1, 2, 3, 4)
+    for i in range(len(line)):
+        a = line[i - bpp] if i >= bpp else 0; b = prev[i]; c = prev[i - bpp] if i >= bpp else 0
+        if f == 1: line[i] = (line[i] + a) & 255
+        elif f == 2: line[i] = (line[i] + b) & 255
+        elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+        elif f == 4:
+            pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
+            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+    rows.append(line); prev = line
+cells = ''.join('D' if rows[r * 56 + 28][(c * 56 + 28) * bpp] == 200 else 'K' if sum(rows[r * 56 + 28][(c * 56 + 28) * bpp:(c * 56 + 28) * bpp + 3]) == 0 else '?' for r in range(2) for c in range(3))
+print(w, h, depth, cells)
+)";
+    FILE* out = popen(("python3 " + script + " " + png).c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    char line[128] = {};
+    ASSERT_NE(fgets(line, sizeof line, out), nullptr);
+    EXPECT_EQ(pclose(out), 0);
+    EXPECT_EQ(std::string(line), "168 112 8 DKKKDD\n");
+}

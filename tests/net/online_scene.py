@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""The scripted game server of the online demonstration (scripts/check-online.sh).
+
+It runs game_server.py and plays one short session against a client that logs in: the player's own
+properties, flags, a level composed from a few tiles (a warp, the raw board, links, a sign, a chest and
+its time stamp), six other players (one of them "Walker", who walks three steps with a chat text), a
+to-all text, a board change, and at last the text "bye" before the server closes the connection.
+
+Usage: online_scene.py STATE_FOLDER
+It writes STATE_FOLDER/port (the game server's port) and, after each stage, STATE_FOLDER/stage-N; it
+waits for STATE_FOLDER/shot-N (the screenshot was taken) before it goes on. Every wait has a
+time-out, so a stuck client ends the scene instead of hanging it.
+"""
+import json
+import os
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SEED, MULTIPLIER = "0x2F6B9D13", "0x41C64E6D"
+
+# Tiles of the content's tile table: grass, flowers, a path, water and a wall.
+GRASS, FLOWERS, PATH, WATER, STONE = 632, 1, 1089, 16, 33
+
+
+def compose_board():
+    rows = []
+    for y in range(64):
+        row = []
+        for x in range(64):
+            t = FLOWERS if (x * 7 + y * 3) % 23 == 0 else GRASS
+            if 28 <= y <= 31:
+                t = PATH
+            if 40 <= x <= 47 and 8 <= y <= 15:
+                t = WATER
+            if y == 20 and 10 <= x <= 50:
+                t = STONE
+            row.append(t)
+        rows.append([y, row])
+    return {"msg": "board", "fill": GRASS, "rows": rows}
+
+
+class Server:
+    def __init__(self):
+        self.proc = subprocess.Popen([sys.executable, os.path.join(HERE, "game_server.py"), "--seed", SEED,
+                                      "--multiplier", MULTIPLIER], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     text=True)
+        self.info = json.loads(self.proc.stdout.readline())
+
+    def command(self, cmd):
+        self.proc.stdin.write(json.dumps(cmd) + "\n")
+        self.proc.stdin.flush()
+        return json.loads(self.proc.stdout.readline())
+
+    def send(self, *messages):
+        return self.command({"cmd": "send", "messages": list(messages)})
+
+
+def stage(folder, n, wait=30.0):
+    open(os.path.join(folder, "stage-%d" % n), "w").close()
+    print("stage", n, flush=True)
+    end = time.monotonic() + wait
+    while time.monotonic() < end and not os.path.exists(os.path.join(folder, "shot-%d" % n)):
+        time.sleep(0.1)
+
+
+def walker(x, y, chat=None, dir_=3):
+    props = [[15, x], [16, y], [17, {"dir": dir_, "code": 0}]]
+    if chat is not None:
+        props.append([12, chat])
+    return {"msg": "other_player", "id": 20, "props": props}
+
+
+def main():
+    folder = sys.argv[1]
+    server = Server()
+    with open(os.path.join(folder, "port"), "w") as f:
+        f.write(str(server.info["port"]))
+    got = server.command({"cmd": "accept", "timeout": 120})
+    if not got.get("ok"):
+        print("no client logged in:", got, flush=True)
+        return 1
+    print("login", got.get("login"), flush=True)
+
+    # The player's own properties and flags, then a warp to the level and the level itself.
+    server.send({"msg": "player_props", "props": [[0, "Visitor"], [1, 3], [2, 3.0], [3, 120], [14, 2],
+                                                  [32, 50]]},
+                {"msg": "flag_set", "flag": "visited"})
+    stage(folder, 1, 8)  # loading picture
+    server.send({"msg": "warp", "x": 30, "y": 30, "level": "square.orlum"},
+                compose_board(),
+                {"msg": "link", "text": "square2.orlum 0 0 1 64 62 playery"},
+                {"msg": "sign", "x": 33, "y": 26, "text": "Welcome to the square"},
+                {"msg": "chest", "x": 20, "y": 24, "opened": False, "item": 5, "sign": 0},
+                {"msg": "mod_time", "time": 1700000000})
+    others = []
+    names = ["Walker", "Rowan", "Ilse", "Bram", "Tove", "Odo"]
+    for i, name in enumerate(names):
+        pid = 20 + i
+        x, y = 18 + 7 * i, 34 + (i % 2) * 3
+        others.append({"msg": "other_player", "id": pid,
+                       "props": [[0, name], [11, "head%d.gif" % (i + 1)], [13, [i, 2, 10 + i, 4, 18]],
+                                 [20, "square.orlum"], [15, x], [16, y], [17, {"dir": 2, "code": 0}],
+                                 [10, "idle"], [50, 1]]})
+    server.send(*others)
+    server.send({"msg": "to_all", "id": 21, "text": "Hello, everyone!"})
+    stage(folder, 2)  # the received level with its players
+    server.send(walker(24, 30, "Nice day for a walk"))
+    stage(folder, 3)
+    server.send(walker(30, 30))
+    stage(folder, 4)
+    server.send(walker(36, 30, "See you at the water"))
+    stage(folder, 5)
+    # A board change: a 3 x 2 block of stones beside the path.
+    server.send({"msg": "board_modify", "x": 30, "y": 24, "w": 3, "h": 2, "tiles": [STONE] * 6})
+    stage(folder, 6)
+    server.send({"msg": "disconnect_message", "text": "bye"})
+    time.sleep(0.5)
+    server.command({"cmd": "close"})
+    stage(folder, 7)
+    server.command({"cmd": "quit"})
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,85 @@
+// Texts that nest or run long: every one gives its capped result at once, without exhausting the stack.
+#include <gtest/gtest.h>
+
+#include "FakeScriptWorld.h"
+#include "UConstArrays.h"
+#include "UNPC.h"
+
+namespace {
+
+std::string Repeat(const std::string& s, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i) r += s;
+    return r;
+}
+
+}  // namespace
+
+TEST(ScriptLimits, DeepNestingIsCapped) {
+    TFakeScriptWorld world;
+    TEditorNPC npc;
+    // 250 nested calls: the parts past 200 levels are the constant 0, and both modes say where.
+    const std::string deep = "x = " + Repeat("abs(", 250) + "1" + Repeat(")", 250);
+    npc.Script = deep;
+    npc.CheckScript();
+    EXPECT_EQ(ScriptErrorText, "Wrong value");
+    const int pos = ScriptErrorPos, len = ScriptErrorLen;
+    EXPECT_GT(pos, 700);
+    EXPECT_EQ(deep.substr(size_t(pos - 1), size_t(len)).substr(0, 4), "abs(");
+    npc.CompileScript();
+    EXPECT_EQ(ScriptErrorText, "Wrong value");
+    EXPECT_EQ(ScriptErrorPos, pos);
+    EXPECT_TRUE(npc.Commands->empty());
+    // Within the limit the same shape compiles and runs.
+    npc.Script = "x = " + Repeat("abs(", 150) + "0-2" + Repeat(")", 150);
+    npc.CompileScript();
+    ASSERT_FALSE(ScriptErrorRecorded());
+    EXPECT_EQ(npc.Commands->size(), 1u);
+    EXPECT_EQ(npc.EvaluateOperation((*npc.Commands)[0]->Args[1].get()), 2);
+}
+
+TEST(ScriptLimits, PathologicalTexts) {
+    // Far past the limit; the 64 KB forms of these are timed by the script benchmark.
+    TFakeScriptWorld world;
+    TEditorNPC npc;
+    const std::string texts[] = {
+        Repeat("(", 5000),
+        Repeat("(", 3000) + "1" + Repeat(")", 3000),
+        Repeat("{", 5000),
+        Repeat("if (a) {", 1000) + Repeat("}", 1000),
+        Repeat("[", 3000) + ";" + Repeat("]", 3000),
+        "x = " + Repeat("1*", 3000) + "1",
+        "x = " + Repeat("-", 3000) + "1",
+        Repeat("/*", 3000) + Repeat("//", 3000),
+        Repeat("x in ", 2000) + "1",
+        Repeat("a ? ", 2000),
+    };
+    for (const std::string& text : texts) {
+        npc.Script = text;
+        npc.CheckScript();
+        npc.CompileScript();
+        EXPECT_EQ(npc.CompileExpression(text, false)->Text.empty(), false);
+    }
+    // A long sum keeps its last terms; the rest nests too deeply and counts 0.
+    npc.Script = "x = " + Repeat("1+", 5000) + "1";
+    npc.CompileScript();
+    EXPECT_EQ(ScriptErrorText, "Wrong value");
+    ASSERT_EQ(npc.Commands->size(), 0u);
+    const auto sum = npc.CompileExpression(Repeat("1+", 5000) + "1", false);
+    const double v = npc.EvaluateOperation(sum.get());
+    EXPECT_GT(v, 150);
+    EXPECT_LT(v, 250);
+}
+
+TEST(ScriptLimits, NestedCodesAreCapped) {
+    TFakeScriptWorld world;
+    TEditorNPC npc;
+    EXPECT_EQ(npc.ReplaceMessageCodes(Repeat("#v(", 150) + "7" + Repeat(")", 150), false), "7");
+    const std::string deep = npc.ReplaceMessageCodes(Repeat("#v(", 20000) + "7" + Repeat(")", 20000), false);
+    EXPECT_EQ(deep, "0");
+    EXPECT_EQ(npc.ReplaceMessageCodes(Repeat("#s(", 20000), false), Repeat("(", 20000));
+    // No bracket closes: every code is empty and leaves its "(", but the last "#n(", with nothing after
+    // the bracket, names the script player.
+    EXPECT_EQ(npc.ReplaceMessageCodes(Repeat("#v(#n(", 10000), false), Repeat("((", 9999) + "(Hero (Guild)(");
+    EXPECT_EQ(npc.EvaluateText("strequals(" + Repeat("#v(strequals(", 300) + ",)"), 0);
+}

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 
 #include "UClientInterfaces.h"
+#include "UGlobals.h"
+#include "UMessageBrowser.h"
 #include "UMessageEditor.h"
 #include "UOnlinePlayers.h"
 #include "UPlayer.h"
@@ -44,6 +46,7 @@ protected:
         SetLocalPlayer(Local.get());
         Client = std::make_unique<TRecordingClient>();
         SetOnline(true);
+        LoginStage = 6;
         InstallInterface<TGameWindows>(&Windows);
         new TPlayerList();
         new TServerMessage();
@@ -58,6 +61,7 @@ protected:
         ForgetOnlineGame();
         InstallInterface<TGameWindows>(&Fakes().Windows);
         SetOnline(false);
+        LoginStage = 0;
         Client.reset();
         FreePlayerIcons();
         SetLocalPlayer(nullptr);
@@ -70,7 +74,8 @@ protected:
         Dispatcher.ServerLine(*Client, std::string(1, static_cast<char>(id + 32)) + payload);
     }
     TServerPlayer* Arrive(int id, const std::string& nick, const std::string& account) {
-        Line(8, EncodeInt2(id) + PlayerPropEntry(0, FormatTextProp(nick)) + PlayerPropEntry(34, FormatTextProp(account)));
+        Line(SvOtherPlayerProps, EncodeInt2(id) + PlayerPropEntry(PlayerPropNickname, FormatTextProp(nick)) +
+                                      PlayerPropEntry(PlayerPropAccount, FormatTextProp(account)));
         return FindOtherPlayer(id);
     }
     static TMessageEditor* ShownReadWindow() {
@@ -81,28 +86,32 @@ protected:
 };
 
 TEST_F(SocialOnlineTest, MessageArrivesIsReadAnsweredAndLogged) {
-    TServerPlayer* zed = Arrive(20, "zed", "zed");
-    TServerPlayer* amy = Arrive(21, "amy", "amy");
+    TServerPlayer* amy = Arrive(20, "amy", "amy");
+    TServerPlayer* zed = Arrive(21, "zed", "zed");
     ASSERT_TRUE(zed && amy);
-    EXPECT_EQ(TPlayerListInstance->IndexOfPlayer(amy), TPlayerListInstance->IndexOfPlayer(zed) + 1);
-    Line(37, EncodeInt2(21) + "\"hello there\"");
-    EXPECT_EQ(amy->UnreadMessages, "\"hello there\"");
+    EXPECT_EQ(TPlayerListInstance->IndexOfPlayer(zed), TPlayerListInstance->IndexOfPlayer(amy) + 1);
+    Line(SvPrivateMessage, EncodeInt2(21) + "\"hello there\"");
+    EXPECT_EQ(zed->UnreadMessages, "\"hello there\"");
     // Unread first in its group.
-    EXPECT_EQ(TPlayerListInstance->IndexOfPlayer(amy) + 1, TPlayerListInstance->IndexOfPlayer(zed));
-    EXPECT_EQ(amy->LoadMessageLog().at(1), "\"hello there\"");
+    EXPECT_EQ(TPlayerListInstance->IndexOfPlayer(zed) + 1, TPlayerListInstance->IndexOfPlayer(amy));
+    EXPECT_EQ(zed->LoadMessageLog().at(1), "\"hello there\"");
 
-    TPlayerListInstance->ActivateRow(TPlayerListInstance->IndexOfPlayer(amy));
+    TPlayerListInstance->ActivateRow(TPlayerListInstance->IndexOfPlayer(zed));
     TMessageEditor* read = ShownReadWindow();
     ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(zed->UnreadMessages.empty());
     EXPECT_TRUE(read->MessageBrowser->toPlainText().contains("hello there"));
     read->findChild<QPushButton*>("Button4")->click();  // Reply
     read->findChild<QPlainTextEdit*>("RichEdit1")->setPlainText(QStringLiteral("fine, thanks\nand you?"));
     read->findChild<QPushButton*>("Button4")->click();  // Send
     EXPECT_EQ(Client->LinesOf(ClPrivateMessage),
               std::vector<std::string>{EncodeInt2(1) + EncodeInt2(21) + "\"fine, thanks\",\"and you?\""});
-    const std::vector<std::string> log = amy->LoadMessageLog();
+    const std::vector<std::string> log = zed->LoadMessageLog();
     ASSERT_EQ(log.size(), 4u);
-    EXPECT_TRUE(log[0].starts_with("You ("));
+    // Newest first: the reply, then the message.
+    EXPECT_TRUE(log[0].starts_with("You (")) << log[0];
+    EXPECT_EQ(log[1], "\"fine, thanks\",\"and you?\"");
+    EXPECT_TRUE(log[2].starts_with("Opposite (")) << log[2];
 }
 
 TEST_F(SocialOnlineTest, IgnoredPlayerGetsTheAutoReply) {
@@ -112,7 +121,7 @@ TEST_F(SocialOnlineTest, IgnoredPlayerGetsTheAutoReply) {
     TPlayerListInstance->PrepareMenu();
     TPlayerListInstance->IgnoreItem()->trigger();
     EXPECT_EQ(IgnoredAccounts, std::vector<std::string>{"ivy"});
-    Line(37, EncodeInt2(22) + "psst");
+    Line(SvPrivateMessage, EncodeInt2(22) + "psst");
     EXPECT_TRUE(ivy->UnreadMessages.empty());
     EXPECT_EQ(Client->LinesOf(ClPrivateMessage), std::vector<std::string>{EncodeInt2(1) + EncodeInt2(22) + AutoReplyText});
     EXPECT_TRUE(ivy->LoadMessageLog().empty());
@@ -128,7 +137,7 @@ TEST_F(SocialOnlineTest, ProfilesAreAskedForStoredShownAndSent) {
     std::vector<std::string> fields = {"gil", "Gil Green", "33", "male", "Hills", "", "gil@example.org", "http://g.org/",
                                        "the well", "Slowly.", "3h", "12", "4", "5", "1700/60", "70", "90", "2", "false"};
     for (const std::string& f : fields) payload += static_cast<char>(f.size() + 32) + f;
-    Line(75, payload);
+    Line(SvProfile, payload);
     const std::vector<std::string> stored = gil->LoadProfile();
     ASSERT_EQ(stored.size(), 18u);
     EXPECT_EQ(stored[0], "Gil Green");

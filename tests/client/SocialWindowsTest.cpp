@@ -116,8 +116,11 @@ TEST_F(SocialWindowsTest, SendWindowsCarryTheirRecipientsAndReadWindowsArePooled
 TEST_F(SocialWindowsTest, ReadMessageIsFilteredAndLoadsNothing) {
     TServerPlayer* a = Add(2, "Ann", "ann");
     GameOptions.nohtmlimages = false;
+    // What a code section produces is filtered as well: the local player's chat holds a script tag.
+    Local->ChatText = "<script>chat";
     a->UnreadMessages = JoinCommaText({"<b>bold</b> www.x.org, <script>evil()</script> gone",
-                                       "<img src=\"http://127.0.0.1:9/pic.png\" alt=\"pic\"> <a href=\"javascript:x()\">js</a>"});
+                                       "<img src=\"http://127.0.0.1:9/pic.png\" alt=\"pic\"> <a href=\"javascript:x()\">js</a>",
+                                       "hi <orlummsg>#n of #g</orlummsg>, <orlummsg>#c</orlummsg> after"});
     ReadPendingMessage(a);
     TMessageEditor* read = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -129,6 +132,10 @@ TEST_F(SocialWindowsTest, ReadMessageIsFilteredAndLoadsNothing) {
     EXPECT_TRUE(shown.contains("bold"));
     EXPECT_FALSE(shown.contains("evil"));
     EXPECT_FALSE(shown.contains("gone"));
+    EXPECT_TRUE(shown.contains("hi Me (Elves) of Elves,"));
+    EXPECT_FALSE(shown.contains("#n"));
+    EXPECT_FALSE(shown.contains("chat"));
+    EXPECT_FALSE(shown.contains("after"));
     EXPECT_TRUE(shown.contains("[pic]"));
     const QString html = browser->toHtml();
     EXPECT_FALSE(html.contains("javascript"));

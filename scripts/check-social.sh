@@ -64,24 +64,40 @@ sleep 1
 xdotool mousemove --window "$start" 318 220 click --repeat 3 1
 xdotool type --delay 40 "Visitor"
 xdotool key alt+s
-list=$(window_named "Server List")
-sleep 2
-xdotool windowfocus --sync "$list" 2>/dev/null
-xdotool mousemove --window "$list" 190 315 click --repeat 3 1
-sleep 0.3
-xdotool type --delay 60 "visitor"
-xdotool mousemove --window "$list" 190 343 click 1
-sleep 0.3
-xdotool type --delay 60 "secret"
-xdotool key alt+c
+# Account and password, then "&Connect". Keys typed before the window takes the focus are lost, so the
+# form is filled again while the server list is still up.
+for attempt in 1 2 3; do
+  list=$(xdotool search --onlyvisible --name "Server List" 2>/dev/null | head -1)
+  [ -n "$list" ] || { [ "$attempt" = 1 ] && list=$(window_named "Server List"); }
+  [ -n "$list" ] || break
+  sleep 2
+  xdotool windowactivate --sync "$list" 2>/dev/null; xdotool windowfocus --sync "$list" 2>/dev/null
+  sleep 0.3
+  xdotool mousemove --window "$list" 190 315 click --repeat 3 1
+  sleep 0.3
+  xdotool type --delay 60 "visitor"
+  xdotool mousemove --window "$list" 190 343 click 1
+  sleep 0.3
+  xdotool key ctrl+a
+  xdotool type --delay 60 "secret"
+  [ "$attempt" = 1 ] && shot 00-server-list
+  xdotool key alt+c
+  for _ in $(seq 80); do [ -e "$ORLUM_CHECK_STATE/stage-1" ] && break; sleep 0.1; done
+  [ -e "$ORLUM_CHECK_STATE/stage-1" ] && break
+done
 wait_stage 1 4
 main=$(xdotool search --onlyvisible --name "Orlum" 2>/dev/null | head -1)
 [ -n "$main" ] && xdotool windowfocus --sync "$main" 2>/dev/null
 xdotool key F7
 sleep 1
+# The unread marks blink every half second: quick pictures for a second and a half, the first kept and
+# the first one in the other phase beside it.
 shot 01-player-list
-sleep 0.25
-shot 02-player-list-blink
+for i in 1 2 3 4 5 6 7; do sleep 0.15; import -window root "$ORLUM_CHECK_STATE/blink-$i.png"; done
+for i in 1 2 3 4 5 6 7; do
+  diff=$(compare -metric AE -crop 200x380+0+0 "$ORLUM_CHECK_OUT/01-player-list.png" "$ORLUM_CHECK_STATE/blink-$i.png" null: 2>&1)
+  if [ "${diff%% *}" != "0" ]; then cp "$ORLUM_CHECK_STATE/blink-$i.png" "$ORLUM_CHECK_OUT/02-player-list-blink.png"; echo "shot 02-player-list-blink"; break; fi
+done
 done_stage 1
 # The guild member'"'"'s message: typed to its row in the list, opened with Enter.
 wait_stage 2 0.5
@@ -113,6 +129,11 @@ shot 06-other-profile
 done_stage 5
 wait_stage 6 1.5
 shot 07-own-profile
+# "&Send": the own profile goes to the server.
+prof=$(window_named "Profile")
+xdotool windowactivate --sync "$prof" 2>/dev/null; xdotool windowfocus --sync "$prof" 2>/dev/null
+xdotool key alt+s
+sleep 0.5
 done_stage 6
 sleep 3
 kill $pid 2>/dev/null

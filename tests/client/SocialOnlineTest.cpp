@@ -133,11 +133,13 @@ TEST_F(SocialOnlineTest, ProfilesAreAskedForStoredShownAndSent) {
         TPlayerListInstance->Model->index(TPlayerListInstance->IndexOfPlayer(gil), 0), QItemSelectionModel::Select);
     TPlayerListInstance->ProfileClick();
     EXPECT_EQ(Client->LinesOf(ClWantProfile).size(), 1u);
-    std::string payload;
-    std::vector<std::string> fields = {"gil", "Gil Green", "33", "male", "Hills", "", "gil@example.org", "http://g.org/",
-                                       "the well", "Slowly.", "3h", "12", "4", "5", "1700/60", "70", "90", "2", "false"};
-    for (const std::string& f : fields) payload += static_cast<char>(f.size() + 32) + f;
-    Line(SvProfile, payload);
+    auto profile = [](const std::vector<std::string>& fields) {
+        std::string payload;
+        for (const std::string& f : fields) payload += static_cast<char>(f.size() + 32) + f;
+        return payload;
+    };
+    Line(SvProfile, profile({"gil", "Gil Green", "33", "male", "Hills", "", "gil@example.org", "http://g.org/",
+                             "the well", "Slowly.", "3h", "12", "4", "5", "1700/60", "70", "90", "2", "false"}));
     const std::vector<std::string> stored = gil->LoadProfile();
     ASSERT_EQ(stored.size(), 18u);
     EXPECT_EQ(stored[0], "Gil Green");
@@ -145,8 +147,12 @@ TEST_F(SocialOnlineTest, ProfilesAreAskedForStoredShownAndSent) {
     EXPECT_EQ(TProfileEditInstance->findChild<QLineEdit*>("Edit1")->text(), QStringLiteral("Gil Green"));
     EXPECT_EQ(TProfileEditInstance->findChild<QLineEdit*>("Edit12")->text(), QStringLiteral("1700/60"));
 
-    // The own profile, edited and sent.
-    TProfileEditInstance->EditOwnProfile(true);
+    // The own profile arrives (the account in any case), is stored and opens for editing; then it is
+    // edited and sent.
+    Line(SvProfile, profile({"ME", "Me Myself", "", "-", "", "", "", "http://", "", ""}));
+    EXPECT_EQ(Local->LoadProfile().at(0), "Me Myself");
+    EXPECT_EQ(TProfileEditInstance->Player, Local.get());
+    EXPECT_EQ(TProfileEditInstance->findChild<QLineEdit*>("Edit1")->text(), QStringLiteral("Me Myself"));
     TProfileEditInstance->findChild<QLineEdit*>("Edit1")->setText(QStringLiteral("Me Too"));
     TProfileEditInstance->findChild<QLineEdit*>("Edit6")->setText(QStringLiteral("http://me.org/"));
     TProfileEditInstance->findChild<QPushButton*>("Button2")->click();

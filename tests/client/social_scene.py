@@ -68,7 +68,7 @@ def main():
     others = []
     for i, (pid, nick, account) in enumerate(people):
         others.append({"msg": "other_player", "id": pid,
-                       "props": [[0, nick], [34, account], [11, "head%d.gif" % (i % 6 + 1)],
+                       "props": [[0, nick], [34, account], [11, "head%d.gif" % (i % 5)],
                                  [20, "square.orlum"], [15, 18 + 5 * i], [16, 36], [17, {"dir": 2, "code": 0}],
                                  [10, "idle"], [50, 1]]})
     server.send(*others)

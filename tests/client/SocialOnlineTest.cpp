@@ -1,7 +1,7 @@
 // The social windows in an online game: server lines through the dispatcher, the client's answers
 // recorded with their exact bytes, the windows answering the lower layers as the program's own do.
-#include "ClientFixture.h"
 #include "RecordingClient.h"
+#include "SocialFixture.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -10,65 +10,35 @@
 #include "UClientInterfaces.h"
 #include "UGlobals.h"
 #include "UMessageBrowser.h"
-#include "UMessageEditor.h"
-#include "UOnlinePlayers.h"
-#include "UPlayer.h"
-#include "UPlayerIcons.h"
-#include "UPlayerList.h"
 #include "UPlayerProps.h"
-#include "UProfileEdit.h"
-#include "UServerMessage.h"
 #include "UServerMessages.h"
-#include "USocialFiles.h"
 #include "UWire.h"
 
 namespace {
 
 constexpr int ClPrivateMessage = 28, ClWantProfile = 80, ClProfile = 81;
 
-class SocialOnlineTest : public ClientTest {
+class SocialOnlineTest : public SocialFixture {
 protected:
-    std::unique_ptr<TPlayer> Local;
     std::unique_ptr<TRecordingClient> Client;
     TServerMessages Dispatcher;
     TClientGameWindows Windows;
 
     void SetUp() override {
-        ClientTest::SetUp();
-        SetSocialFolder((root / "config").string());
-        SetSocialClock([] { return int64_t(1700000000000); });
-        BuddyAccounts.clear();
-        IgnoredAccounts.clear();
-        Local = std::make_unique<TPlayer>();
-        Local->PlayerId = 1;
-        Local->Nickname = "Me";
-        Local->Account = "me";
-        SetLocalPlayer(Local.get());
+        SocialFixture::SetUp();
         Client = std::make_unique<TRecordingClient>();
         SetOnline(true);
         LoginStage = 6;
         InstallInterface<TGameWindows>(&Windows);
-        new TPlayerList();
-        new TServerMessage();
-        new TProfileEdit();
         TPlayerListInstance->show();
     }
     void TearDown() override {
-        FreeMessageEditors();
-        delete TProfileEditInstance;
-        delete TServerMessageInstance;
-        delete TPlayerListInstance;
         ForgetOnlineGame();
         InstallInterface<TGameWindows>(&Fakes().Windows);
         SetOnline(false);
         LoginStage = 0;
         Client.reset();
-        FreePlayerIcons();
-        SetLocalPlayer(nullptr);
-        Local.reset();
-        SetSocialClock(nullptr);
-        SetSocialFolder("");
-        ClientTest::TearDown();
+        SocialFixture::TearDown();
     }
     void Line(int id, const std::string& payload) {
         Dispatcher.ServerLine(*Client, std::string(1, static_cast<char>(id + 32)) + payload);

@@ -1,6 +1,6 @@
 // The social windows offscreen: message windows, the player list, its options and the profile window,
 // found by their object names, against players of a small online game.
-#include "ClientFixture.h"
+#include "SocialFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,57 +29,7 @@
 
 namespace {
 
-class SocialWindowsTest : public ClientTest {
-protected:
-    std::unique_ptr<TPlayer> Local;
-    void SetUp() override {
-        ClientTest::SetUp();
-        SetSocialFolder((root / "config").string());
-        SetSocialClock([] { return int64_t(1700000000000); });
-        BuddyAccounts.clear();
-        IgnoredAccounts.clear();
-        Local = std::make_unique<TPlayer>();
-        Local->PlayerId = 1;
-        Local->Nickname = "Me (Elves)";
-        Local->Account = "me";
-        SetLocalPlayer(Local.get());
-        new TPlayerList();
-        new TServerMessage();
-        new TProfileEdit();
-    }
-    void TearDown() override {
-        FreeMessageEditors();
-        delete TProfileEditInstance;
-        delete TServerMessageInstance;
-        delete TPlayerListInstance;
-        OtherPlayers.clear();
-        FreePlayerIcons();
-        SetLocalPlayer(nullptr);
-        Local.reset();
-        SetSocialClock(nullptr);
-        SetSocialFolder("");
-        ClientTest::TearDown();
-    }
-    TServerPlayer* Add(int id, const std::string& nick, const std::string& account) {
-        OtherPlayers.push_back(std::make_unique<TServerPlayer>(id));
-        TServerPlayer* p = OtherPlayers.back().get();
-        p->Nickname = nick;
-        p->Account = account;
-        TPlayerListInstance->AddPlayer(p);
-        return p;
-    }
-    void Select(const std::vector<TServerPlayer*>& players) {
-        TPlayerList& list = *TPlayerListInstance;
-        list.ListView1->clearSelection();
-        for (TServerPlayer* p : players)
-            list.ListView1->selectionModel()->select(list.Model->index(list.IndexOfPlayer(p), 0), QItemSelectionModel::Select);
-    }
-    std::vector<std::string> RowNames() const {
-        std::vector<std::string> names;
-        for (const auto& r : PlayerRows) names.push_back(r->Player ? r->Player->Nickname : "#" + std::to_string(r->HeaderIndex));
-        return names;
-    }
-};
+using SocialWindowsTest = SocialFixture;
 
 TEST_F(SocialWindowsTest, SendWindowsCarryTheirRecipientsAndReadWindowsArePooled) {
     TServerPlayer* a = Add(2, "Ann", "ann");

@@ -19,7 +19,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "net"))
-from online_scene import Server, compose_board, stage  # noqa: E402
+from online_scene import compose_board, serve_one_client, stage  # noqa: E402
 
 AUTO_REPLY = '"Your messages are ignored."'
 
@@ -53,12 +53,8 @@ def main():
     watch_port = watch.getsockname()[1]
     with open(os.path.join(folder, "watch-port"), "w") as f:
         f.write(str(watch_port))
-    server = Server()
-    with open(os.path.join(folder, "port"), "w") as f:
-        f.write(str(server.info["port"]))
-    got = server.command({"cmd": "accept", "timeout": 120})
-    if not got.get("ok"):
-        print("no client logged in:", got, flush=True)
+    server, _ = serve_one_client(folder)
+    if server is None:
         return 1
     server.send({"msg": "player_props", "props": [[0, "Visitor (Elves)"], [1, 3], [2, 3.0], [3, 120], [14, 2],
                                                   [32, 50]]},

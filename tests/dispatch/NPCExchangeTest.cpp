@@ -39,20 +39,24 @@ TEST(NPCExchange, AScriptOnAServerNPCAnswersTheServer) {
     me.X = me.Y = 30;
     {
         TAdventureClient client;
+        auto flush = [&client] {
+            client.FlushOutput();
+            return PollUntil(client.Socket, POLLOUT, [&] { return client.SendQueue.empty() && client.PendingLines.empty(); },
+                             [&] { client.FlushOutput(); });
+        };
+        ASSERT_TRUE(flush());  // the login line
         ASSERT_TRUE(server.Command({{"cmd", "accept"}, {"timeout", 20}}).value("ok").toBool());
         // The NPC's properties leave its visibility bits at their defaults.
         const QJsonObject npc{{"msg", "npc"}, {"id", 1000}, {"props", QJsonArray{QJsonArray{2, 30}, QJsonArray{3, 10}}}};
         const QJsonObject script{{"msg", "npc_script"}, {"id", 1000}, {"script", "if (playerenters) {x = 20;}"}};
         ASSERT_TRUE(server.Command({{"cmd", "send"}, {"messages", QJsonArray{npc, script}}}).value("ok").toBool());
-        auto* made = [] { return dynamic_cast<TEditorNPC*>(FindServerNPC(1000)); };
+        auto made = [] { return dynamic_cast<TEditorNPC*>(FindServerNPC(1000)); };
         ASSERT_TRUE(PollUntil(client.Socket, POLLIN, [&] { return made() && !made()->Script.empty(); },
                               [&] { client.ReadPackets(); }));
 
         RunLevelScripts(me, false, false);
         TGameScripts().SendChangedNPCProps();
-        client.FlushOutput();
-        ASSERT_TRUE(PollUntil(client.Socket, POLLOUT, [&] { return client.SendQueue.empty() && client.PendingLines.empty(); },
-                              [&] { client.FlushOutput(); }));
+        ASSERT_TRUE(flush());
         const QJsonObject expected{{"id", 3}, {"npc", 1000}, {"props", QJsonArray{QJsonArray{2, 20}, QJsonArray{13, 17}}}};
         const QJsonObject got = server.Command({{"cmd", "expect"}, {"lines", QJsonArray{expected}}, {"timeout", 10}});
         EXPECT_TRUE(got.value("ok").toBool()) << QJsonDocument(got).toJson().toStdString();

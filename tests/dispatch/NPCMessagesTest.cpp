@@ -2,9 +2,7 @@
 // limits on what a server may make the client keep; and what a script on a server NPC sends back.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "RecordingClient.h"
+#include "OnlineFixture.h"
 #include "RecordingFakes.h"
 #include "UAdventureLevel.h"
 #include "UGameFiles.h"
@@ -29,46 +27,22 @@ std::string Bytes(std::initializer_list<int> values) {
 std::string Entry(int id, std::string_view value) { return static_cast<char>(id + 32) + std::string(value); }
 std::string At(double x, double y) { return Entry(NPCPropX, Bytes({32 + int(x * 2)})) + Entry(NPCPropY, Bytes({32 + int(y * 2)})); }
 
-// A local player at (30, 30) of "here.orlum", the level the server is describing; another player (7)
-// on it; the real dispatcher behind a recording connection.
+// The small online game of the fuzz targets (a local player on "here.orlum", the level the server is
+// describing; player 7 on it, 8 elsewhere; the real dispatcher behind a recording connection), with the
+// player standing at (30, 30).
 class NPCMessages : public ::testing::Test {
 protected:
-    std::filesystem::path Folder;
-    TServerMessages Game;
-    std::unique_ptr<TRecordingClient> Client;
-    std::unique_ptr<TPlayer> Me;
-    TAdventureLevel* Here = nullptr;
+    TOnlineFixture Online;
+    TRecordingClient* Client = Online.Client.get();
+    TPlayer* Me = Online.Me.get();
+    TAdventureLevel* Here = Me->Level;
 
     void SetUp() override {
-        ResetGlobals();
-        char tmpl[] = "/tmp/orlum_npcs_XXXXXX";
-        Folder = mkdtemp(tmpl);
-        SetProgramFolder(Folder.string() + "/");
-        InstallInterface<TOnlineGame>(&Game);
-        Client = std::make_unique<TRecordingClient>(14900);
-        Me = std::make_unique<TPlayer>();
-        SetLocalPlayer(Me.get());
-        OnlineLevels.push_back(std::make_shared<TAdventureLevel>("here.orlum"));
-        Here = OnlineLevels.back().get();
-        Me->Level = Here;
-        Me->ReceivingLevel = Here;
-        Me->LevelName = "here.orlum";
         Me->X = 30;
         Me->Y = 30;
-        LoginStage = 6;
-        Send(SvOtherPlayerProps, EncodeInt2(7) + PlayerPropEntry(PlayerPropLevel, FormatTextProp("here.orlum")) +
-                                     PlayerPropEntry(PlayerPropJoinLevel, FormatByteProp(1)));
-    }
-    void TearDown() override {
-        ForgetOnlineGame();
-        Me.reset();
-        Client.reset();
-        InstallInterface<TOnlineGame>(&Fakes().OnlineGame);
-        std::error_code ec;
-        std::filesystem::remove_all(Folder, ec);
     }
     void Send(int id, std::string_view payload = {}) {
-        Game.ServerLine(*Client, static_cast<char>(id + 32) + std::string(payload));
+        Online.Game.ServerLine(*Client, static_cast<char>(id + 32) + std::string(payload));
     }
     void NPCProps(int id, std::string_view props) { Send(SvNPCProps, EncodeInt3(id) + std::string(props)); }
     static TEditorNPC* Server(int id) { return dynamic_cast<TEditorNPC*>(FindServerNPC(id)); }
@@ -223,7 +197,7 @@ TEST_F(NPCMessages, ScriptsAndDeletions) {
 
     // Out of every level, it stays known and its script starts afresh.
     TEditorNPC* other = Server(1001);
-    other->RunScript(Me.get());
+    other->RunScript(Me);
     Send(SvNPCRemoveFromLevels, EncodeInt3(1001));
     EXPECT_EQ(Server(1001), other);
     EXPECT_TRUE(Here->NPCs.empty());

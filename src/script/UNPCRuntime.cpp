@@ -7,6 +7,7 @@
 #include "UAdventureLevel.h"
 #include "UAdventureClient.h"
 #include "UNPC.h"
+#include "UOnlinePlayers.h"
 #include "UPlayer.h"
 #include "UScriptWorld.h"
 #include "UWeapons.h"
@@ -183,6 +184,8 @@ std::unique_ptr<TLevelNPC> DetachNPC(TPlayer& player, TEditorNPC* npc) {
     if (npc->Level) owned = TakeFrom(npc->Level->NPCs, npc);
     if (!owned && player.Level) owned = TakeFrom(player.Level->NPCs, npc);
     if (!owned) owned = TakeFrom(player.HUDItems, npc);
+    // Online it may rest in another loaded level or outside every level.
+    if (!owned) owned = TakeNPC(npc);
     if (!owned) owned = TakeWeaponOf(player, npc);
     if (!owned && player.CarriedNPCHeld.get() == npc) owned = std::move(player.CarriedNPCHeld);
     // A thrown object carrying it lets go of it (the object lands empty).
@@ -202,6 +205,8 @@ std::unique_ptr<TLevelNPC> DetachNPC(TPlayer& player, TEditorNPC* npc) {
         DebuggerPaused = false;
     }
     npc->Level = nullptr;
+    // The online holders let go too: the server's NPC list and the players that carry it.
+    ForgetNPC(static_cast<const TLevelNPC*>(npc));
     return owned;
 }
 

@@ -341,17 +341,19 @@ public:
             }
         ScriptPlayer->SendBoardRect(x, y, o.Width, o.Height);
     }
-    // Online requests of NPC commands: a weapon's NPC goes by the weapon's name, a server NPC by its id.
+    // A weapon's NPC is deleted by the weapon's name; any other NPC the server knows by its id.
     void SendNPCDel(TEditorNPC* npc) override {
-        TAdventureClient* c = Connection();
-        if (!c || !npc) return;
-        if (const TAdventureWeapon* w = ScriptPlayer ? FindWeaponOfNPC(*ScriptPlayer, npc) : nullptr)
-            c->SendWeaponDel(w->Name);
-        else if (npc->PlayerId > 0)
-            c->SendNPCDel(npc->PlayerId);
+        TAdventureClient* client = CurrentClient();
+        if (!client || !npc) return;
+        if (LocalPlayer)
+            if (const TAdventureWeapon* weapon = FindWeaponOfNPC(*LocalPlayer, npc)) {
+                client->SendWeaponDel(weapon->Name);
+                return;
+            }
+        if (npc->PlayerId > 0) client->SendNPCDel(npc->PlayerId);
     }
     void SendPutNPC(const std::string& image, const std::string& script, double x, double y) override {
-        if (TAdventureClient* c = Connection()) c->SendPutNPC(image, script, x, y);
+        if (TAdventureClient* client = CurrentClient()) client->SendPutNPC(image, script, x, y);
     }
     // The tint, the tileset palette, the letters and the maps belong to the main window's pictures.
     void SetScreenTint(double, double, double, double) override {}

@@ -4,7 +4,7 @@
 It runs game_server.py and plays one short session against a client that logs in: the player's own
 properties, flags, a level composed from a few tiles (a warp, the raw board, links, a sign, a chest and
 its time stamp), six other players (one of them "Walker", who walks three steps with a chat text), a
-to-all text, a board change, and at last the text "bye" before the server closes the connection.
+to-all text, a board change, two NPCs made from their properties, and at last the text "bye" before the server closes the connection.
 
 Usage: online_scene.py STATE_FOLDER
 It writes STATE_FOLDER/port (the game server's port) and, after each stage, STATE_FOLDER/stage-N; it
@@ -72,14 +72,23 @@ def walker(x, y, chat=None, dir_=3):
     return {"msg": "other_player", "id": 20, "props": props}
 
 
-def main():
-    folder = sys.argv[1]
+def serve_one_client(folder):
+    """Starts the game server, tells its port through the folder and waits for a client to log in.
+    Returns the server and the login, or None and the failure (printed)."""
     server = Server()
     with open(os.path.join(folder, "port"), "w") as f:
         f.write(str(server.info["port"]))
     got = server.command({"cmd": "accept", "timeout": 120})
     if not got.get("ok"):
         print("no client logged in:", got, flush=True)
+        return None, got
+    return server, got
+
+
+def main():
+    folder = sys.argv[1]
+    server, got = serve_one_client(folder)
+    if server is None:
         return 1
     print("login", got.get("login"), flush=True)
 
@@ -115,6 +124,15 @@ def main():
     # A board change: a 3 x 2 block of stones beside the path.
     server.send({"msg": "board_modify", "x": 30, "y": 24, "w": 3, "h": 2, "tiles": [STONE] * 6})
     stage(folder, 6)
+    # NPCs shown from their properties alone: a notice board with a chat text, and a character with
+    # its name, head, colours and direction, whose script the server sends after it.
+    server.send({"msg": "npc", "id": 1000, "props": [[0, "noticeboard.png"], [2, 26], [3, 24],
+                                                     [15, "Market on the square today"]]},
+                {"msg": "npc", "id": 1001, "props": [[0, "#c#"], [2, 22], [3, 25], [20, "Hedda"],
+                                                     [22, "head4.gif"], [19, [3, 5, 12, 4, 18]],
+                                                     [18, {"dir": 2, "frame": 0}]]},
+                {"msg": "npc_script", "id": 1001, "script": "if (playerenters) {message Fresh bread!;}"})
+    stage(folder, 8)
     server.send({"msg": "disconnect_message", "text": "bye"})
     time.sleep(0.5)
     server.command({"cmd": "close"})

@@ -236,7 +236,6 @@ TEST(OnlineExchange, RandomPlayerPropertySetsAgreeWithTheIndependentCodec) {
     ASSERT_EQ(theirReading.size(), sets.size());
     for (qsizetype i = 0; i < sets.size(); ++i)
         EXPECT_EQ(DecodeStream(TPeerProcess::Bytes(theirBytes[i])), Canon(theirReading[i])) << "set " << i;
-    // NPC property sets go the same way once the NPC property stream is on this side.
 }
 
 // ---- a session against the game server ----
@@ -407,7 +406,6 @@ TEST_F(OnlineSession, TheClientAnswersTheServerByteByByte) {
     for (const QJsonValue& id : Drain(0.5).value("ids").toArray()) EXPECT_NE(id.toInt(), 1) << "no board change echoed";
 }
 
-// The server NPC of this session (a script that moves it when the player enters, answered with
-// ClNPCProps) belongs with the NPC property stream; its row joins the session above with it.
+// A server NPC's script answering the same server with ClNPCProps: NPCExchangeTest.cpp.
 
 }  // namespace

@@ -281,6 +281,13 @@ public:
     bool CanBeCarried() const override { return CanBeCarriedFlag; }
     bool CanBePushed() const override { return CanBePushedFlag; }
     bool CanBePulled() const override { return CanBePulledFlag; }
+    // A weapon's icon in the menu and the status display is the NPC's own image.
+    const TSurfaceOwner* Picture() const override { return ImageHolder.get(); }
+    void ClearShownImages() override { ShownImages.clear(); }
+    void SetHurtPush(double dx, double dy) override {
+        HurtDX = dx;
+        HurtDY = dy;
+    }
 
     // ---- object ----
     // Moves it between level NPC lists (the old list hands over ownership); forgets its compiled code.
@@ -311,7 +318,7 @@ public:
     void Draw(TLevelCanvas& canvas) override;
     void TimeoutTick(TPlayer* player);
     // The frame's count-down of the shown stat change.
-    void StepTimers();
+    void StepTimers() override;
 
     void SetShownAsCharacter(bool value) { FShownAsCharacter = value; }
     // Movement passes through it.

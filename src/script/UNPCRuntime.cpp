@@ -7,6 +7,7 @@
 #include "UAdventureLevel.h"
 #include "UAdventureClient.h"
 #include "UNPC.h"
+#include "UOnlinePlayers.h"
 #include "UPlayer.h"
 #include "UScriptWorld.h"
 
@@ -166,6 +167,8 @@ std::unique_ptr<TLevelNPC> DetachNPC(TPlayer& player, TEditorNPC* npc) {
     if (!owned && player.Level) owned = TakeFrom(player.Level->NPCs, npc);
     if (!owned) owned = TakeFrom(player.HUDItems, npc);
     if (!owned && player.CarriedNPCHeld.get() == npc) owned = std::move(player.CarriedNPCHeld);
+    // Online it may rest in another loaded level or outside every level.
+    if (!owned) owned = TakeNPC(npc);
     player.FollowingNPCs.erase(std::remove(player.FollowingNPCs.begin(), player.FollowingNPCs.end(), npc),
                                player.FollowingNPCs.end());
     if (player.CarriedNPC == npc) {
@@ -179,6 +182,8 @@ std::unique_ptr<TLevelNPC> DetachNPC(TPlayer& player, TEditorNPC* npc) {
         DebuggerPaused = false;
     }
     npc->Level = nullptr;
+    // The online holders let go too: the server's NPC list and the players that carry it.
+    ForgetNPC(static_cast<const TLevelNPC*>(npc));
     return owned;
 }
 

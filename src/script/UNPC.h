@@ -286,13 +286,19 @@ public:
     bool DrawnAsCharacter() const override { return FShownAsCharacter; }
     void PlaceAt(double x, double y, bool standIdle) override;
     void ShownDrawables(std::vector<TDrawableObject*>& out) override;
-    const TSurfaceOwner* Picture() const override { return ImageHolder.get(); }
     void AddEvent(std::string_view event) override;
     void PeltWith(std::string_view objectName) override { PeltWithName = std::string(objectName); }
     void SetShotByPlayer(bool byLocalPlayer) override { ShotByPlayer = byLocalPlayer; }
     bool CanBeCarried() const override { return CanBeCarriedFlag; }
     bool CanBePushed() const override { return CanBePushedFlag; }
     bool CanBePulled() const override { return CanBePulledFlag; }
+    // A weapon's icon in the menu and the status display is the NPC's own image.
+    const TSurfaceOwner* Picture() const override { return ImageHolder.get(); }
+    void ClearShownImages() override { ShownImages.clear(); }
+    void SetHurtPush(double dx, double dy) override {
+        HurtDX = dx;
+        HurtDY = dy;
+    }
 
     // ---- object ----
     // Moves it between level NPC lists (the old list hands over ownership); forgets its compiled code.

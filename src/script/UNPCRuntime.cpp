@@ -151,7 +151,7 @@ void RunLevelScripts(TPlayer& player, bool levelTimeouts, bool weaponTimeouts) {
         }
     }
     RunList = nullptr;
-    // The character NPCs' swords reach the others once every script of the frame has moved them.
+    // Character NPCs swing their swords at each other once their scripts have moved them.
     if (levelTimeouts && !DebuggerPaused) player.NPCSwordsHitNPCs();
 }
 
@@ -184,10 +184,10 @@ std::unique_ptr<TLevelNPC> DetachNPC(TPlayer& player, TEditorNPC* npc) {
     if (npc->Level) owned = TakeFrom(npc->Level->NPCs, npc);
     if (!owned && player.Level) owned = TakeFrom(player.Level->NPCs, npc);
     if (!owned) owned = TakeFrom(player.HUDItems, npc);
+    if (!owned && player.CarriedNPCHeld.get() == npc) owned = std::move(player.CarriedNPCHeld);
     // Online it may rest in another loaded level or outside every level.
     if (!owned) owned = TakeNPC(npc);
     if (!owned) owned = TakeWeaponOf(player, npc);
-    if (!owned && player.CarriedNPCHeld.get() == npc) owned = std::move(player.CarriedNPCHeld);
     // A thrown object carrying it lets go of it (the object lands empty).
     if (!owned && player.Level)
         for (auto& carry : player.Level->Carried)
@@ -232,9 +232,10 @@ std::unique_ptr<TEditorNPC> CloneNPC(const TEditorNPC& source, TPlayer* player, 
 void DropCompiledScripts(TPlayer& player) {
     for (TServerPlayer* p : player.FollowingNPCs)
         if (auto* e = dynamic_cast<TEditorNPC*>(p)) e->ClearCompiled();
-    for (const auto& w : player.Weapons)
-        if (TEditorNPC* e = Scripted(w->NPC)) e->ClearCompiled();
+    // A carried NPC and the weapons' NPCs come along too; their code named the old level's variables.
     if (auto* e = dynamic_cast<TEditorNPC*>(player.CarriedNPC)) e->ClearCompiled();
+    for (auto& weapon : player.Weapons)
+        if (auto* e = dynamic_cast<TEditorNPC*>(weapon->NPC.get())) e->ClearCompiled();
 }
 
 void AddWeaponNPC(TPlayer& player, const std::string& name, std::unique_ptr<TEditorNPC> npc) {

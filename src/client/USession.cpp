@@ -99,6 +99,8 @@ void CreatePlayer(bool keepPlace) {
     TPlayer& p = *ThePlayer;
     SetLocalPlayer(&p);
     if (!Nickname.empty()) p.Nickname = Nickname;
+    // The account of the login: the own profile and its file go by it.
+    p.Account = LoginAccount;
     // The character chosen on the start screen: head and the colours of its entry.
     if (HeadIndex >= 0 && HeadIndex < int(HeadList.size())) {
         const TAdventureHead& head = HeadList[size_t(HeadIndex)];

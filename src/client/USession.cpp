@@ -27,7 +27,6 @@ namespace {
 // The main window's shared pictures.
 struct TPictures {
     std::unique_ptr<TSurfaceOwner> Sprites, Tileset, StateIcons, EditorPictures, Bomb1, Bomb2, MiniMap;
-    std::unique_ptr<TImageAnimation> MapAnimation;
 };
 // Held on the heap and freed with the main window: shared pictures must go before the shared-image list.
 TPictures& Pictures = *new TPictures;
@@ -45,8 +44,11 @@ std::string LoadPicture(std::unique_ptr<TSurfaceOwner>& owner, const char* name)
 void FreeSession() {
     SetLocalPlayer(nullptr);
     ThePlayer.reset();
+    SetWorldMapPicture(nullptr);
     RenderImages = TRenderImages();
     Pictures = TPictures();
+    CurrentTilesetName = "pics1.png";
+    ScreenTint = {0, 0, 0, 0};
 }
 
 std::string LoadPictures() {
@@ -75,18 +77,18 @@ std::string LoadPictures() {
 TSurfaceOwner* EditorPictures() { return Pictures.EditorPictures.get(); }
 
 void LoadMapPictures() {
-    if (!Pictures.MapAnimation) {
+    if (!RenderImages.MapAnimation) {
         const std::string path = FindGameFile(BigMapImageName);
         if (!path.empty()) {
             try {
-                Pictures.MapAnimation = LoadImageFile(path);
-                Pictures.MapAnimation->NextFrame();
+                std::unique_ptr<TImageAnimation> picture = LoadImageFile(path);
+                picture->NextFrame();
+                SetWorldMapPicture(std::move(picture));
             } catch (...) {
-                Pictures.MapAnimation.reset();
+                SetWorldMapPicture(nullptr);
             }
         }
     }
-    RenderImages.MapAnimation = Pictures.MapAnimation.get();
     if (Pictures.MiniMap) Pictures.MiniMap->SetImage(MiniMapImageName);
 }
 
@@ -131,10 +133,7 @@ void CreatePlayer(bool keepPlace) {
 }
 
 
-void FreeWorldMapPicture() {
-    Pictures.MapAnimation.reset();
-    RenderImages.MapAnimation = nullptr;
-}
+void FreeWorldMapPicture() { SetWorldMapPicture(nullptr); }
 
 void AttachSessionToWindow() {
     static QPointer<QObject> attached;

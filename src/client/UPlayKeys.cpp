@@ -47,9 +47,6 @@ void SaveScreenshot() {}         // Alt+2, with the snapshots
 void SaveLevelSnapshot() {}      // Alt+5, with the snapshots
 std::string PlayerToScript(const TPlayer&) { return {}; }  // the recording's start, with the snapshots
 void SaveRecordedPositions() {}  // Alt+7 writes the recording, with the snapshots
-void ShowEmoticon(TPlayer&, char letter) {}        // Ctrl+A to Ctrl+Z, with the emoticons
-bool ClickWeaponMenu(TPlayer&, int x, int y) { return false; }  // with the weapon menu
-void DeleteSelectedWeapon(TPlayer&) {}             // Delete in the weapon menu, with the weapons
 
 void ShowOver(QDialog* window) {
     if (!window) return;
@@ -278,7 +275,7 @@ bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         p->SetMode(ModePlay);
         return true;
     } else if (menu && key == Qt::Key_Delete && p->SelectedWeapon >= 0) {
-        DeleteSelectedWeapon(*p);
+        p->DeleteSelectedWeapon();
     }
     switch (key) {
         case Qt::Key_F1:
@@ -319,7 +316,7 @@ bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         }
     }
     if (!Adventure->ChatActive) {
-        if (ctrl && key >= Qt::Key_A && key <= Qt::Key_Z && p) ShowEmoticon(*p, char('a' + (key - Qt::Key_A)));
+        if (ctrl && key >= Qt::Key_A && key <= Qt::Key_Z && p) p->ShowEmoticon(char('a' + (key - Qt::Key_A)));
         if (!ctrl && key == Qt::Key_R) RKeyDown = true;
     }
     return false;
@@ -400,7 +397,7 @@ void AttachPlayMouse(TGameView* view) {
 void PlayMouseDown(QPoint point, Qt::MouseButton button) {
     LeaveChatLine();
     TPlayer* p = LocalPlayer;
-    if (WeaponMenuShown(p) && ClickWeaponMenu(*p, point.x(), point.y())) {
+    if (WeaponMenuShown(p) && p->ClickWeaponMenu(point.x(), point.y())) {
         p->SetMode(ModePlay);
         return;
     }

@@ -155,9 +155,7 @@ public:
     bool IsWeaponNPC(const TEditorNPC*) override { return false; }
     std::string WeaponNameOf(const TEditorNPC*) override { return ""; }
     void AddWeaponNPC(const std::string&, std::unique_ptr<TEditorNPC>, const std::string&) override {}
-    bool FirstHead(std::string& image, bool& voice, std::array<int, 5>& colors) override {
-        return GameWindows().FirstHead(image, voice, colors);
-    }
+    bool FirstHead(TGameHead& head) override { return ::FirstHead(head); }
     int ItemSprite(int) override { return -1; }
 
     // The player's hits, its horse and the level's objects are made by the players' object code; these

@@ -59,9 +59,11 @@ void PrintTo(const FrameTest::TSteps& s, std::ostream* os) {
 
 TEST_F(FrameTest, AFrameCountsTheMusicTicksThePlayerAndDraws) {
     EXPECT_EQ(Frame(), Whole);
-    // A paused debugger holds the player still; the frame still draws.
+    // A paused debugger holds the player still, only the script step goes on; the frame still draws.
     Fakes().Scripts.Paused = true;
+    Fakes().Scripts.Runs.clear();
     EXPECT_EQ(Frame(), (TSteps{1, 0, 1}));
+    EXPECT_EQ(Fakes().Scripts.Runs.size(), 1u);
     Fakes().Scripts.Paused = false;
     // A player without a level does not tick; the frame still draws.
     Player->Level = nullptr;

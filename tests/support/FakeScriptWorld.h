@@ -77,7 +77,7 @@ public:
     bool IsWeaponNPC(const TEditorNPC* npc) override;
     std::string WeaponNameOf(const TEditorNPC* npc) override;
     void AddWeaponNPC(const std::string& name, std::unique_ptr<TEditorNPC> npc, const std::string& id) override;
-    bool FirstHead(std::string& image, bool& voice, std::array<int, 5>& colors) override;
+    bool FirstHead(TGameHead& head) override;
     int ItemSprite(int item) override { return item; }
     bool PlayerCanBeHurt() override { return CanHurt; }
     void HurtPlayer(double dx, double dy, double hearts) override { Call("hurt", {dx, dy, hearts}); }

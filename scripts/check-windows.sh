@@ -56,7 +56,7 @@ for _ in $(seq 50); do [ -s "$scratch/list.out" ] && break; sleep 0.1; done
 list_port=$(python3 -c 'import json,sys; print(json.loads(open(sys.argv[1]).readline())["port"])' "$scratch/list.out")
 printf '[Service]\nlistserverhost=127.0.0.1\nlistserverport=%s\n' "$list_port" > "$scratch/config/Orlum/Orlum.ini"
 
-export ORLUM_CHECK_GAME="$scratch/game/Orlum" ORLUM_CHECK_OUT="$out" HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config"
+export ORLUM_CHECK_GAME="$scratch/game/Orlum" ORLUM_CHECK_OUT="$out" ORLUM_CHECK_PEER="$scratch/peer.out" HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config"
 unset DBUS_SESSION_BUS_ADDRESS
 xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
 set -u
@@ -135,7 +135,9 @@ click "$list" 190 343           # the password box
 xdotool type --delay 60 "Sesam-42"
 shot 12-account
 xdotool key alt+v               # "&Verbinden"
-sleep 3
+# The game server reports the login once it has read it; the client then waits for its first level.
+for _ in $(seq 120); do grep -q "\"login\"" "$ORLUM_CHECK_PEER" && break; sleep 0.25; done
+sleep 1
 shot 13-connected
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
@@ -157,7 +159,7 @@ if [ "$stored" = keyring ] || [ ${#stored} -eq 48 ]; then
 else
   echo "FAIL: unexpected stored password value"; status=1
 fi
-login=$(sed -n 2p "$scratch/peer.out")
+login=$(grep '"login"' "$scratch/peer.out" | head -1 || true)
 if python3 - "$login" <<'PY'
 import json, sys
 reply = json.loads(sys.argv[1]) if sys.argv[1] else {}
@@ -167,7 +169,7 @@ ok = login.get("well_formed") and bytes.fromhex(login.get("account", "")) == b"a
 sys.exit(0 if ok else 1)
 PY
 then echo "ok: the game server received the login line of alice"
-else echo "NOTE: the game server received no login (the online game after Connect is not there yet)"; fi
+else echo "FAIL: the game server received no login line of alice"; status=1; fi
 echo "screenshots in $out:"
 ls "$out"
 exit $status

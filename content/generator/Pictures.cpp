@@ -438,7 +438,9 @@ void WriteButtonGlyphs(Output& out) {
 
 void WriteBuiltInPictures(Output& out, const Canvas& tileset) {
   const Palette& pal = WorldPalette();
-  auto render = [&](int w, int h, const QString& title, const QString& sub) {
+  // titleTop is the title's top edge in pixels, or -1 for a quarter of the height. Windows that draw their
+  // controls over the picture keep the title above them, or have none.
+  auto render = [&](int w, int h, const QString& title, const QString& sub, int titleTop) {
     QImage img(w, h, QImage::Format_RGB32);
     // a scene of tiles from the tileset under a sky
     int ground = h * 3 / 5;
@@ -464,7 +466,8 @@ void WriteBuiltInPictures(Output& out, const Canvas& tileset) {
     QPainterPath path;
     path.addText(0, 0, f, title);
     QRectF r = path.boundingRect();
-    path.translate((w - r.width()) / 2 - r.left(), h / 4 - r.top());
+    const int top = titleTop < 0 ? h / 4 : titleTop;
+    path.translate((w - r.width()) / 2 - r.left(), top - r.top());
     p.setPen(QPen(QColor(20, 20, 40), 4));
     p.setBrush(QColor(250, 210, 60));
     p.drawPath(path);
@@ -472,7 +475,7 @@ void WriteBuiltInPictures(Output& out, const Canvas& tileset) {
     f2.setPixelSize(h / 16);
     p.setFont(f2);
     p.setPen(QColor(255, 255, 255));
-    p.drawText(QRect(0, h / 4 + int(r.height()) + h / 20, w, h / 10), Qt::AlignHCenter | Qt::AlignTop, sub);
+    p.drawText(QRect(0, top + int(r.height()) + h / 20, w, h / 10), Qt::AlignHCenter | Qt::AlignTop, sub);
     p.end();
     std::vector<uint8_t> rgb(size_t(w) * h * 3);
     for (int y = 0; y < h; ++y)
@@ -487,9 +490,11 @@ void WriteBuiltInPictures(Output& out, const Canvas& tileset) {
   };
   WriteButtonGlyphs(out);
   WriteEditorIcons(out);
-  out.Write("LOADINGSCREEN", render(640, 480, QStringLiteral("Orlum"), QStringLiteral("Loading...")));
-  out.Write("SCREENIMG1", render(476, 330, QStringLiteral("Orlum"), QString()));
-  out.Write("SCREENIMG2", render(577, 416, QStringLiteral("Orlum"), QStringLiteral("Choose a server")));
+  out.Write("LOADINGSCREEN", render(640, 480, QStringLiteral("Orlum"), QStringLiteral("Loading..."), -1));
+  // The start screen's and the Help window's first control sits 96 pixels down.
+  out.Write("SCREENIMG1", render(476, 330, QStringLiteral("Orlum"), QString(), 16));
+  // The server list covers its whole picture with controls.
+  out.Write("SCREENIMG2", render(577, 416, QString(), QString(), -1));
 }
 
 }  // namespace gen

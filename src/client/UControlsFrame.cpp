@@ -109,6 +109,9 @@ TControlsFrame::TControlsFrame(QWidget* parent) : TGameDialog(parent) {
     for (const char* a : ActionNames) actions << QString::fromLatin1(a);
     StringGrid1->setVerticalHeaderLabels(actions);
     StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // All eleven actions stay in view: the rows share the grid's height instead of scrolling.
+    StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (int r = 0; r < ActionCount; ++r)
         for (int c = 0; c < 4; ++c) StringGrid1->setItem(r, c, new QTableWidgetItem());
     inner->addWidget(StringGrid1);

@@ -65,27 +65,6 @@ bool Connectable(const TServerEntry& e) {
     return TextToInt(port, value) && value >= 1 && value <= 65535;
 }
 
-std::string JoinComma(const QStringList& items) {
-    std::vector<std::string> list;
-    for (const QString& s : items) list.push_back(G(s));
-    std::string out;
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (i) out += ',';
-        const std::string& s = list[i];
-        if (!s.empty() && s.find_first_of(" ,\"") == std::string::npos) {
-            out += s;
-            continue;
-        }
-        out += '"';
-        for (char c : s) {
-            if (c == '"') out += '"';
-            out += c;
-        }
-        out += '"';
-    }
-    return out;
-}
-
 QLabel* Caption(const QString& text, QWidget* parent, const char* name, int x, int y, int w, int h = 20) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
@@ -373,9 +352,9 @@ void TServerListFrame::Button1Click() {
         accountbox->insertItem(0, account);
         while (accountbox->count() > 5) accountbox->removeItem(accountbox->count() - 1);
         accountbox->setCurrentIndex(0);
-        QStringList items;
-        for (int i = 0; i < accountbox->count(); ++i) items << accountbox->itemText(i);
-        RecentAccounts = JoinComma(items);
+        std::vector<std::string> items;
+        for (int i = 0; i < accountbox->count(); ++i) items.push_back(G(accountbox->itemText(i)));
+        RecentAccounts = JoinCommaText(items);
     }
     LoginPassword = G(passedit->text());
     GameOptions.loadcolorsfromserver = CheckBox1->isChecked();

@@ -8,6 +8,8 @@
 #include "UGameWindows.h"
 #include "UGlobals.h"
 #include "UHelpers.h"
+#include "UNPC.h"
+#include "UNPCRuntime.h"
 #include "UNPCScripts.h"
 #include "UOnlinePlayers.h"
 #include "UPeer.h"
@@ -53,8 +55,28 @@ std::string StoredToLines(std::string_view text) {
 // kept is the received-file rule's to say, so nothing is cut off first.
 std::string ReceivedFileName(std::string_view name) { return GifNameWhenBare(name); }
 
+// An NPC that goes away leaves the script engine's lists (the run list, the debugger, the player's
+// collected and following NPCs) and every online holder before it is freed.
 void ForgetServerNPC(TServerPlayer* npc) {
-    if (TLevelNPC* level = npc ? PlayerNPC(npc) : nullptr) ForgetNPC(level);
+    TLevelNPC* level = npc ? PlayerNPC(npc) : nullptr;
+    if (!level) return;
+    if (auto* scripted = dynamic_cast<TEditorNPC*>(level); scripted && LocalPlayer)
+        ForgetNPC(*LocalPlayer, scripted);
+    else
+        ForgetNPC(level);
+}
+
+bool LevelHolds(const TAdventureLevel* level, const TLevelNPC* npc) {
+    return level && std::any_of(level->NPCs.begin(), level->NPCs.end(),
+                                [npc](const std::unique_ptr<TLevelNPC>& e) { return e.get() == npc; });
+}
+
+// The NPC of a level's list with that id.
+TEditorNPC* LevelNPCWithId(const TAdventureLevel* level, int npcId) {
+    if (!level) return nullptr;
+    for (const auto& e : level->NPCs)
+        if (auto* npc = dynamic_cast<TEditorNPC*>(e.get()); npc && npc->PlayerId == npcId) return npc;
+    return nullptr;
 }
 
 }  // namespace
@@ -112,9 +134,11 @@ void TServerMessages::HandleLine(TAdventureClient& client, int id, std::string_v
             baddy->SetBaddyProps(r.ReadRest());
             break;
         }
-        case SvNPCProps:
-            // Scripted NPCs come with the NPC runtime; the id is checked here already.
+        case SvNPCProps: {
+            const int npcId = r.ReadInt3();
+            if (r.Ok() && npcId >= 1) HandleNPCProps(npcId, r.ReadRest());
             break;
+        }
         case SvLevelChest:
             LevelChest(payload);
             break;
@@ -165,10 +189,23 @@ void TServerMessages::HandleLine(TAdventureClient& client, int id, std::string_v
         case SvNPCRemoveFromLevels: {
             const int npcId = r.ReadInt3();
             if (!r.Ok() || npcId < 1) break;
-            if (TServerPlayer* npc = FindServerNPC(npcId))
-                if (auto owned = TakeNPC(PlayerNPC(npc))) PutNPC(std::move(owned), nullptr);
+            if (TServerPlayer* npc = FindServerNPC(npcId)) {
+                TLevelNPC* asLevelNPC = PlayerNPC(npc);
+                std::unique_ptr<TLevelNPC> owned;
+                if (auto* scripted = dynamic_cast<TEditorNPC*>(asLevelNPC)) {
+                    // Out of every level and out of a run in progress: its script starts afresh where
+                    // it comes back.
+                    if (LocalPlayer) owned = RemoveNPCFromLevel(*LocalPlayer, scripted);
+                    scripted->ClearCompiled();
+                }
+                if (!owned) owned = TakeNPC(asLevelNPC);
+                if (owned) PutNPC(std::move(owned), nullptr);
+            }
             break;
         }
+        case SvNPCScript:
+            NPCScript(payload);
+            break;
         case SvFlagSet:
             LoginStage = std::max(LoginStage, 2);
             if (me && !payload.empty()) me->SetFlag(payload);
@@ -238,7 +275,7 @@ void TServerMessages::HandleLine(TAdventureClient& client, int id, std::string_v
             if (!level) break;
             for (const auto& npc : level->NPCs)
                 if (TServerPlayer* p = NPCPlayer(npc.get()); p && p->PlayerId == npcId) {
-                    ForgetNPC(npc.get());
+                    ForgetServerNPC(p);
                     break;
                 }
             break;
@@ -507,7 +544,82 @@ void TServerMessages::ClearLevelNPCs(TAdventureLevel* level, int below) {
     for (const auto& npc : level->NPCs)
         if (TServerPlayer* p = NPCPlayer(npc.get()); p && p->PlayerId >= 1 && p->PlayerId < below)
             leaving.push_back(npc.get());
-    for (const TLevelNPC* npc : leaving) ForgetNPC(npc);
+    for (const TLevelNPC* npc : leaving) ForgetServerNPC(NPCPlayer(const_cast<TLevelNPC*>(npc)));
+}
+
+// ---- NPCs ----
+
+void TServerMessages::HandleNPCProps(int npcId, std::string_view props) {
+    TPlayer* me = LocalPlayer;
+    TAdventureLevel* receiving = Receiving();
+    const bool current = ReceivingCurrentLevel();
+    const bool global = npcId >= FirstServerNPCId;
+    TEditorNPC* npc = nullptr;
+    if (global) {
+        TServerPlayer* known = FindServerNPC(npcId);
+        npc = known ? dynamic_cast<TEditorNPC*>(PlayerNPC(known)) : nullptr;
+        if (known && !npc) return;
+    } else {
+        // Smaller ids are NPCs of the level being described only.
+        if (!receiving) return;
+        npc = LevelNPCWithId(receiving, npcId);
+    }
+
+    if (!npc) {
+        if (global && ServerNPCs.size() >= MaxServerNPCs) return;
+        auto made = std::make_unique<TEditorNPC>(npcId);
+        made->SetNPCProps(props);
+        if (!made->GetImageName().empty()) made->SetImage(made->GetImageName());
+        // What the server sent is what it has: only later changes go back.
+        made->SendChangedNPCProps();
+        if (global) ServerNPCs.push_back(made.get());
+        if (current && me) {
+            TEditorNPC* raw = made.get();
+            PutNPCIntoLevel(*me, std::move(made));
+            raw->AddEvent("playerenters");
+        } else {
+            PutNPC(std::move(made), receiving);
+        }
+        return;
+    }
+
+    const double oldX = npc->X, oldY = npc->Y;
+    npc->SetNPCProps(props);
+    if (receiving && me) {
+        if (current && !LevelHolds(receiving, npc)) {
+            if (auto owned = TakeNPC(npc)) {
+                owned.release();
+                PutNPCIntoLevel(*me, std::unique_ptr<TEditorNPC>(npc));
+                npc->AddEvent("playerenters");
+            }
+        } else if (current && (npc->X != oldX || npc->Y != oldY)) {
+            // It moved under the player's feet: the level's NPCs hear that it touches the player.
+            const int at = receiving->FindNPCAt(false, me->X + 1.5, me->Y + 2);
+            if (at >= 0 && static_cast<size_t>(at) < receiving->NPCs.size() && receiving->NPCs[static_cast<size_t>(at)].get() == npc)
+                SendEventToNPCs(*me, "playertouchsme", at);
+        } else if (!current && !LevelHolds(receiving, npc)) {
+            if (auto owned = TakeNPC(npc)) PutNPC(std::move(owned), receiving);
+        }
+    }
+    if (global)
+        for (const auto& p : OtherPlayers)
+            if (p && p->CarriedNPC == npc) {
+                p->CarriedNPC = nullptr;
+                p->SetCarrySprite(-1);
+                p->SetAni("idle", "");
+            }
+}
+
+void TServerMessages::NPCScript(std::string_view payload) {
+    TWireReader r(payload);
+    const int npcId = r.ReadInt3();
+    if (!r.Ok() || npcId < 1) return;
+    TServerPlayer* known = FindServerNPC(npcId);
+    auto* npc = known ? dynamic_cast<TEditorNPC*>(PlayerNPC(known)) : nullptr;
+    if (!npc) return;
+    npc->Script = std::string(r.ReadRest());
+    npc->ClearCompiled();
+    if (ReceivingCurrentLevel() && LevelHolds(Receiving(), npc)) npc->AddEvent("playerenters");
 }
 
 // ---- the rest of the online game ----

@@ -62,6 +62,9 @@ public:
     // The player of LevelPlayers at that index / with that id; nullptr when none.
     static TServerPlayer* GetLevelPlayer(int index);
     static TServerPlayer* FindLevelPlayer(int playerId);
+    // NPC properties from the server: a server NPC (id 1000 and more) or an NPC of the level being
+    // described; a new id makes the NPC.
+    void HandleNPCProps(int npcId, std::string_view props);
 
 private:
     void HandleLine(TAdventureClient& client, int id, std::string_view payload);
@@ -79,6 +82,7 @@ private:
     void NamedFileAnswer(TAdventureClient& client, std::string_view name, bool upToDate);
     void ShowText(std::string_view text);
     void ClearLevelNPCs(TAdventureLevel* level, int below);
+    void NPCScript(std::string_view payload);
 };
 
 // The level the server is describing is the one being played.

@@ -38,24 +38,6 @@ void SetNearImage(TPlayerImage* image, const std::string& name, bool near) {
     image->MayLoad = true;
 }
 
-// Animation text: the name, then "," and the parameters; names lose any path.
-void ApplyAniText(TServerPlayer& p, std::string_view text) {
-    const size_t comma = text.find(',');
-    const std::string name = ReceivedPlainName(text.substr(0, comma));
-    std::string params;
-    if (comma != std::string_view::npos) {
-        std::string_view rest = text.substr(comma + 1);
-        for (bool first = true;; first = false) {
-            const size_t next = rest.find(',');
-            if (!first) params += ',';
-            params += ReceivedPlainName(rest.substr(0, next));
-            if (next == std::string_view::npos) break;
-            rest = rest.substr(next + 1);
-        }
-    }
-    p.SetAni(name, params);
-}
-
 bool InLocalPlayersLevel(const TServerPlayer& p) { return LocalPlayer && p.Level && p.Level == LocalPlayer->Level; }
 
 bool InList(const std::vector<std::string>& list, std::string_view name) {
@@ -103,7 +85,7 @@ void TServerPlayer::SetProps(std::string_view stream) {
                 break;
             }
             case PlayerPropAni:
-                ApplyAniText(*this, PropText(v));
+                SetAniText(PropText(v));
                 moved = true;
                 break;
             case PlayerPropHead: {
@@ -245,6 +227,34 @@ void TServerPlayer::SetLevelByName(std::string_view text) {
     UpdateMapMarker(false);
 }
 
+void TServerPlayer::SetAniText(std::string_view text) {
+    const size_t comma = text.find(',');
+    const std::string name = ReceivedPlainName(text.substr(0, comma));
+    std::string params;
+    if (comma != std::string_view::npos) {
+        std::string_view rest = text.substr(comma + 1);
+        for (bool first = true;; first = false) {
+            const size_t next = rest.find(',');
+            if (!first) params += ',';
+            params += ReceivedPlainName(rest.substr(0, next));
+            if (next == std::string_view::npos) break;
+            rest = rest.substr(next + 1);
+        }
+    }
+    SetAni(name, params);
+}
+
+std::string TServerPlayer::AniText() const {
+    if (!Ani) return {};
+    std::string text = Ani->Name;
+    for (size_t i = 0; i < AniParamImages.size(); ++i) {
+        text += ',';
+        const bool number = i < AniParamNumbers.size() && AniParamNumbers[i] >= 0;
+        if (!number && AniParamImages[i]) text += BareFileName(AniParamImages[i]->ImageName());
+    }
+    return text;
+}
+
 void TServerPlayer::SetHorseImage(std::string_view text) {
     if (text.empty()) {
         Horse.reset();
@@ -286,16 +296,7 @@ std::string TPlayer::EncodeProp(int id) const {
         case PlayerPropBombPower: return FormatByteProp(10);
         case PlayerPropSword: return FormatSwordProp(GetSwordPower(), SwordImage ? SwordImage->ImageName() : "");
         case PlayerPropShield: return FormatShieldProp(GetShieldPower(), ShieldImage ? ShieldImage->ImageName() : "");
-        case PlayerPropAni: {
-            if (!Ani) return FormatTextProp("");
-            std::string text = Ani->Name;
-            for (size_t i = 0; i < AniParamImages.size(); ++i) {
-                text += ',';
-                const bool number = i < AniParamNumbers.size() && AniParamNumbers[i] >= 0;
-                if (!number && AniParamImages[i]) text += BareFileName(AniParamImages[i]->ImageName());
-            }
-            return FormatTextProp(text);
-        }
+        case PlayerPropAni: return FormatTextProp(AniText());
         case PlayerPropHead: return FormatHeadProp(HeadImage ? HeadImage->ImageName() : "");
         case PlayerPropChat: return FormatTextProp(ChatText, PropNicknameMax);
         case PlayerPropColors: return FormatColorsProp({Colors[0], Colors[1], Colors[2], Colors[3], Colors[4]});

@@ -205,6 +205,10 @@ public:
     // and the player is out of every list but OtherPlayers, whose owner frees it).
     void SetLevelByName(std::string_view text);
     void SetHorseImage(std::string_view text);
+    // The animation as the property streams carry it: the name, then "," and the bare file name of each
+    // parameter's image (numbers leave their place empty). Received names lose any path.
+    void SetAniText(std::string_view text);
+    std::string AniText() const;
     void SetAccount(std::string_view text);
     void CarryServerNPC(int npcId);
     void JoinOrLeaveLocalLevel(bool enters);

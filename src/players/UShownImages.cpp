@@ -70,14 +70,18 @@ void TDisplayedNPCImg::Draw(TLevelCanvas& canvas) {
                            ColorEffect, ZoomEffect, EffectVariant, Layer == 4);
 }
 
-std::string EncodeImagePart(const TDisplayedNPCImg& image) {
-    if (!image.HasPart()) return " ";
+std::string EncodePartRect(int x, int y, int width, int height) {
     auto pair = [](int v) {
         v = std::clamp(v, 0, MaxPartPosition);
         return std::string{static_cast<char>((v >> 7) + 32), static_cast<char>((v & 127) + 32)};
     };
-    return "!" + pair(image.PartX) + pair(image.PartY) +
-           std::string{ByteOf(std::min(image.PartWidth, MaxPartSize)), ByteOf(std::min(image.PartHeight, MaxPartSize))};
+    return pair(x) + pair(y) +
+           std::string{ByteOf(std::clamp(width, 0, MaxPartSize)), ByteOf(std::clamp(height, 0, MaxPartSize))};
+}
+
+std::string EncodeImagePart(const TDisplayedNPCImg& image) {
+    if (!image.HasPart()) return " ";
+    return "!" + EncodePartRect(image.PartX, image.PartY, image.PartWidth, image.PartHeight);
 }
 
 TTempWeaponImg ShownImageState(const TDisplayedNPCImg& image) {

@@ -47,6 +47,9 @@ inline constexpr int MaxPartPosition = 16000, MaxPartSize = 220;
 // The part rectangle of a shown image: "!" and x, y as two 7-bit bytes each, width and height one byte
 // each; a single blank without a part.
 std::string EncodeImagePart(const TDisplayedNPCImg& image);
+// The six bytes of a part rectangle: x and y as two 7-bit bytes each (0..16000), width and height one
+// byte each (0..220).
+std::string EncodePartRect(int x, int y, int width, int height);
 // The state of a shown image as it would be sent now.
 TTempWeaponImg ShownImageState(const TDisplayedNPCImg& image);
 // The groups that bring the receivers from `previous` to `current` (all of `current` whole when

@@ -326,10 +326,6 @@ const std::array<const char*, 20> ScriptErrorMessages{
     "Unknown function",
 };
 
-const std::array<const char*, 20> ColorNames{
-    "white", "yellow", "orange",    "pink",   "red",    "darkred",    "lightgreen", "green", "darkgreen",   "lightblue",
-    "blue",  "darkblue", "brown",   "cynober", "purple", "darkpurple", "lightgray",  "gray",  "black", "transparent"};
-
 const std::array<int, 25> ItemSpriteCodes{136, 137, 138, 67,  143, 139, 145, 351, 65,  350, 314, 315, 321,
                                           323, 322, 324, 325, 328, 329, 330, 331, 332, 333, 334, 349};
 

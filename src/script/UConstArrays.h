@@ -75,8 +75,6 @@ enum TScriptError {
 };
 extern const std::array<const char*, 20> ScriptErrorMessages;
 
-// Colour number = index.
-extern const std::array<const char*, 20> ColorNames;
 // Sprite code an item of each kind carries on the ground (item names are the level model's ItemNames).
 extern const std::array<int, 25> ItemSpriteCodes;
 extern const std::array<const char*, 10> BaddyNames;

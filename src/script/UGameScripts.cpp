@@ -55,5 +55,9 @@ std::unique_ptr<TLevelNPC> TGameScripts::MakeServerWeaponNPC(std::string_view) {
 }
 
 void TGameScripts::SendChangedNPCProps() {
-    // Nothing yet: the NPCs' property stream comes with scripted NPCs.
+    // The server NPCs of the player's level send what their scripts changed.
+    if (!LocalPlayer || !LocalPlayer->Level) return;
+    for (const auto& npc : LocalPlayer->Level->NPCs)
+        if (auto* scripted = dynamic_cast<TEditorNPC*>(npc.get()); scripted && scripted->PlayerId > 0)
+            scripted->SendChangedNPCProps();
 }

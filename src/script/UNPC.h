@@ -227,6 +227,17 @@ bool ScriptMayOpenFile(std::string_view name);
 
 // ---- the scripted NPC ----
 
+// The NPC property stream: ids 0..35, each sent as id + 32.
+enum TNPCPropId : int {
+    NPCPropImage = 0, NPCPropScript = 1, NPCPropX = 2, NPCPropY = 3, NPCPropHearts = 4, NPCPropRupees = 5,
+    NPCPropDarts = 6, NPCPropBombs = 7, NPCPropGlovePower = 8, NPCPropBombPower = 9, NPCPropSword = 10,
+    NPCPropShield = 11, NPCPropAnimation = 12, NPCPropVisibility = 13, NPCPropBlocking = 14, NPCPropChat = 15,
+    NPCPropHurtDir = 16, NPCPropId = 17, NPCPropSprite = 18, NPCPropColors = 19, NPCPropNickname = 20,
+    NPCPropHorse = 21, NPCPropHead = 22, NPCPropSave0 = 23, NPCPropSave9 = 32, NPCPropAP = 33,
+    NPCPropImagePart = 34, NPCPropBody = 35,
+};
+inline constexpr int NPCPropCount = 36;
+
 class TEditorNPC : public TServerPlayer, public TLevelNPC {
 public:
     explicit TEditorNPC(int id = -1);
@@ -297,6 +308,19 @@ public:
     std::string DebuggerName() const;
     // The centre used by commands: the middle of its picture, or (x, y) without one.
     void Centre(double& cx, double& cy) const;
+
+    // ---- the property stream between the client and the server ----
+    // The value bytes of one property (0..35; nothing for any other id). Encoding x, y and the chat
+    // text clamps or cuts the NPC's own fields, so that the NPC holds what was sent.
+    std::string GetNPCProp(int id);
+    // The 36 entries, id byte and value each, in id order.
+    std::vector<std::string> GetAllNPCProps();
+    // Applies entries up to the first id outside 0..35 or the first value cut short. A server NPC's
+    // last-sent list takes each received value, so it is not sent back.
+    void SetNPCProps(std::string_view stream);
+    // A server NPC sends what changed since the last call; the first call only records the state.
+    // Nothing in relay mode, nothing for NPCs without a server id.
+    void SendChangedNPCProps();
 
     // ---- runs ----
     void RunEvent(const std::string& event, TPlayer* player);

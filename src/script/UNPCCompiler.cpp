@@ -653,7 +653,7 @@ void TEditorNPC::CompileCommand(int row, std::string_view statement, int pos, st
             };
             switch (letter) {
             case 'B': lookup(IndexOfName(BaddyNames, arg), ErrUnknownBaddy); break;
-            case 'C': lookup(ColorIndex(std::string(arg)), ErrUnknownColor); break;
+            case 'C': lookup(ColorIndex(arg), ErrUnknownColor); break;
             case 'I': lookup(ItemIndexOf(arg), ErrUnknownItem); break;
             case 'L': lookup(IndexOfName(CarryNames, arg), ErrUnknownObject); break;
             case 'O': lookup(ScriptWorld().EditorObjectIndex(arg), ErrUnknownObject); break;

@@ -7,6 +7,7 @@
 #include "UAdventureLevel.h"
 #include "UAdventureClient.h"
 #include "UNPC.h"
+#include "UOnlinePlayers.h"
 #include "UPlayer.h"
 #include "UScriptWorld.h"
 
@@ -163,6 +164,8 @@ std::unique_ptr<TLevelNPC> DetachNPC(TPlayer& player, TEditorNPC* npc) {
     if (npc->Level) owned = TakeFrom(npc->Level->NPCs, npc);
     if (!owned && player.Level) owned = TakeFrom(player.Level->NPCs, npc);
     if (!owned) owned = TakeFrom(player.HUDItems, npc);
+    // Online it may rest in another loaded level or outside every level.
+    if (!owned) owned = TakeNPC(npc);
     player.FollowingNPCs.erase(std::remove(player.FollowingNPCs.begin(), player.FollowingNPCs.end(), npc),
                                player.FollowingNPCs.end());
     if (player.CarriedNPC == npc) {
@@ -176,6 +179,8 @@ std::unique_ptr<TLevelNPC> DetachNPC(TPlayer& player, TEditorNPC* npc) {
         DebuggerPaused = false;
     }
     npc->Level = nullptr;
+    // The online holders let go too: the server's NPC list and the players that carry it.
+    ForgetNPC(static_cast<const TLevelNPC*>(npc));
     return owned;
 }
 

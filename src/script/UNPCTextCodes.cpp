@@ -6,6 +6,7 @@
 #include "UHelpers.h"
 #include "UNPC.h"
 #include "UPlayer.h"
+#include "UPlayerProps.h"
 #include "UScriptWorld.h"
 #include "USignCodec.h"
 #include "UText.h"
@@ -34,7 +35,7 @@ std::string TEditorNPC::CodeForPlayer(char code, TServerPlayer* p, int colorSlot
     case '8': return ImageFileName(p->BodyImage.get());
     case 'C': {
         const int color = colorSlot >= 0 && colorSlot < int(p->Colors.size()) ? p->Colors[size_t(colorSlot)] : -1;
-        return color >= 0 && color < int(ColorNames.size()) ? ColorNames[size_t(color)] : "";
+        return color >= 0 && color < int(PlayerColorNames.size()) ? PlayerColorNames[size_t(color)] : "";
     }
     case 'a': return p->Account;
     case 'c': return p->ChatText;

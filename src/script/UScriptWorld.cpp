@@ -14,6 +14,7 @@
 #include "UNPC.h"
 #include "UOnlinePlayers.h"
 #include "UPlayer.h"
+#include "UWeapons.h"
 
 namespace {
 
@@ -194,9 +195,20 @@ public:
     void AddHorse(const std::string&, int, double, double) override {}
     void TakeHorse(int, TEditorNPC*) override {}
     void PutEditorObject(int, int, int) override {}
-    // Online requests come with the client's message builders.
-    void SendNPCDel(TEditorNPC*) override {}
-    void SendPutNPC(const std::string&, const std::string&, double, double) override {}
+    // A weapon's NPC is deleted by the weapon's name; any other NPC the server knows by its id.
+    void SendNPCDel(TEditorNPC* npc) override {
+        TAdventureClient* client = CurrentClient();
+        if (!client || !npc) return;
+        if (LocalPlayer)
+            if (const TAdventureWeapon* weapon = FindWeaponOfNPC(*LocalPlayer, npc)) {
+                client->SendWeaponDel(weapon->Name);
+                return;
+            }
+        if (npc->PlayerId > 0) client->SendNPCDel(npc->PlayerId);
+    }
+    void SendPutNPC(const std::string& image, const std::string& script, double x, double y) override {
+        if (TAdventureClient* client = CurrentClient()) client->SendPutNPC(image, script, x, y);
+    }
     // The tint, the tileset palette, the letters and the maps belong to the main window's pictures.
     void SetScreenTint(double, double, double, double) override {}
     void SetBackPalette(const std::string&) override {}

@@ -54,7 +54,6 @@ as its first line on stdout. Then one JSON command per line on stdin, one JSON r
 Every wait has a time-out; the process ends by itself after ten minutes, or when its stdin closes.
 """
 import argparse
-import json
 import os
 import select
 import socket
@@ -64,15 +63,10 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import prop_codec  # noqa: E402
-from peer_server import Peer  # noqa: E402  (packet framing and descrambling)
+from peer_server import Peer, reply, serve_commands  # noqa: E402  (framing, descrambling, command loop)
 
 LIFETIME = 600.0
 RAW_LENGTH = 100
-
-
-def reply(obj):
-    sys.stdout.write(json.dumps(obj) + "\n")
-    sys.stdout.flush()
 
 
 def by(v):
@@ -323,60 +317,48 @@ def main():
     server = GameServer(args.seed, args.multiplier)
     reply({"port": server.port, "udp": server.udp.getsockname()[1],
            "stranger": server.stranger.getsockname()[1]})
-    end = time.monotonic() + LIFETIME
-    while time.monotonic() < end:
-        ready, _, _ = select.select([sys.stdin], [], [], 1.0)
-        if not ready:
-            continue
-        text = sys.stdin.readline()
-        if not text:
-            break
-        try:
-            cmd = json.loads(text)
-            name = cmd.get("cmd")
-            timeout = float(cmd.get("timeout", 10))
-            if name == "accept":
-                reply(server.accept_login(timeout))
-            elif name == "send":
-                reply(server.send_messages(cmd["messages"]))
-            elif name == "read":
-                lines = server.next_lines(int(cmd["count"]), timeout)
-                reply({"ok": len(lines) == int(cmd["count"]), "lines": lines,
-                       "ids": [bytes.fromhex(h)[0] - 32 for h in lines if h]})
-            elif name == "expect":
-                reply(server.expect(cmd["lines"], timeout))
-            elif name == "drain":
-                lines = server.drain(timeout)
-                reply({"ok": True, "lines": lines, "ids": [bytes.fromhex(h)[0] - 32 for h in lines if h]})
-            elif name == "set_client_udp":
-                server.client_udp = int(cmd["port"])
-                reply({"ok": True})
-            elif name == "udp_send":
-                sock = server.udp if cmd.get("from", "peer") == "peer" else server.stranger
-                sock.sendto(bytes.fromhex(cmd["hex"]), ("127.0.0.1", server.client_udp))
-                reply({"ok": True})
-            elif name == "udp_line":
-                data = server.datagrams.encode(int(cmd["sender"]), int(cmd["receiver"]),
-                                               bytes.fromhex(cmd["line"]))
-                server.udp.sendto(data, ("127.0.0.1", server.client_udp))
-                reply({"ok": True, "hex": data.hex()})
-            elif name == "udp_read":
-                reply(server.udp_read(timeout, int(cmd["sender"]), int(cmd["receiver"])))
-            elif name == "encode":
-                reply({"ok": True, "hex": [prop_codec.encode_stream(cmd["stream"], s).hex()
-                                           for s in cmd["sets"]]})
-            elif name == "decode":
-                reply({"ok": True, "sets": [prop_codec.decode_stream(cmd["stream"], bytes.fromhex(h))
-                                            for h in cmd["hex"]]})
-            elif name == "close":
-                reply(server.close())
-            elif name == "quit":
-                reply({"ok": True})
-                break
-            else:
-                reply({"ok": False, "error": "unknown command"})
-        except Exception as exc:  # the test sees the failure instead of waiting for a reply
-            reply({"ok": False, "error": repr(exc)})
+
+    def handle(cmd):
+        name = cmd.get("cmd")
+        timeout = float(cmd.get("timeout", 10))
+        if name == "accept":
+            return server.accept_login(timeout)
+        if name == "send":
+            return server.send_messages(cmd["messages"])
+        if name == "read":
+            lines = server.next_lines(int(cmd["count"]), timeout)
+            return {"ok": len(lines) == int(cmd["count"]), "lines": lines,
+                    "ids": [bytes.fromhex(h)[0] - 32 for h in lines if h]}
+        if name == "expect":
+            return server.expect(cmd["lines"], timeout)
+        if name == "drain":
+            lines = server.drain(timeout)
+            return {"ok": True, "lines": lines, "ids": [bytes.fromhex(h)[0] - 32 for h in lines if h]}
+        if name == "set_client_udp":
+            server.client_udp = int(cmd["port"])
+            return {"ok": True}
+        if name == "udp_send":
+            sock = server.udp if cmd.get("from", "peer") == "peer" else server.stranger
+            sock.sendto(bytes.fromhex(cmd["hex"]), ("127.0.0.1", server.client_udp))
+            return {"ok": True}
+        if name == "udp_line":
+            data = server.datagrams.encode(int(cmd["sender"]), int(cmd["receiver"]),
+                                           bytes.fromhex(cmd["line"]))
+            server.udp.sendto(data, ("127.0.0.1", server.client_udp))
+            return {"ok": True, "hex": data.hex()}
+        if name == "udp_read":
+            return server.udp_read(timeout, int(cmd["sender"]), int(cmd["receiver"]))
+        if name == "encode":
+            return {"ok": True, "hex": [prop_codec.encode_stream(cmd["stream"], s).hex()
+                                        for s in cmd["sets"]]}
+        if name == "decode":
+            return {"ok": True, "sets": [prop_codec.decode_stream(cmd["stream"], bytes.fromhex(h))
+                                         for h in cmd["hex"]]}
+        if name == "close":
+            return server.close()
+        return None
+
+    serve_commands(handle, LIFETIME)
     server.close()
     server.listener.close()
 

@@ -21,22 +21,13 @@ Every wait has a time-out, and the process ends by itself after five minutes or 
 import argparse
 import json
 import os
-import select
 import socket
 import sys
 import threading
-import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from peer_server import Peer  # noqa: E402  (the shared packet framing)
-
-LIFETIME = 300.0
-
-
-def reply(obj):
-    sys.stdout.write(json.dumps(obj) + "\n")
-    sys.stdout.flush()
+from peer_server import Peer, reply, serve_commands  # noqa: E402  (the shared framing and command loop)
 
 
 def entry_bytes(fields):
@@ -132,28 +123,16 @@ def main():
     server = ListServer(args.mode, json.loads(args.entries))
     reply({"port": server.listener.getsockname()[1]})
     threading.Thread(target=server.accept_loop, args=(args.forever,), daemon=True).start()
-    end = time.monotonic() + LIFETIME
-    while time.monotonic() < end:
-        ready, _, _ = select.select([sys.stdin], [], [], 1.0)
-        if not ready:
-            continue
-        text = sys.stdin.readline()
-        if not text:
-            break
-        try:
-            cmd = json.loads(text)
-            if cmd.get("cmd") == "report":
-                with server.lock:
-                    reqs = list(server.requests)
-                reply({"ok": True, "requests": reqs,
-                       "newmain": bool(reqs) and all(r == b" newmain\n".hex() for r in reqs)})
-            elif cmd.get("cmd") == "quit":
-                reply({"ok": True})
-                break
-            else:
-                reply({"ok": False, "error": "unknown command"})
-        except Exception as exc:
-            reply({"ok": False, "error": repr(exc)})
+
+    def handle(cmd):
+        if cmd.get("cmd") != "report":
+            return None
+        with server.lock:
+            reqs = list(server.requests)
+        return {"ok": True, "requests": reqs,
+                "newmain": bool(reqs) and all(r == b" newmain\n".hex() for r in reqs)}
+
+    serve_commands(handle)
     server.listener.close()
 
 

@@ -4,7 +4,7 @@
 It runs game_server.py and plays one short session against a client that logs in: the player's own
 properties, flags, a level composed from a few tiles (a warp, the raw board, links, a sign, a chest and
 its time stamp), six other players (one of them "Walker", who walks three steps with a chat text), a
-to-all text, a board change, and at last the text "bye" before the server closes the connection.
+to-all text, a board change, two NPCs made from their properties, and at last the text "bye" before the server closes the connection.
 
 Usage: online_scene.py STATE_FOLDER
 It writes STATE_FOLDER/port (the game server's port) and, after each stage, STATE_FOLDER/stage-N; it
@@ -115,6 +115,15 @@ def main():
     # A board change: a 3 x 2 block of stones beside the path.
     server.send({"msg": "board_modify", "x": 30, "y": 24, "w": 3, "h": 2, "tiles": [STONE] * 6})
     stage(folder, 6)
+    # NPCs shown from their properties alone: a notice board with a chat text, and a character with
+    # its name, head, colours and direction, whose script the server sends after it.
+    server.send({"msg": "npc", "id": 1000, "props": [[0, "noticeboard.png"], [2, 26], [3, 24],
+                                                     [15, "Market on the square today"]]},
+                {"msg": "npc", "id": 1001, "props": [[0, "#c#"], [2, 22], [3, 25], [20, "Hedda"],
+                                                     [22, "head4.gif"], [19, [3, 5, 12, 4, 18]],
+                                                     [18, {"dir": 2, "frame": 0}]]},
+                {"msg": "npc_script", "id": 1001, "script": "if (playerenters) {message Fresh bread!;}"})
+    stage(folder, 8)
     server.send({"msg": "disconnect_message", "text": "bye"})
     time.sleep(0.5)
     server.command({"cmd": "close"})

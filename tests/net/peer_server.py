@@ -38,6 +38,29 @@ def reply(obj):
     sys.stdout.flush()
 
 
+def serve_commands(handle, lifetime=LIFETIME):
+    """Answers the test's commands (one JSON object a line on stdin, one reply a line on stdout) until
+    "quit", the end of stdin or the lifetime. handle(cmd) gives the reply, or None for an unknown command.
+    A failing command is answered with its error, so the test never waits for a reply that cannot come."""
+    end = time.monotonic() + lifetime
+    while time.monotonic() < end:
+        ready, _, _ = select.select([sys.stdin], [], [], 1.0)
+        if not ready:
+            continue
+        text = sys.stdin.readline()
+        if not text:
+            break
+        try:
+            cmd = json.loads(text)
+            if cmd.get("cmd") == "quit":
+                reply({"ok": True})
+                break
+            answer = handle(cmd)
+            reply(answer if answer is not None else {"ok": False, "error": "unknown command"})
+        except Exception as exc:
+            reply({"ok": False, "error": repr(exc)})
+
+
 class Peer:
     def __init__(self, seed, multiplier):
         self.seed = seed & 0xFFFFFFFF
@@ -172,35 +195,23 @@ def main():
     args = parser.parse_args()
     peer = Peer(args.seed, args.multiplier)
     reply({"port": peer.port})
-    end = time.monotonic() + LIFETIME
-    while time.monotonic() < end:
-        ready, _, _ = select.select([sys.stdin], [], [], 1.0)
-        if not ready:
-            continue
-        text = sys.stdin.readline()
-        if not text:
-            break
-        try:
-            cmd = json.loads(text)
-            name = cmd.get("cmd")
-            if name == "accept":
-                reply(peer.accept(float(cmd.get("timeout", 20))))
-            elif name == "build":
-                reply({"ok": True, "hex": peer.build(cmd["packets"]).hex()})
-            elif name == "send":
-                reply(peer.send(bytes.fromhex(cmd["hex"])))
-            elif name == "read_lines":
-                reply(peer.read_lines(int(cmd["count"]), bool(cmd.get("scrambled", True)),
-                                      float(cmd.get("timeout", 20))))
-            elif name == "close":
-                reply(peer.close())
-            elif name == "quit":
-                reply({"ok": True})
-                break
-            else:
-                reply({"ok": False, "error": "unknown command"})
-        except Exception as exc:  # the test sees the failure instead of waiting for a reply
-            reply({"ok": False, "error": repr(exc)})
+
+    def handle(cmd):
+        name = cmd.get("cmd")
+        if name == "accept":
+            return peer.accept(float(cmd.get("timeout", 20)))
+        if name == "build":
+            return {"ok": True, "hex": peer.build(cmd["packets"]).hex()}
+        if name == "send":
+            return peer.send(bytes.fromhex(cmd["hex"]))
+        if name == "read_lines":
+            return peer.read_lines(int(cmd["count"]), bool(cmd.get("scrambled", True)),
+                                   float(cmd.get("timeout", 20)))
+        if name == "close":
+            return peer.close()
+        return None
+
+    serve_commands(handle)
     peer.close()
     peer.listener.close()
 

@@ -24,25 +24,20 @@ Every wait has a time-out; the process ends by itself after five minutes or when
 """
 import argparse
 import http.server
-import json
-import select
+import os
 import socket
 import socketserver
 import sys
 import threading
-import time
 
-LIFETIME = 300.0
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from peer_server import reply, serve_commands  # noqa: E402  (the shared command loop)
+
 PNG = b""
 LOCK = threading.Lock()
 PATHS = []
 RAW = []
 RELEASED = threading.Event()
-
-
-def reply(obj):
-    sys.stdout.write(json.dumps(obj) + "\n")
-    sys.stdout.flush()
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -154,30 +149,18 @@ def main():
     raw.listen(16)
     threading.Thread(target=raw_loop, args=(raw,), daemon=True).start()
     reply({"port": httpd.server_address[1], "raw": raw.getsockname()[1]})
-    end = time.monotonic() + LIFETIME
-    while time.monotonic() < end:
-        ready, _, _ = select.select([sys.stdin], [], [], 1.0)
-        if not ready:
-            continue
-        text = sys.stdin.readline()
-        if not text:
-            break
-        try:
-            cmd = json.loads(text)
-            name = cmd.get("cmd")
-            if name == "requests":
-                with LOCK:
-                    reply({"ok": True, "raw": list(RAW), "paths": list(PATHS)})
-            elif name == "release":
-                RELEASED.set()
-                reply({"ok": True})
-            elif name == "quit":
-                reply({"ok": True})
-                break
-            else:
-                reply({"ok": False, "error": "unknown command"})
-        except Exception as exc:
-            reply({"ok": False, "error": repr(exc)})
+
+    def handle(cmd):
+        name = cmd.get("cmd")
+        if name == "requests":
+            with LOCK:
+                return {"ok": True, "raw": list(RAW), "paths": list(PATHS)}
+        if name == "release":
+            RELEASED.set()
+            return {"ok": True}
+        return None
+
+    serve_commands(handle)
     RELEASED.set()
     httpd.shutdown()
     raw.close()

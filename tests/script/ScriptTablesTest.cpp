@@ -56,6 +56,5 @@ TEST(ScriptTables, RowsAndRanges) {
     EXPECT_EQ(SaysNumberStops.size(), 9u);
     EXPECT_EQ(std::string_view(ScriptErrorMessages[ErrWrongValue]), "Wrong value");
     EXPECT_EQ(RestrictedRunCodes.back(), 206);
-    EXPECT_EQ(std::string_view(ColorNames[13]), "cynober");
     EXPECT_EQ(CarrySprites[10], -1);
 }

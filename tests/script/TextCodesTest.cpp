@@ -83,9 +83,3 @@ TEST_F(TextCodes, LinksAndSignsOfTheLocalPlayer) {
     EXPECT_EQ(scripts.ReplaceCodesForPlayer("a#bb", false), "ab");
     SetLocalPlayer(nullptr);
 }
-
-TEST_F(TextCodes, ColorIndex) {
-    EXPECT_EQ(ColorIndex(" blue "), 10);
-    EXPECT_EQ(ColorIndex("Blue"), -1);
-    EXPECT_EQ(ColorIndex("transparent"), 19);
-}

@@ -1,6 +1,7 @@
 #include "UCharacterScript.h"
 
 #include "UConstArrays.h"
+#include "UPlayerProps.h"
 #include "UText.h"
 
 namespace {
@@ -282,7 +283,7 @@ const char* const H7 =
 const std::string Sep = "\xA7";
 
 std::string ColorName(int color) {
-    return color >= 0 && color < static_cast<int>(ColorNames.size()) ? ColorNames[size_t(color)] : ColorNames[0];
+    return color >= 0 && color < static_cast<int>(PlayerColorNames.size()) ? PlayerColorNames[size_t(color)] : PlayerColorNames[0];
 }
 }  // namespace
 

@@ -17,13 +17,14 @@
 #include "UPlayer.h"
 #include "UPlayerRender.h"
 #include "UPngWriter.h"
+#include "UPlayerProps.h"
 #include "UText.h"
 
 namespace {
 const std::string Sep = "\xA7";
 
 std::string ColorName(int color) {
-    return color >= 0 && color < static_cast<int>(ColorNames.size()) ? ColorNames[size_t(color)] : ColorNames[0];
+    return color >= 0 && color < static_cast<int>(PlayerColorNames.size()) ? PlayerColorNames[size_t(color)] : PlayerColorNames[0];
 }
 
 std::string PartLine(const std::string& image, int x, int y, int width, int height) {

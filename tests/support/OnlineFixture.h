@@ -1,6 +1,7 @@
-// The small online game the fuzz targets of server lines and peer lines run on: a local player on a
-// level that the server is describing, two other players (one on the level), a connection that only
-// records what it would send, and the real dispatcher behind it. Every input starts from the same state.
+// The small online game that the fuzz targets of server lines, peer lines and property streams and the
+// NPC message tests run on: a local player on a level that the server is describing, two other players
+// (one on the level), a connection that only records what it would send, and the real dispatcher behind
+// it. Every input starts from the same state.
 #pragma once
 #include <cstdlib>
 #include <filesystem>

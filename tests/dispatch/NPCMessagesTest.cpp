@@ -1,0 +1,240 @@
+// The NPCs a server describes: made from their properties, moved, touched, scripted and deleted; the
+// limits on what a server may make the client keep; and what a script on a server NPC sends back.
+#include <gtest/gtest.h>
+
+#include "OnlineFixture.h"
+#include "RecordingFakes.h"
+#include "UAdventureLevel.h"
+#include "UGameFiles.h"
+#include "UGameScripts.h"
+#include "UGlobals.h"
+#include "UNPC.h"
+#include "UNPCRuntime.h"
+#include "UOnlinePlayers.h"
+#include "UPlayer.h"
+#include "UPlayerProps.h"
+#include "UServerMessages.h"
+#include "UWire.h"
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> values) {
+    std::string out;
+    for (int v : values) out += static_cast<char>(v);
+    return out;
+}
+
+std::string Entry(int id, std::string_view value) { return static_cast<char>(id + 32) + std::string(value); }
+std::string At(double x, double y) { return Entry(NPCPropX, Bytes({32 + int(x * 2)})) + Entry(NPCPropY, Bytes({32 + int(y * 2)})); }
+
+// The small online game of the fuzz targets (a local player on "here.orlum", the level the server is
+// describing; player 7 on it, 8 elsewhere; the real dispatcher behind a recording connection), with the
+// player standing at (30, 30).
+class NPCMessages : public ::testing::Test {
+protected:
+    TOnlineFixture Online;
+    TRecordingClient* Client = Online.Client.get();
+    TPlayer* Me = Online.Me.get();
+    TAdventureLevel* Here = Me->Level;
+
+    void SetUp() override {
+        Me->X = 30;
+        Me->Y = 30;
+    }
+    void Send(int id, std::string_view payload = {}) {
+        Online.Game.ServerLine(*Client, static_cast<char>(id + 32) + std::string(payload));
+    }
+    void NPCProps(int id, std::string_view props) { Send(SvNPCProps, EncodeInt3(id) + std::string(props)); }
+    static TEditorNPC* Server(int id) { return dynamic_cast<TEditorNPC*>(FindServerNPC(id)); }
+    static bool Holds(const TAdventureLevel* level, const TEditorNPC* npc) {
+        for (const auto& e : level->NPCs)
+            if (e.get() == static_cast<const TLevelNPC*>(npc)) return true;
+        return false;
+    }
+    static bool Pending(const TEditorNPC* npc, const std::string& event) {
+        return std::find(npc->PendingEvents.begin(), npc->PendingEvents.end(), event) != npc->PendingEvents.end();
+    }
+};
+
+TEST_F(NPCMessages, ServerNPCsAreMadeFromTheirProperties) {
+    NPCProps(1000, At(10, 12) + Entry(NPCPropChat, Bytes({34}) + "hi"));
+    TEditorNPC* npc = Server(1000);
+    ASSERT_NE(npc, nullptr);
+    EXPECT_EQ(npc->X, 10);
+    EXPECT_EQ(npc->Y, 12);
+    EXPECT_EQ(npc->ChatText, "hi");
+    EXPECT_TRUE(Holds(Here, npc));
+    EXPECT_EQ(npc->Level, Here);
+    EXPECT_TRUE(Pending(npc, "playerenters"));
+    // Its properties count as sent already.
+    ASSERT_NE(npc->LastSentProps, nullptr);
+    TGameScripts().SendChangedNPCProps();
+    EXPECT_TRUE(Client->LinesOf(3).empty());
+
+    // A smaller id is an NPC of the level being described, not a global one.
+    NPCProps(5, At(3, 4));
+    EXPECT_EQ(FindServerNPC(5), nullptr);
+    ASSERT_EQ(Here->NPCs.size(), 2u);
+    EXPECT_EQ(NPCPlayer(Here->NPCs[1].get())->PlayerId, 5);
+    NPCProps(5, At(6, 4));
+    EXPECT_EQ(Here->NPCs.size(), 2u);
+    EXPECT_EQ(Here->NPCs[1]->Record().X, 6);
+
+    // Ids below 1 are ignored; so are level NPCs while no level is being described.
+    NPCProps(0, At(1, 1));
+    Me->ReceivingLevel = nullptr;
+    NPCProps(6, At(1, 1));
+    EXPECT_EQ(Here->NPCs.size(), 2u);
+    // A global NPC without a level being described rests outside every level.
+    NPCProps(1001, At(1, 1));
+    ASSERT_NE(Server(1001), nullptr);
+    EXPECT_EQ(Server(1001)->Level, nullptr);
+}
+
+TEST_F(NPCMessages, AtMostTenThousandServerNPCs) {
+    TServerPlayer stand(999999);
+    ServerNPCs.assign(MaxServerNPCs, &stand);
+    NPCProps(1000, At(1, 1));
+    EXPECT_EQ(FindServerNPC(1000), nullptr);
+    EXPECT_EQ(ServerNPCs.size(), MaxServerNPCs);
+    EXPECT_TRUE(Here->NPCs.empty());
+    ServerNPCs.pop_back();
+    NPCProps(1000, At(1, 1));
+    EXPECT_NE(Server(1000), nullptr);
+    ServerNPCs.clear();
+}
+
+TEST_F(NPCMessages, KnownNPCsMoveTouchAndLand) {
+    NPCProps(1000, At(10, 10) + Entry(NPCPropImage, Bytes({36}) + "tree"));
+    TEditorNPC* npc = Server(1000);
+    ASSERT_NE(npc, nullptr);
+    EXPECT_EQ(npc->GetImageName(), "tree.gif");
+
+    // Another level being described takes it there; the current level takes it back with "playerenters".
+    OnlineLevels.push_back(std::make_shared<TAdventureLevel>("next.orlum"));
+    TAdventureLevel* next = OnlineLevels.back().get();
+    Me->ReceivingLevel = next;
+    NPCProps(1000, At(5, 5));
+    EXPECT_TRUE(Holds(next, npc));
+    EXPECT_FALSE(Holds(Here, npc));
+    Me->ReceivingLevel = Here;
+    npc->PendingEvents.clear();
+    NPCProps(1000, At(6, 6));
+    EXPECT_TRUE(Holds(Here, npc));
+    EXPECT_FALSE(Holds(next, npc));
+    EXPECT_TRUE(Pending(npc, "playerenters"));
+
+    // Another player that carried it lets go.
+    TServerPlayer* other = FindOtherPlayer(7);
+    ASSERT_NE(other, nullptr);
+    other->CarriedNPC = npc;
+    other->SetCarrySprite(261);
+    NPCProps(1000, At(7, 7));
+    EXPECT_EQ(other->CarriedNPC, nullptr);
+    EXPECT_EQ(other->GetCarrySprite(), -1);
+
+    // A server update ends a throw: the NPC lands in the level.
+    std::unique_ptr<TLevelNPC> owned = TakeNPC(npc);
+    ASSERT_NE(owned, nullptr);
+    auto carry = std::make_unique<TAdventureCarry>();
+    carry->NPC = std::move(owned);
+    Here->Carried.push_back(std::move(carry));
+    NPCProps(1000, At(8, 8));
+    EXPECT_TRUE(Here->Carried.empty());
+    EXPECT_TRUE(Holds(Here, npc));
+    EXPECT_EQ(npc->X, 8);
+}
+
+TEST_F(NPCMessages, TouchWhenAServerNPCMovesUnderThePlayer) {
+    NPCProps(1000, At(10, 10));
+    TEditorNPC* npc = Server(1000);
+    ASSERT_NE(npc, nullptr);
+    npc->SetShownAsCharacter(true);  // a character covers its 48-pixel box
+    npc->PendingEvents.clear();
+    NPCProps(1000, At(30, 30));
+    EXPECT_TRUE(Pending(npc, "playertouchsme"));
+    npc->PendingEvents.clear();
+    NPCProps(1000, Entry(NPCPropChat, Bytes({33}) + "a"));  // not moved: no touch
+    EXPECT_FALSE(Pending(npc, "playertouchsme"));
+}
+
+TEST_F(NPCMessages, NamesFromTheServer) {
+    NPCProps(1000, Entry(NPCPropImage, Bytes({32 + 24}) + "http://127.0.0.1:9/x.png") +
+                       Entry(NPCPropHead, Bytes({132 + 11}) + "../../x.gif") +
+                       Entry(NPCPropBody, Bytes({32 + 9}) + "/etc/body"));
+    TEditorNPC* npc = Server(1000);
+    ASSERT_NE(npc, nullptr);
+    EXPECT_EQ(npc->GetImageName(), "http://127.0.0.1:9/x.png");
+    EXPECT_EQ(npc->HeadImage->ImageName(), "x.gif");
+    EXPECT_EQ(npc->BodyImage->ImageName(), "body.gif");
+    // The address went to the image downloads only, never to the file requests.
+    const auto& files = Fakes().ServerFiles;
+    EXPECT_NE(std::find(files.Downloads.begin(), files.Downloads.end(), "http://127.0.0.1:9/x.png"), files.Downloads.end());
+    for (const std::string& name : files.Missing) EXPECT_EQ(name.find("http"), std::string::npos) << name;
+}
+
+TEST_F(NPCMessages, ScriptsAndDeletions) {
+    // A script for an unknown NPC changes nothing.
+    Send(SvNPCScript, EncodeInt3(1000) + "x = 1;");
+    EXPECT_EQ(FindServerNPC(1000), nullptr);
+
+    NPCProps(1000, At(10, 10));
+    NPCProps(1001, At(11, 10));
+    TEditorNPC* npc = Server(1000);
+    npc->PendingEvents.clear();
+    Send(SvNPCScript, EncodeInt3(1000) + "if (playerenters) {x = 20;}");
+    EXPECT_EQ(npc->Script, "if (playerenters) {x = 20;}");
+    EXPECT_TRUE(Pending(npc, "playerenters"));
+
+    // Deleted, it leaves every list, the debugger's hold included, and is freed.
+    DebuggerNPC = npc;
+    Me->FollowingNPCs.push_back(npc);
+    Send(SvNPCDel, EncodeInt3(1000));
+    EXPECT_EQ(FindServerNPC(1000), nullptr);
+    EXPECT_EQ(DebuggerNPC, nullptr);
+    EXPECT_TRUE(Me->FollowingNPCs.empty());
+    EXPECT_EQ(Here->NPCs.size(), 1u);
+
+    // Out of every level, it stays known and its script starts afresh.
+    TEditorNPC* other = Server(1001);
+    other->RunScript(Me);
+    Send(SvNPCRemoveFromLevels, EncodeInt3(1001));
+    EXPECT_EQ(Server(1001), other);
+    EXPECT_TRUE(Here->NPCs.empty());
+    EXPECT_EQ(other->Level, nullptr);
+    EXPECT_EQ(other->Commands, nullptr);
+
+    // In a named level; then every level NPC below 1000.
+    NPCProps(1002, At(1, 1));
+    NPCProps(7, At(2, 2));
+    NPCProps(8, At(3, 3));
+    Send(SvNPCDelInLevel, Bytes({32 + 10}) + "here.orlum" + EncodeInt3(1002));
+    EXPECT_EQ(FindServerNPC(1002), nullptr);
+    EXPECT_EQ(Here->NPCs.size(), 2u);
+    Send(SvClearLevelNPCs);
+    EXPECT_TRUE(Here->NPCs.empty());
+}
+
+// The server's NPC runs its script in the client; the next property sync tells the server what the
+// script changed: the x it set, and that the NPC has had its "created" run.
+TEST_F(NPCMessages, AScriptOnAServerNPCSendsItsChanges) {
+    NPCProps(1000, At(30, 10));
+    Send(SvNPCScript, EncodeInt3(1000) + "if (playerenters) {x = 20;}");
+    RunLevelScripts(*Me, false, false);
+    TGameScripts().SendChangedNPCProps();
+    EXPECT_EQ(Client->LinesOf(3), std::vector<std::string>{Bytes({32, 39, 136}) + "\"H-1"});
+    TGameScripts().SendChangedNPCProps();
+    EXPECT_EQ(Client->LinesOf(3).size(), 1u);
+}
+
+// Scripts ask the server to make and delete NPCs online.
+TEST_F(NPCMessages, PutNPCAndDestroyGoToTheServer) {
+    NPCProps(1000, At(30, 10));
+    Send(SvNPCScript, EncodeInt3(1000) + "if (playerenters) {putnpc Tree.png,Sub/Guard.txt,10,12.5; destroy;}");
+    RunLevelScripts(*Me, false, false);
+    EXPECT_EQ(Client->LinesOf(21), std::vector<std::string>{Bytes({32 + 8}) + "tree.png" + Bytes({32 + 9}) + "guard.txt" +
+                                                            Bytes({52, 57})});
+    EXPECT_EQ(Client->LinesOf(22), std::vector<std::string>{Bytes({32, 39, 136})});
+}
+
+}  // namespace

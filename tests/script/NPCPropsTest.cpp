@@ -1,0 +1,325 @@
+// The NPC property stream: the exact bytes of each property in both directions, clamps of values that
+// would not fit their bytes, streams cut short, round trips, and when a server NPC sends its changes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <random>
+
+#include "FakeScriptWorld.h"
+#include "RecordingClient.h"
+#include "RecordingFakes.h"
+#include "UNPC.h"
+#include "UPlayerProps.h"
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> values) {
+    std::string out;
+    for (int v : values) out += static_cast<char>(v);
+    return out;
+}
+
+std::string Entry(int id, std::string_view value) { return static_cast<char>(id + 32) + std::string(value); }
+
+void Named(std::unique_ptr<TPlayerImage>& image, const std::string& name) {
+    if (!image) image = NewPlayerImage();
+    image->SetImage(name);
+}
+
+}  // namespace
+
+TEST(NPCProps, EncodedBytes) {
+    TFakeScriptWorld world;
+    TRecordingClient online;  // pictures not at hand are asked of the server, not searched for
+    struct Case {
+        const char* What;
+        int Id;
+        std::function<void(TEditorNPC&)> Set;
+        std::string Expected;
+        std::function<void(TEditorNPC&)> After;
+    };
+    const std::string sword2 = Bytes({63, 38}) + "sword2";
+    const Case cases[] = {
+        {"x 10.5", NPCPropX, [](TEditorNPC& n) { n.X = 10.5; }, Bytes({53}), nullptr},
+        {"y 3", NPCPropY, [](TEditorNPC& n) { n.Y = 3; }, Bytes({38}), nullptr},
+        {"x 70 moves the NPC to 63", NPCPropX, [](TEditorNPC& n) { n.X = 70; }, Bytes({158}),
+         [](TEditorNPC& n) { EXPECT_EQ(n.X, 63); }},
+        {"x not a number", NPCPropX, [](TEditorNPC& n) { n.X = std::nan(""); }, Bytes({32}),
+         [](TEditorNPC& n) { EXPECT_EQ(n.X, 0); }},
+        {"sword power 0", NPCPropSword, [](TEditorNPC& n) { n.SwordPower = 0; }, Bytes({32}), nullptr},
+        {"sword power 1 with sword2", NPCPropSword,
+         [](TEditorNPC& n) {
+             n.SwordPower = 1;
+             Named(n.SwordImage, "sword2.gif");
+         },
+         sword2, nullptr},
+        {"shield power beyond 3", NPCPropShield,
+         [](TEditorNPC& n) {
+             n.ShieldPower = 9;
+             Named(n.ShieldImage, "Pics/Big.GIF");
+         },
+         Bytes({45, 35}) + "big", nullptr},
+        {"no head", NPCPropHead, [](TEditorNPC& n) { n.HeadImage.reset(); }, Bytes({32}), nullptr},
+        {"empty head", NPCPropHead, [](TEditorNPC& n) { Named(n.HeadImage, ""); }, Bytes({132}), nullptr},
+        {"numbered head", NPCPropHead, [](TEditorNPC& n) { Named(n.HeadImage, "head12.gif"); }, Bytes({44}), nullptr},
+        {"named head", NPCPropHead, [](TEditorNPC& n) { Named(n.HeadImage, "myhead.png"); },
+         Bytes({142}) + "myhead.png", nullptr},
+        {"rupees beyond three groups", NPCPropRupees, [](TEditorNPC& n) { n.Rupees = 3000000; }, Bytes({159, 159, 159}),
+         nullptr},
+        {"darts beyond a byte", NPCPropDarts, [](TEditorNPC& n) { n.Darts = 500; }, Bytes({255}), nullptr},
+        {"push beyond -1..1", NPCPropHurtDir,
+         [](TEditorNPC& n) {
+             n.HurtDX = 5;
+             n.HurtDY = -0.5;
+         },
+         Bytes({96, 48}), nullptr},
+        {"save values clamped", NPCPropSave0 + 2, [](TEditorNPC& n) { n.SaveValues.SetItem(2, 300.7); }, Bytes({252}),
+         nullptr},
+        {"negative save value", NPCPropSave9, [](TEditorNPC& n) { n.SaveValues.SetItem(9, -3); }, Bytes({32}), nullptr},
+        {"part clamped", NPCPropImagePart,
+         [](TEditorNPC& n) {
+             n.PartX = 20000;
+             n.PartY = 5;
+             n.PartWidth = 300;
+             n.PartHeight = -4;
+         },
+         Bytes({157, 32, 32, 37, 252, 32}), nullptr},
+        {"id 1000", NPCPropId, [](TEditorNPC& n) { n.PlayerId = 1000; }, Bytes({32, 39, 136}), nullptr},
+        {"visibility by default", NPCPropVisibility, [](TEditorNPC&) {}, Bytes({33}), nullptr},
+        {"visibility bits", NPCPropVisibility,
+         [](TEditorNPC& n) {
+             n.Layer = 0;
+             n.ShowTimer = true;
+             n.CreatedDone = true;
+             n.SharedVisible = false;
+         },
+         Bytes({32 + 4 + 8 + 16}), nullptr},
+        {"blocking bits", NPCPropBlocking,
+         [](TEditorNPC& n) {
+             n.SharedDontBlock = true;
+             n.CanBePushedFlag = true;
+         },
+         Bytes({32 + 1 + 8}), nullptr},
+        {"chat cut to 200 in the NPC itself", NPCPropChat, [](TEditorNPC& n) { n.ChatText = std::string(250, 'a'); },
+         Bytes({232}) + std::string(200, 'a'), [](TEditorNPC& n) { EXPECT_EQ(n.ChatText.size(), 200u); }},
+        {"control bytes leave texts", NPCPropNickname, [](TEditorNPC& n) { n.Nickname = "a\nb\rc"; }, Bytes({35}) + "abc",
+         nullptr},
+        {"the client never sends a script", NPCPropScript, [](TEditorNPC& n) { n.Script = "x = 1;"; }, "  ", nullptr},
+        {"image without path and .gif", NPCPropImage, [](TEditorNPC& n) { n.ImageHolder->ImageName = "Dir/Tree.gif"; },
+         Bytes({36}) + "tree", nullptr},
+        {"an id beyond the stream", 36, [](TEditorNPC&) {}, "", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TEditorNPC npc(5);
+        c.Set(npc);
+        EXPECT_EQ(npc.GetNPCProp(c.Id), c.Expected);
+        if (c.After) c.After(npc);
+    }
+    TEditorNPC npc(5);
+    const std::vector<std::string> all = npc.GetAllNPCProps();
+    ASSERT_EQ(all.size(), 36u);
+    for (int id = 0; id < 36; ++id) EXPECT_EQ(all[size_t(id)], Entry(id, npc.GetNPCProp(id)));
+}
+
+TEST(NPCProps, ReceivedStreams) {
+    TFakeScriptWorld world;
+    TRecordingClient online;  // pictures not at hand are asked of the server, not searched for
+    Fakes().Windows.HeadVoices["head12.gif"] = 1;
+    struct Case {
+        const char* What;
+        std::string Stream;
+        std::function<void(TEditorNPC&)> Check;
+    };
+    const Case cases[] = {
+        {"sword byte 34", Entry(NPCPropSword, Bytes({34})),
+         [](TEditorNPC& n) {
+             EXPECT_EQ(n.SwordPower, 2);
+             EXPECT_EQ(n.SwordImage->ImageName(), "sword2.gif");
+         }},
+        {"sword with its name", Entry(NPCPropSword, Bytes({63, 38}) + "katana"),
+         [](TEditorNPC& n) {
+             EXPECT_EQ(n.SwordPower, 1);
+             EXPECT_EQ(n.SwordImage->ImageName(), "katana.gif");
+         }},
+        {"head byte 44", Entry(NPCPropHead, Bytes({44})),
+         [](TEditorNPC& n) {
+             EXPECT_EQ(n.HeadImage->ImageName(), "head12.gif");
+             EXPECT_TRUE(n.VoiceFlag);
+         }},
+        {"head by name", Entry(NPCPropHead, Bytes({138}) + "myhead"),
+         [](TEditorNPC& n) { EXPECT_EQ(n.HeadImage->ImageName(), "myhead.gif"); }},
+        {"empty head", Entry(NPCPropHead, Bytes({132})), [](TEditorNPC& n) { EXPECT_EQ(n.HeadImage->ImageName(), ""); }},
+        {"head below 32: the first head of the list", Entry(NPCPropHead, Bytes({20})),
+         [](TEditorNPC& n) { EXPECT_EQ(n.HeadImage->ImageName(), "head2.png"); }},
+        {"a head path loses its folders", Entry(NPCPropHead, Bytes({132 + 11}) + "../../x.gif"),
+         [](TEditorNPC& n) { EXPECT_EQ(n.HeadImage->ImageName(), "x.gif"); }},
+        {"no layer bits keep layer 3", Entry(NPCPropVisibility, Bytes({33})),
+         [](TEditorNPC& n) {
+             EXPECT_EQ(n.Layer, 3);
+             EXPECT_TRUE(n.Visible);
+         }},
+        {"layer bits", Entry(NPCPropVisibility, Bytes({32 + 4 + 16})),
+         [](TEditorNPC& n) {
+             EXPECT_EQ(n.Layer, 0);
+             EXPECT_FALSE(n.Visible);
+             EXPECT_TRUE(n.CreatedDone);
+         }},
+        {"an empty image name for a visible NPC", Bytes({32, 32}),
+         [](TEditorNPC& n) { EXPECT_EQ(n.GetImageName(), ""); }},
+        {"an image path loses its folders", Entry(NPCPropImage, Bytes({32 + 7}) + "../tree"),
+         [](TEditorNPC& n) { EXPECT_EQ(n.GetImageName(), "tree.gif"); }},
+        {"an image address stays whole", Entry(NPCPropImage, Bytes({32 + 24}) + "http://127.0.0.1:9/x.png"),
+         [](TEditorNPC& n) {
+             EXPECT_EQ(n.GetImageName(), "http://127.0.0.1:9/x.png");
+             EXPECT_TRUE(Fakes().ServerFiles.Missing.empty());
+         }},
+        {"push clamped", Entry(NPCPropHurtDir, Bytes({0, 200})),
+         [](TEditorNPC& n) {
+             EXPECT_EQ(n.HurtDX, -1);
+             EXPECT_EQ(n.HurtDY, 1);
+         }},
+        {"rupees shown", Entry(NPCPropRupees, Bytes({159, 159, 159})),
+         [](TEditorNPC& n) {
+             EXPECT_EQ(n.Rupees, 2097151);
+             EXPECT_EQ(n.StatChangeKind, 0);
+             EXPECT_EQ(n.StatChangeTimer, 20);
+         }},
+        {"AP at most 100, at least 0", Entry(NPCPropAP, Bytes({200})) + Entry(NPCPropDarts, Bytes({20})),
+         [](TEditorNPC& n) {
+             EXPECT_EQ(n.GetAP(), 100);
+             EXPECT_EQ(n.Darts, 0);
+         }},
+        {"part clamped", Entry(NPCPropImagePart, Bytes({200, 200, 33, 32, 255, 40})),
+         [](TEditorNPC& n) {
+             EXPECT_EQ(n.PartX, 16000);
+             EXPECT_EQ(n.PartY, 128);
+             EXPECT_EQ(n.PartWidth, 220);
+             EXPECT_EQ(n.PartHeight, 8);
+         }},
+        {"x from the server clamped", Entry(NPCPropX, Bytes({255})), [](TEditorNPC& n) { EXPECT_EQ(n.X, 63); }},
+        {"the script is set only into an empty one", Entry(NPCPropScript, Bytes({32, 38}) + "x = 1;"),
+         [](TEditorNPC& n) { EXPECT_EQ(n.Script, "x = 1;"); }},
+        // Streams cut short or naming no id apply what came before and nothing after.
+        {"first byte below 32", Bytes({31, 40}) + Entry(NPCPropDarts, Bytes({40})),
+         [](TEditorNPC& n) { EXPECT_EQ(n.Darts, 0); }},
+        {"first byte above 67", Bytes({68, 40}) + Entry(NPCPropDarts, Bytes({40})),
+         [](TEditorNPC& n) { EXPECT_EQ(n.Darts, 0); }},
+        {"script longer than the stream", Entry(NPCPropDarts, Bytes({40})) + Entry(NPCPropScript, Bytes({33, 32}) + "x"),
+         [](TEditorNPC& n) {
+             EXPECT_EQ(n.Darts, 8);
+             EXPECT_EQ(n.Script, "");
+         }},
+        {"head name longer than the stream", Entry(NPCPropHead, Bytes({140}) + "abc"),
+         [](TEditorNPC& n) { EXPECT_EQ(n.HeadImage->ImageName(), ""); }},
+        {"sword name missing", Entry(NPCPropSword, Bytes({63})), [](TEditorNPC& n) { EXPECT_EQ(n.SwordPower, 0); }},
+        {"shield name longer than the stream", Entry(NPCPropShield, Bytes({45, 40}) + "ab"),
+         [](TEditorNPC& n) { EXPECT_EQ(n.ShieldPower, 0); }},
+        {"text longer than the stream", Entry(NPCPropChat, Bytes({40}) + "ab"),
+         [](TEditorNPC& n) { EXPECT_EQ(n.ChatText, ""); }},
+        {"colours cut short", Entry(NPCPropColors, Bytes({33, 33, 33})),
+         [](TEditorNPC& n) { EXPECT_EQ(n.Colors[0], 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Fakes().ServerFiles.Clear();
+        TEditorNPC npc(1000);
+        npc.Layer = 3;
+        npc.ImageHolder->ImageName = "old.png";
+        npc.SetNPCProps(c.Stream);
+        c.Check(npc);
+    }
+    // An invisible NPC ignores image names; turning visible loads the name it has.
+    TEditorNPC hidden(1000);
+    hidden.ImageHolder->ImageName = "old.png";
+    hidden.SetVisible(false);
+    hidden.SetNPCProps(Entry(NPCPropImage, Bytes({35}) + "new"));
+    EXPECT_EQ(hidden.GetImageName(), "old.png");
+}
+
+// Values in range come back as the same bytes; values beyond come back clamped.
+TEST(NPCProps, RoundTrips) {
+    TFakeScriptWorld world;
+    TRecordingClient online;  // pictures not at hand are asked of the server, not searched for
+    std::mt19937 random(7);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int round = 0; round < 200; ++round) {
+        TEditorNPC source(1000 + round);
+        source.X = pick(0, 126) / 2.0;
+        source.Y = pick(0, 126) / 2.0;
+        source.SetHearts(pick(0, 40) / 2.0);
+        source.Rupees = pick(0, 2097151);
+        source.Darts = pick(0, 223);
+        source.Bombs = pick(0, 223);
+        source.GlovePower = pick(0, 3);
+        source.SwordPower = pick(-20, 20);
+        source.ShieldPower = pick(0, 3);
+        Named(source.SwordImage, "blade" + std::to_string(pick(0, 9)) + ".gif");
+        Named(source.ShieldImage, "guard.png");
+        Named(source.HeadImage, pick(0, 1) ? "head" + std::to_string(pick(0, 99)) + ".gif" : "face.png");
+        source.ChatText = std::string(size_t(pick(0, 30)), char('a' + pick(0, 25)));
+        source.Nickname = "npc" + std::to_string(round);
+        source.HurtDX = pick(-32, 32) / 32.0;
+        source.HurtDY = pick(-32, 32) / 32.0;
+        for (int i = 0; i < 5; ++i) source.Colors[size_t(i)] = pick(0, 19);
+        for (int i = 0; i < 10; ++i) source.SaveValues.SetItem(i, pick(0, 220));
+        source.SetAP(pick(0, 100));
+        source.PartX = pick(0, 16000);
+        source.PartY = pick(0, 16000);
+        source.PartWidth = pick(0, 220);
+        source.PartHeight = pick(0, 220);
+        source.Layer = pick(0, 2);
+        source.ShowTimer = pick(0, 1);
+        source.CreatedDone = pick(0, 1);
+        source.SharedDontBlock = pick(0, 1);
+        source.CanBeCarriedFlag = pick(0, 1);
+        std::string stream;
+        for (const std::string& e : source.GetAllNPCProps()) stream += e;
+        TEditorNPC copy(1000 + round);
+        copy.SetNPCProps(stream);
+        EXPECT_EQ(copy.GetAllNPCProps(), source.GetAllNPCProps()) << "round " << round;
+    }
+}
+
+TEST(NPCProps, AServerNPCSendsOnlyWhatChanged) {
+    TFakeScriptWorld world;
+    TRecordingClient client;
+    TEditorNPC& npc = world.AddNPC(10, 10, false);
+    // An NPC of a local level never sends.
+    npc.SendChangedNPCProps();
+    npc.X = 12;
+    npc.SendChangedNPCProps();
+    EXPECT_TRUE(client.Lines.empty());
+    EXPECT_EQ(npc.LastSentProps, nullptr);
+
+    npc.PlayerId = 1000;
+    npc.SendChangedNPCProps();  // the first call only records
+    EXPECT_TRUE(client.Lines.empty());
+    ASSERT_NE(npc.LastSentProps, nullptr);
+    EXPECT_EQ(npc.LastSentProps->size(), 36u);
+
+    npc.X = 20;
+    npc.Darts = 3;
+    npc.SendChangedNPCProps();
+    npc.SendChangedNPCProps();  // once per change
+    ASSERT_EQ(client.Lines.size(), 1u);
+    EXPECT_EQ(client.Lines[0].first, 3);
+    EXPECT_EQ(client.Lines[0].second, Bytes({32, 39, 136}) + "\"H&#");
+
+    // What the server told is not sent back.
+    npc.SetNPCProps(Entry(NPCPropX, Bytes({52})) + Entry(NPCPropChat, Bytes({34}) + "hi"));
+    npc.SendChangedNPCProps();
+    EXPECT_EQ(client.Lines.size(), 1u);
+
+    // In relay mode nothing is ever sent and nothing is recorded.
+    world.Relay = true;
+    TEditorNPC relayed(1001);
+    relayed.SendChangedNPCProps();
+    relayed.X = 30;
+    relayed.SendChangedNPCProps();
+    EXPECT_EQ(relayed.LastSentProps, nullptr);
+    npc.X = 40;
+    npc.SendChangedNPCProps();
+    EXPECT_EQ(client.Lines.size(), 1u);
+}

@@ -15,6 +15,8 @@
 
 #include "FakeScriptWorld.h"
 #include "UConstArrays.h"
+#include "UGameScripts.h"
+#include "UWiring.h"
 #include "UNPC.h"
 
 namespace {
@@ -223,6 +225,9 @@ double SecondsPerRun(F run) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The player the fake world makes asks the NPC scripts of its level; the real ones answer.
+    TGameScripts scripts;
+    InstallInterface<TNPCScripts>(&scripts);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -4,7 +4,10 @@
 #include "UClientWindows.h"
 #include "UConnectFrame.h"
 #include "UOpenURL.h"
+#include "UPlayer.h"
+#include "UPlayerList.h"
 #include "UPlayerProps.h"
+#include "UProfileEdit.h"
 #include "UServerPlayer.h"
 #include "UServerMessage.h"
 #include "UDisplayModes.h"
@@ -58,12 +61,25 @@ void TClientGameWindows::RefreshPlayerListRow(int playerId) {
     if (TPlayerListInstance) TPlayerListInstance->RefreshPlayer(FindOtherPlayer(playerId), true, false, false);
 }
 
-// Nothing yet: the player list comes with the social windows.
-void TClientGameWindows::PlayerListAdd(int playerId) {}
-void TClientGameWindows::PlayerListRemove(int playerId) {}
-void TClientGameWindows::PlayerListResort(int playerId) {}
-void TClientGameWindows::PlayerListSort(bool now) {}
-void TClientGameWindows::HidePlayerList() {}
+void TClientGameWindows::PlayerListAdd(int playerId) {
+    if (TPlayerListInstance) TPlayerListInstance->AddPlayer(FindOtherPlayer(playerId));
+}
+
+void TClientGameWindows::PlayerListRemove(int playerId) {
+    if (TPlayerListInstance) TPlayerListInstance->RemovePlayer(FindOtherPlayer(playerId));
+}
+
+void TClientGameWindows::PlayerListResort(int playerId) {
+    if (TPlayerListInstance) TPlayerListInstance->RefreshPlayer(FindOtherPlayer(playerId), false, true, false);
+}
+
+void TClientGameWindows::PlayerListSort(bool now) {
+    if (TPlayerListInstance) TPlayerListInstance->SortRows(now);
+}
+
+void TClientGameWindows::HidePlayerList() {
+    if (TPlayerListInstance) TPlayerListInstance->hide();
+}
 
 void TClientGameWindows::SetIdentityNickname(std::string_view nickname) {
     Nickname = std::string(nickname);
@@ -88,7 +104,20 @@ void TClientGameWindows::ShowServerMessage(std::string_view text, bool richText)
 }
 
 void TClientGameWindows::ShowProfile(const std::vector<std::string>& fields, bool own) {
-    // Nothing yet: the profile window comes with the social windows.
+    // The window always shows the account's profile file, so the fields are stored first.
+    if (fields.empty()) return;
+    if (own) {
+        if (!LocalPlayer) return;
+        LocalPlayer->SaveProfile(fields);
+        if (TProfileEditInstance) TProfileEditInstance->EditOwnProfile(true);
+        return;
+    }
+    for (const auto& p : OtherPlayers) {
+        if (!p || p->Gone || !SameText(p->Account, fields[0])) continue;
+        p->SaveProfile(fields);
+        if (TProfileEditInstance) TProfileEditInstance->ViewProfile(p.get());
+        return;
+    }
 }
 
 void TClientGameWindows::DisplayFinalizing() { DisplayFinalize(); }

@@ -26,6 +26,7 @@
 #include "UMessageLog.h"
 #include "UMessageMarkup.h"
 #include "UMoreOptions.h"
+#include "UNPC.h"
 #include "UOnlinePlayers.h"
 #include "UOpenURL.h"
 #include "UPlayer.h"
@@ -55,11 +56,9 @@ bool IsOtherPlayer(const TServerPlayer* p) {
     return p && std::any_of(OtherPlayers.begin(), OtherPlayers.end(), [p](const auto& o) { return o.get() == p; });
 }
 
-// The code expansion of a message section for the local player; nothing without one.
-std::string ExpandForLocalPlayer(std::string_view inner) {
-    if (!LocalPlayer) return {};
-    return std::string(inner);
-}
+// A message section's text codes, expanded for the local player (nothing without one). A message line
+// stays one line, so "#b" gives nothing; what the codes produce still passes the tag filter after this.
+std::string ExpandForLocalPlayer(std::string_view inner) { return ReplaceCodesForPlayer(inner, false, LocalPlayer); }
 
 class TIconBox : public QWidget {
 public:
@@ -422,5 +421,5 @@ void SendPrivateMessageText(const std::string& payload) {
     TAdventureClient* client = CurrentClient();
     if (!client || !IsOnline()) return;
     LogSentPrivateMessage(payload);
-    (void)client;  // TODO-ONLINE client->SendPrivateMessage(payload);
+    client->SendPrivateMessage(payload);
 }

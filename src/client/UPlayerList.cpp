@@ -422,7 +422,7 @@ void TPlayerList::ProfileClick() {
     const std::vector<TServerPlayer*> players = SelectedPlayers();
     if (players.empty() || !TProfileEditInstance) return;
     TProfileEditInstance->ViewProfile(players.front());
-    if (TAdventureClient* client = CurrentClient(); client && IsOnline()) (void)client;  // TODO-ONLINE client->SendWantProfile(players.front()->Account);
+    if (TAdventureClient* client = CurrentClient(); client && IsOnline()) client->SendWantProfile(players.front()->Account);
 }
 
 void TPlayerList::ProfileButtonClick() {

@@ -274,7 +274,7 @@ void TProfileEdit::StoreProfile(bool send) {
     const std::vector<std::string> fields = ProfileFields();
     Player->SaveProfile(fields);
     TAdventureClient* client = CurrentClient();
-    if (send && client && IsOnline()) (void)client;  // TODO-ONLINE client->SendProfile(ProfilePayload(fields));
+    if (send && client && IsOnline()) client->SendProfile(ProfilePayload(fields));
 }
 
 void TProfileEdit::ForgetPlayer(const TServerPlayer* player) {

@@ -27,7 +27,6 @@ namespace {
 // The main window's shared pictures.
 struct TPictures {
     std::unique_ptr<TSurfaceOwner> Sprites, Tileset, StateIcons, EditorPictures, Bomb1, Bomb2, MiniMap;
-    std::unique_ptr<TImageAnimation> MapAnimation;
 };
 // Held on the heap and freed with the main window: shared pictures must go before the shared-image list.
 TPictures& Pictures = *new TPictures;
@@ -45,8 +44,11 @@ std::string LoadPicture(std::unique_ptr<TSurfaceOwner>& owner, const char* name)
 void FreeSession() {
     SetLocalPlayer(nullptr);
     ThePlayer.reset();
+    SetWorldMapPicture(nullptr);
     RenderImages = TRenderImages();
     Pictures = TPictures();
+    CurrentTilesetName = "pics1.png";
+    ScreenTint = {0, 0, 0, 0};
 }
 
 std::string LoadPictures() {
@@ -75,18 +77,18 @@ std::string LoadPictures() {
 TSurfaceOwner* EditorPictures() { return Pictures.EditorPictures.get(); }
 
 void LoadMapPictures() {
-    if (!Pictures.MapAnimation) {
+    if (!RenderImages.MapAnimation) {
         const std::string path = FindGameFile(BigMapImageName);
         if (!path.empty()) {
             try {
-                Pictures.MapAnimation = LoadImageFile(path);
-                Pictures.MapAnimation->NextFrame();
+                std::unique_ptr<TImageAnimation> picture = LoadImageFile(path);
+                picture->NextFrame();
+                SetWorldMapPicture(std::move(picture));
             } catch (...) {
-                Pictures.MapAnimation.reset();
+                SetWorldMapPicture(nullptr);
             }
         }
     }
-    RenderImages.MapAnimation = Pictures.MapAnimation.get();
     if (Pictures.MiniMap) Pictures.MiniMap->SetImage(MiniMapImageName);
 }
 
@@ -99,6 +101,8 @@ void CreatePlayer(bool keepPlace) {
     TPlayer& p = *ThePlayer;
     SetLocalPlayer(&p);
     if (!Nickname.empty()) p.Nickname = Nickname;
+    // The account of the login: the own profile and its file go by it.
+    p.Account = LoginAccount;
     // The character chosen on the start screen: head and the colours of its entry.
     if (HeadIndex >= 0 && HeadIndex < int(HeadList.size())) {
         const TAdventureHead& head = HeadList[size_t(HeadIndex)];
@@ -129,10 +133,7 @@ void CreatePlayer(bool keepPlace) {
 }
 
 
-void FreeWorldMapPicture() {
-    Pictures.MapAnimation.reset();
-    RenderImages.MapAnimation = nullptr;
-}
+void FreeWorldMapPicture() { SetWorldMapPicture(nullptr); }
 
 void AttachSessionToWindow() {
     static QPointer<QObject> attached;

@@ -454,6 +454,7 @@ void TServerMessages::PrivateMessage(TAdventureClient& client, std::string_view 
         client.SendPrivateMessage(EncodeInt2(1) + EncodeInt2(playerId) + AutoReplyText);
         return;
     }
+    p->AppendMessageLog("Opposite", text);
     if (p->UnreadMessages.empty()) {
         p->UnreadMessages = std::string(text);
     } else {

@@ -176,6 +176,8 @@ void CheckSwordHit(TServerPlayer& other) {
 void RemoveOtherPlayer(int playerId) {
     TServerPlayer* gone = FindOtherPlayer(playerId);
     if (!gone) return;
+    // Its row and windows let go of it before it is freed.
+    if (!gone->IsNPC()) GameWindows().PlayerListRemove(playerId);
     LevelPlayers.erase(std::remove(LevelPlayers.begin(), LevelPlayers.end(), gone), LevelPlayers.end());
     OtherPlayers.erase(std::remove_if(OtherPlayers.begin(), OtherPlayers.end(),
                                       [gone](const std::unique_ptr<TServerPlayer>& p) { return p.get() == gone; }),

@@ -21,6 +21,17 @@
 TRenderImages RenderImages;
 TSurface* DrawTarget = nullptr;
 bool ShowMiniMap = false;
+std::string CurrentTilesetName = "pics1.png";
+std::array<double, 4> ScreenTint{0, 0, 0, 0};
+
+namespace {
+std::unique_ptr<TImageAnimation> WorldMapPicture;
+}
+
+void SetWorldMapPicture(std::unique_ptr<TImageAnimation> picture) {
+    WorldMapPicture = std::move(picture);
+    RenderImages.MapAnimation = WorldMapPicture.get();
+}
 int StatusWordLines = 0;
 
 const TRgb ColorTable[20] = {{255, 255, 255}, {255, 255, 0}, {255, 173, 107}, {255, 132, 132}, {255, 0, 0},
@@ -452,6 +463,7 @@ void TPlayerRenderer::RenderFrame(TSurface& target) {
                 Field.DrawSprite(part.Sprite, Player.EffectX + part.DX / 8.0, Player.EffectY + part.DY / 8.0);
             }
         }
+        DrawScreenTint(target, ScreenTint[0], ScreenTint[1], ScreenTint[2], ScreenTint[3], Field.ViewWidth, Field.ViewHeight);
         Field.DrawDepthBand(list, DepthStatus, DepthEffects, draw);
         if (dead) DrawEndBox(Field, font, Player.Y);
         else if (mode == ModeOverlay && Player.OverlayMode == 0)

@@ -32,6 +32,15 @@ struct TRenderImages {
 };
 extern TRenderImages RenderImages;
 
+// The world-map picture the renderer shows (RenderImages.MapAnimation): the game folder's at start, a
+// script's later. Owned here so that both can replace it; nullptr frees it.
+void SetWorldMapPicture(std::unique_ptr<TImageAnimation> picture);
+// The tileset picture now applied (a script may give the tileset another file's palette).
+extern std::string CurrentTilesetName;
+// The full-screen tint a script sets (red, green, blue, alpha; 0..1): the play field becomes
+// tint + picture x (1 - alpha). All four 0: no tint.
+extern std::array<double, 4> ScreenTint;
+
 // Where frames are drawn: the display's back buffer unless set (whole-level pictures, tests, benchmarks).
 extern TSurface* DrawTarget;
 // The mini-map and its player markers are shown (the main window's Alt+3).

@@ -335,7 +335,7 @@ public:
     void Draw(TLevelCanvas& canvas) override;
     void TimeoutTick(TPlayer* player);
     // The frame's count-down of the shown stat change.
-    void StepTimers();
+    void StepTimers() override;
 
     void SetShownAsCharacter(bool value) { FShownAsCharacter = value; }
     // Movement passes through it.

@@ -14,9 +14,74 @@
 #include "UNPC.h"
 #include "UOnlinePlayers.h"
 #include "UPlayer.h"
+#include "UPlayerRender.h"
+#include "UImageAnimation.h"
+#include "UOrlumImage.h"
+#include "USurfaceOwner.h"
+#include "UWorldGrid.h"
 #include "UWeapons.h"
 
 namespace {
+
+// Gives the tileset the palette of another picture file (a night, an autumn). The tileset's own
+// pixels stay; only their colours change, and the view buffer is drawn again with them.
+void ApplyTilesetPalette(const std::string& name) {
+    TSurfaceOwner* tileset = RenderImages.Tileset;
+    TImageAnimation* picture = tileset ? tileset->GetAnimation() : nullptr;
+    if (!picture || name == CurrentTilesetName) return;
+    const std::string path = FindGameFile(name);
+    if (path.empty()) return;
+    std::unique_ptr<TImageAnimation> source;
+    try {
+        source = LoadImageFile(path);
+        source->NextFrame();
+    } catch (...) {
+        return;
+    }
+    picture->Palette = source->Palette;
+    picture->ApplyPalette();
+    CurrentTilesetName = name;
+    CopyToImage(picture, tileset->GetImage());
+    if (LocalPlayer) LocalPlayer->Renderer->RebuildViewBuffer();
+}
+
+// A script's world map or minimap: its picture and its grid of levels, and where every player stands
+// on it now.
+void SetWorldMap(bool mini, const std::string& image, const std::string& levels, TMapScale scale) {
+    const std::string imagePath = FindGameFile(image), listPath = FindGameFile(levels);
+    if (imagePath.empty() || listPath.empty()) return;
+    if (mini) {
+        if (RenderImages.MiniMap) RenderImages.MiniMap->SetImage(BareFileName(imagePath));
+    } else {
+        std::unique_ptr<TImageAnimation> picture;
+        try {
+            picture = LoadImageFile(imagePath);
+            picture->NextFrame();
+        } catch (...) {
+            return;
+        }
+        SetWorldMapPicture(std::move(picture));
+    }
+    std::vector<std::string> list;
+    int width = 0;
+    if (LoadTextListFile(listPath, list, width)) {
+        int& columns = mini ? MiniMapColumns : BigMapColumns;
+        if (width > 0) columns = width;
+        // A grid without columns has no rows (and no division by zero).
+        (mini ? MiniMapRows : BigMapRows) = columns > 0 ? static_cast<int>(list.size()) / columns : 0;
+        (mini ? MiniMapLevels : BigMapLevels) = std::move(list);
+    }
+    (mini ? MiniMapScale : BigMapScale) = scale;
+    const std::vector<std::string>& grid = mini ? MiniMapLevels : BigMapLevels;
+    auto place = [&](TServerPlayer& p, const std::string& levelName) {
+        (mini ? p.OffMiniMap : p.OffBigMap) = IndexOfLevelName(levelName, &grid) < 0;
+        p.UpdateMapMarker(!mini);
+    };
+    if (TPlayer* me = LocalPlayer) place(*me, me->Level ? BareFileName(me->Level->FileName) : me->LevelName);
+    for (const auto& other : OtherPlayers)
+        if (other && !other->Gone) place(*other, other->LevelName);
+}
+
 
 // The values scripts read of the objects of each family.
 bool BaddyValue(const TComputer& b, TObjectField field, double& v) {
@@ -209,11 +274,19 @@ public:
     void SendPutNPC(const std::string& image, const std::string& script, double x, double y) override {
         if (TAdventureClient* client = CurrentClient()) client->SendPutNPC(image, script, x, y);
     }
-    // The tint, the tileset palette, the letters and the maps belong to the main window's pictures.
-    void SetScreenTint(double, double, double, double) override {}
-    void SetBackPalette(const std::string&) override {}
-    void SetLetters(const std::string&) override {}
-    void SetMap(bool, const std::string&, const std::string&, int, int) override {}
+    void SetScreenTint(double red, double green, double blue, double alpha) override {
+        ScreenTint = {red, green, blue, alpha};
+    }
+    void SetBackPalette(const std::string& file) override { ApplyTilesetPalette(file); }
+    void SetLetters(const std::string& file) override {
+        TPlayer* p = LocalPlayer;
+        if (!p || !p->Renderer->FontImage) return;
+        TSurfaceOwner& font = *p->Renderer->FontImage;
+        if (BareFileName(file) != BareFileName(font.ImageName)) font.SetImage(BareFileName(file));
+    }
+    void SetMap(bool mini, const std::string& image, const std::string& levels, int scaleX, int scaleY) override {
+        SetWorldMap(mini, image, levels, TMapScale{scaleX, scaleY});
+    }
     void ShowURL(const std::string& address) override { GameWindows().ShowURL(address); }
     void OpenGameFile(const std::string& file) override { GameWindows().OpenGameFile(file); }
 };

@@ -175,7 +175,11 @@ QPoint ScreenToDisplay(QPoint screenPoint) {
 }
 
 void DrawScreenTint(double red, double green, double blue, double alpha, int width, int height) {
+    if (TSurface* s = DisplayBackBuffer()) DrawScreenTint(*s, red, green, blue, alpha, width, height);
+}
+
+void DrawScreenTint(TSurface& target, double red, double green, double blue, double alpha, int width, int height) {
     if (red == 0 && green == 0 && blue == 0 && alpha == 0) return;
     if (!UseDirectX7) return;
-    if (TSurface* s = DisplayBackBuffer()) s->Tint(width, height, red, green, blue, alpha);
+    target.Tint(width, height, red, green, blue, alpha);
 }

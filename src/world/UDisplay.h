@@ -77,3 +77,5 @@ inline void End3D() {}
 // The screen tint (red, green, blue, alpha 0..1) over the play field's width x height of the back
 // buffer: play field = tint + picture x (1 - alpha). Only when a value is not 0 and effects are on.
 void DrawScreenTint(double red, double green, double blue, double alpha, int width, int height);
+// The same onto the frame's target (the back buffer, or a picture being drawn).
+void DrawScreenTint(TSurface& target, double red, double green, double blue, double alpha, int width, int height);

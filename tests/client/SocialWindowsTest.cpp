@@ -1,6 +1,6 @@
 // The social windows offscreen: message windows, the player list, its options and the profile window,
 // found by their object names, against players of a small online game.
-#include "ClientFixture.h"
+#include "SocialFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,57 +29,7 @@
 
 namespace {
 
-class SocialWindowsTest : public ClientTest {
-protected:
-    std::unique_ptr<TPlayer> Local;
-    void SetUp() override {
-        ClientTest::SetUp();
-        SetSocialFolder((root / "config").string());
-        SetSocialClock([] { return int64_t(1700000000000); });
-        BuddyAccounts.clear();
-        IgnoredAccounts.clear();
-        Local = std::make_unique<TPlayer>();
-        Local->PlayerId = 1;
-        Local->Nickname = "Me (Elves)";
-        Local->Account = "me";
-        SetLocalPlayer(Local.get());
-        new TPlayerList();
-        new TServerMessage();
-        new TProfileEdit();
-    }
-    void TearDown() override {
-        FreeMessageEditors();
-        delete TProfileEditInstance;
-        delete TServerMessageInstance;
-        delete TPlayerListInstance;
-        OtherPlayers.clear();
-        FreePlayerIcons();
-        SetLocalPlayer(nullptr);
-        Local.reset();
-        SetSocialClock(nullptr);
-        SetSocialFolder("");
-        ClientTest::TearDown();
-    }
-    TServerPlayer* Add(int id, const std::string& nick, const std::string& account) {
-        OtherPlayers.push_back(std::make_unique<TServerPlayer>(id));
-        TServerPlayer* p = OtherPlayers.back().get();
-        p->Nickname = nick;
-        p->Account = account;
-        TPlayerListInstance->AddPlayer(p);
-        return p;
-    }
-    void Select(const std::vector<TServerPlayer*>& players) {
-        TPlayerList& list = *TPlayerListInstance;
-        list.ListView1->clearSelection();
-        for (TServerPlayer* p : players)
-            list.ListView1->selectionModel()->select(list.Model->index(list.IndexOfPlayer(p), 0), QItemSelectionModel::Select);
-    }
-    std::vector<std::string> RowNames() const {
-        std::vector<std::string> names;
-        for (const auto& r : PlayerRows) names.push_back(r->Player ? r->Player->Nickname : "#" + std::to_string(r->HeaderIndex));
-        return names;
-    }
-};
+using SocialWindowsTest = SocialFixture;
 
 TEST_F(SocialWindowsTest, SendWindowsCarryTheirRecipientsAndReadWindowsArePooled) {
     TServerPlayer* a = Add(2, "Ann", "ann");
@@ -116,8 +66,11 @@ TEST_F(SocialWindowsTest, SendWindowsCarryTheirRecipientsAndReadWindowsArePooled
 TEST_F(SocialWindowsTest, ReadMessageIsFilteredAndLoadsNothing) {
     TServerPlayer* a = Add(2, "Ann", "ann");
     GameOptions.nohtmlimages = false;
+    // What a code section produces is filtered as well: the local player's chat holds a script tag.
+    Local->ChatText = "<script>chat";
     a->UnreadMessages = JoinCommaText({"<b>bold</b> www.x.org, <script>evil()</script> gone",
-                                       "<img src=\"http://127.0.0.1:9/pic.png\" alt=\"pic\"> <a href=\"javascript:x()\">js</a>"});
+                                       "<img src=\"http://127.0.0.1:9/pic.png\" alt=\"pic\"> <a href=\"javascript:x()\">js</a>",
+                                       "hi <orlummsg>#n of #g</orlummsg>, <orlummsg>#c</orlummsg> after"});
     ReadPendingMessage(a);
     TMessageEditor* read = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -129,6 +82,10 @@ TEST_F(SocialWindowsTest, ReadMessageIsFilteredAndLoadsNothing) {
     EXPECT_TRUE(shown.contains("bold"));
     EXPECT_FALSE(shown.contains("evil"));
     EXPECT_FALSE(shown.contains("gone"));
+    EXPECT_TRUE(shown.contains("hi Me (Elves) of Elves,"));
+    EXPECT_FALSE(shown.contains("#n"));
+    EXPECT_FALSE(shown.contains("chat"));
+    EXPECT_FALSE(shown.contains("after"));
     EXPECT_TRUE(shown.contains("[pic]"));
     const QString html = browser->toHtml();
     EXPECT_FALSE(html.contains("javascript"));

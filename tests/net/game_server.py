@@ -280,16 +280,10 @@ class GameServer(Peer):
     def drain(self, timeout):
         lines = self.queued
         self.queued = []
-        end = time.monotonic() + timeout
-        while True:
-            left = end - time.monotonic()
-            if left <= 0:
-                break
-            got = self.read_lines(1, True, left)
-            lines += got["lines"]
-            if not got["ok"]:
-                break
-        return lines
+        # One read until the time is up: a packet often holds several lines, and reading them one at a
+        # time would drop the rest of each packet.
+        got = self.read_lines(1 << 30, True, timeout)
+        return lines + got["lines"]
 
     def udp_read(self, timeout, sender, receiver):
         lines, raw = [], []

@@ -72,14 +72,23 @@ def walker(x, y, chat=None, dir_=3):
     return {"msg": "other_player", "id": 20, "props": props}
 
 
-def main():
-    folder = sys.argv[1]
+def serve_one_client(folder):
+    """Starts the game server, tells its port through the folder and waits for a client to log in.
+    Returns the server and the login, or None and the failure (printed)."""
     server = Server()
     with open(os.path.join(folder, "port"), "w") as f:
         f.write(str(server.info["port"]))
     got = server.command({"cmd": "accept", "timeout": 120})
     if not got.get("ok"):
         print("no client logged in:", got, flush=True)
+        return None, got
+    return server, got
+
+
+def main():
+    folder = sys.argv[1]
+    server, got = serve_one_client(folder)
+    if server is None:
         return 1
     print("login", got.get("login"), flush=True)
 

@@ -4,6 +4,7 @@
 
 #include "PlayersTestSupport.h"
 #include "UAdventureLevel.h"
+#include "UDisplay.h"
 #include "UImageAnimation.h"
 #include "UPlayer.h"
 #include "UPlayerRender.h"
@@ -57,6 +58,7 @@ protected:
     }
     void TearDown() override {
         DrawTarget = nullptr;
+        ScreenTint = {0, 0, 0, 0};
         P.reset();
         Levels.clear();
         TGameFolderTest::TearDown();
@@ -179,4 +181,22 @@ TEST_F(PlayerRenderTest, EachPlayerDrawsWithItsOwnRendererAndOutlivesAnother) {
     P->Renderer->UpdateCamera();
     RenderPlayerFrame(*P);
     EXPECT_EQ(&P->Renderer->Player, P.get());
+}
+
+TEST_F(PlayerRenderTest, AScriptTintCoversThePlayFieldAndOnlyWhileSet) {
+    const TPixel before = [&] {
+        RenderPlayerFrame(*P);
+        return Target.GetPixel(100, 100);
+    }();
+    ScreenTint = {1, 0, 0, 1};  // full red over everything below the status display
+    RenderPlayerFrame(*P);
+    EXPECT_TRUE(SameColor(Target.GetPixel(100, 100), PixelRGB(255, 0, 0)));
+    ScreenTint = {0, 0, 0, 0};
+    RenderPlayerFrame(*P);
+    EXPECT_TRUE(SameColor(Target.GetPixel(100, 100), before));
+    UseDirectX7 = false;  // without effects there is no tint
+    ScreenTint = {1, 0, 0, 1};
+    RenderPlayerFrame(*P);
+    UseDirectX7 = true;
+    EXPECT_TRUE(SameColor(Target.GetPixel(100, 100), before));
 }

@@ -4,9 +4,10 @@
 # the neighbouring level below, Alt+Enter to full screen and back, the world map, the pause box and
 # a resized window. A second run from the start takes the fight route: cut a bush, open the rupee
 # chest, lift and throw a vase, lay a green rupee and take it back, choose the Bow in the weapon menu
-# (Q) and fire it, choose the Bomb and lay one, walk east to the soldiers, fight one and take the
-# heart from the chest beside them. The bow and the bomb fire once the weapons' scripts run. Walking
-# is timed, so on a slow machine a step may fall short. The pictures go to the folder
+# (Q) and fire it, choose the Bomb and lay one, walk east into the soldiers' meadow, fight them until
+# one falls and take the heart from the chest beside them. The bow and the bomb fire once the
+# weapons' scripts run. Walks are timed; near the start they are held until something blocks them,
+# further on a slow machine may fall short. The pictures go to the folder
 # given (default /tmp/orlum-check); look at them, they are not checked automatically.
 #
 #   bash scripts/check-play.sh [output folder]     (after the release build of scripts/play.sh)
@@ -111,16 +112,17 @@ xdotool key alt+t
 sleep 2
 id=$(xdotool search --name "^Orlum$" | tail -1)
 [ -n "$id" ] && xdotool windowfocus --sync "$id" 2>/dev/null
-# East of the start, then up against the bush: the sword (S) cuts it.
-press Right 0.5
-press Up 0.5
+# East of the start until the trees stop the player, then up against the bush: the sword (S) cuts
+# it. Each walk is held longer than it needs, so that what blocks it, not the time, ends it.
+press Right 1.0
+press Up 0.6
 press s 0.15
 shot 21-bush-cut
 # On up to the chest: walking against it opens it (a red rupee, 30).
-press Up 0.5
+press Up 0.6
 shot 22-rupee-chest
 # The vase to the right: A lifts it, S throws it.
-press Right 0.3
+press Right 0.5
 press a 0.15
 shot 23-vase-lifted
 press s 0.15
@@ -150,20 +152,30 @@ press q 0.15
 press d 0.15
 sleep 0.5
 shot 31-bomb
-# North to the road, then east into the meadow of the soldiers; swing the sword at them.
-press Up 2.5
-press Right 6
+# West onto the road north (clear of the flowers and the chest), north to the road east, then east
+# through the meadow until the trees at its end stop the player: the soldiers come for it there.
+press Left 0.7
+press Up 2.1
+press Right 9
 shot 32-meadow
-for i in 1 2 3 4 5 6; do press s 0.15; done
-shot 33-fight
-for i in 1 2 3 4 5 6; do press s 0.15; done
-shot 34-fight-on
-# The heart chest lies north-west of them.
-press Up 1.0
-press Left 0.6
-press Up 0.5
+# Face them (left) and swing until one has taken two hits and fallen.
+press Left 0.05
+shot 33-soldiers-come
+for i in 1 2 3 4; do press s 0.12; sleep 0.25; done
+shot 34-fight
+for i in 1 2 3 4; do press s 0.12; sleep 0.25; done
+shot 35-fight-on
+for i in 1 2 3 4 5 6 7 8; do press s 0.12; sleep 0.25; done
+shot 36-soldier-beaten
+# Back against the trees, up a little and west along under the heart chest until the sign beside it
+# stops the player; one step back east and up against the chest: it opens and gives a heart.
+press Right 0.5
+press Up 0.45
+press Left 3
+press Right 0.15
+press Up 0.4
 sleep 0.5
-shot 35-heart-chest
+shot 37-heart-chest
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
 exit 0

@@ -93,10 +93,6 @@ void SaveRecordedPositions() {  // Alt+7
                        TMsgButtons::Ok, TMsgIcon::Error);
 }
 
-void ShowEmoticon(TPlayer&, char letter) {}        // Ctrl+A to Ctrl+Z, with the emoticons
-bool ClickWeaponMenu(TPlayer&, int x, int y) { return false; }  // with the weapon menu
-void DeleteSelectedWeapon(TPlayer&) {}             // Delete in the weapon menu, with the weapons
-
 void ShowOver(QDialog* window) {
     if (!window) return;
     if (auto* dialog = dynamic_cast<TGameDialog*>(window)) {
@@ -329,7 +325,7 @@ bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         p->SetMode(ModePlay);
         return true;
     } else if (menu && key == Qt::Key_Delete && p->SelectedWeapon >= 0) {
-        DeleteSelectedWeapon(*p);
+        p->DeleteSelectedWeapon();
     }
     switch (key) {
         case Qt::Key_F1:
@@ -370,7 +366,7 @@ bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         }
     }
     if (!Adventure->ChatActive) {
-        if (ctrl && key >= Qt::Key_A && key <= Qt::Key_Z && p) ShowEmoticon(*p, char('a' + (key - Qt::Key_A)));
+        if (ctrl && key >= Qt::Key_A && key <= Qt::Key_Z && p) p->ShowEmoticon(char('a' + (key - Qt::Key_A)));
         if (!ctrl && key == Qt::Key_R) RKeyDown = true;
     }
     return false;
@@ -451,7 +447,7 @@ void AttachPlayMouse(TGameView* view) {
 void PlayMouseDown(QPoint point, Qt::MouseButton button) {
     LeaveChatLine();
     TPlayer* p = LocalPlayer;
-    if (WeaponMenuShown(p) && ClickWeaponMenu(*p, point.x(), point.y())) {
+    if (WeaponMenuShown(p) && p->ClickWeaponMenu(point.x(), point.y())) {
         p->SetMode(ModePlay);
         return;
     }

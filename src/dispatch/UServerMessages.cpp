@@ -19,6 +19,7 @@
 #include "USignCodec.h"
 #include "UShell.h"
 #include "UText.h"
+#include "UWeapons.h"
 #include "UWire.h"
 
 #include <algorithm>
@@ -120,20 +121,9 @@ void TServerMessages::HandleLine(TAdventureClient& client, int id, std::string_v
                 if (!link->LevelName.empty()) AddLevelObject(level->Links, std::move(link));
             }
             break;
-        case SvBaddyProps: {
-            TAdventureLevel* level = Receiving();
-            const int index = r.ReadByte();
-            if (!level || !r.Ok()) break;
-            TComputer* baddy = level->FindBaddy(index);
-            if (!baddy) {
-                auto made = std::make_unique<TComputer>(nullptr, 30.5, 30, 0, index, "", "", "");
-                made->Level = level;
-                baddy = AddLevelObject(level->Baddies, std::move(made));
-                if (!baddy) break;
-            }
-            baddy->SetBaddyProps(r.ReadRest());
+        case SvBaddyProps:
+            BaddyProps(payload);
             break;
-        }
         case SvNPCProps: {
             const int npcId = r.ReadInt3();
             if (r.Ok() && npcId >= 1) HandleNPCProps(npcId, r.ReadRest());
@@ -168,6 +158,64 @@ void TServerMessages::HandleLine(TAdventureClient& client, int id, std::string_v
         case SvIsLeader:
             if (ReceivingCurrentLevel()) client.IsLeader = true;
             break;
+        case SvBombAdd:
+        case SvArrowAdd:
+        case SvExplosion:
+        case SvFireEffect: {
+            // The sender's id, then the action's own payload.
+            const size_t least = id == SvFireEffect ? 3 : 2;
+            if (!ReceivingCurrentLevel() || payload.size() < least) break;
+            TServerPlayer* sender = FindLevelPlayer(r.ReadInt2());
+            const std::string_view rest = r.ReadRest();
+            if (id == SvBombAdd) HandleBombAdd(sender, rest);
+            else if (id == SvArrowAdd) HandleArrowAdd(sender, rest);
+            else if (id == SvExplosion) HandleExplosion(sender, rest);
+            else HandleFireEffect(sender, rest);
+            break;
+        }
+        case SvBombDel:
+            if (ReceivingCurrentLevel()) HandleBombDel(payload);
+            break;
+        case SvHorseAdd:
+            if (ReceivingCurrentLevel()) HandleHorseAdd(payload);
+            break;
+        case SvHorseDel:
+            if (ReceivingCurrentLevel()) HandleHorseDel(payload);
+            break;
+        case SvThrowCarried: {
+            const int playerId = r.ReadInt2();
+            if (ReceivingCurrentLevel() && r.Ok()) HandleThrowCarried(FindLevelPlayer(playerId));
+            break;
+        }
+        case SvItemAdd:
+            if (ReceivingCurrentLevel()) HandleItemAdd(payload);
+            break;
+        case SvItemDel:
+            if (ReceivingCurrentLevel()) HandleItemDel(payload);
+            break;
+        case SvHurtPlayer: {
+            const int playerId = r.ReadInt2();
+            if (ReceivingCurrentLevel() && r.Ok()) HandleHurt(FindLevelPlayer(playerId), r.ReadRest());
+            break;
+        }
+        case SvBaddyHurt:
+            BaddyHurt(client, payload);
+            break;
+        case SvWeaponAdd:
+            LoginStage = std::max(LoginStage, 3);
+            if (me) me->AddServerWeapon(payload);
+            break;
+        case SvWeaponDel:
+            WeaponDel(payload);
+            break;
+        case SvDefaultWeaponAdd: {
+            // Only the item indexes 0..24 name a built-in weapon.
+            const int item = payload.empty() ? -1 : static_cast<unsigned char>(payload[0]) - 32;
+            if (item < 0 || item >= ItemCount) break;
+            LoginStage = std::max(LoginStage, 3);
+            if (me) me->AddItemWeapon(item, false);
+            break;
+        }
         case SvToAll:
             ToAll(payload);
             break;
@@ -287,7 +335,7 @@ void TServerMessages::HandleLine(TAdventureClient& client, int id, std::string_v
             ShowText(payload);
             break;
         default:
-            break;  // unknown ids, and the actions of other players (they come with the level objects)
+            break;  // unknown ids
     }
 }
 
@@ -529,14 +577,10 @@ void TServerMessages::NamedFileAnswer(TAdventureClient& client, std::string_view
 void TServerMessages::ShowText(std::string_view text) {
     TPlayer* me = LocalPlayer;
     if (!me) return;
-    std::string shown(text);
+    // Read like a sign: the text codes are expanded for the player first, then the end is trimmed.
+    me->ShowReadingText(std::string(text));
+    std::string& shown = me->ReadingText;
     while (!shown.empty() && (shown.back() == ' ' || shown.back() == '\n' || shown.back() == '\r')) shown.pop_back();
-    me->ReadingText = shown;
-    me->ReadingLine = 1;
-    me->SetMode(ModeOverlay);
-    me->OverlayMode = 3;
-    if (me->RideRamp > 0) me->RideRamp = 0;
-    me->SetIdleAni();
 }
 
 void TServerMessages::ClearLevelNPCs(TAdventureLevel* level, int below) {
@@ -623,6 +667,188 @@ void TServerMessages::NPCScript(std::string_view payload) {
     if (ReceivingCurrentLevel() && LevelHolds(Receiving(), npc)) npc->AddEvent("playerenters");
 }
 
+// ---- what other players do ----
+
+namespace {
+
+// The local player while it stands in a level: the actions of others happen there.
+TPlayer* PlayerInLevel() { return LocalPlayer && LocalPlayer->Level ? LocalPlayer : nullptr; }
+
+int OwnerId(TServerPlayer* sender, bool owned) { return owned && sender ? sender->PlayerId : NoOwner; }
+
+}  // namespace
+
+void TServerMessages::HandleBombAdd(TServerPlayer* sender, std::string_view payload) {
+    TWireReader r(payload);
+    const double x = r.ReadCoord(), y = r.ReadCoord();
+    const int bits = r.ReadByte(), fuse = r.ReadByte();
+    TPlayer* me = PlayerInLevel();
+    if (!me || !r.Ok()) return;
+    // A fuse below zero would go off before it was drawn.
+    if (TAdventureBomb* bomb = me->PutBomb(bits & 7, std::max(0, fuse), bits & 8, false, x, y))
+        bomb->Owner = OwnerId(sender, bits & 8);
+}
+
+void TServerMessages::HandleBombDel(std::string_view payload) {
+    TWireReader r(payload);
+    const double x = r.ReadCoord(), y = r.ReadCoord();
+    if (TPlayer* me = PlayerInLevel(); me && r.Ok()) me->RemoveBomb(false, x, y);
+}
+
+void TServerMessages::HandleThrowCarried(TServerPlayer* sender) {
+    TPlayer* me = PlayerInLevel();
+    if (!me || !sender || sender == me) return;
+    if (TAdventureCarry* thrown = sender->ThrowCarried(*me, 0)) thrown->Thrower = sender->PlayerId;
+}
+
+void TServerMessages::HandleArrowAdd(TServerPlayer* sender, std::string_view payload) {
+    TWireReader r(payload);
+    const double x = r.ReadCoord(), y = r.ReadCoord();
+    const int bits = r.ReadByte(), sprite = r.ReadByte(), value = r.ReadByte() - 1;
+    TPlayer* me = PlayerInLevel();
+    if (!me || !r.Ok()) return;
+    const int dir = bits & 3;
+    if (bits & 4) me->RemoveFlying(dir, sprite, x, y);
+    // Marked as the player's own while it may not be hurt by others, so that it flies by harmlessly.
+    if (TAdventureFlying* shot = me->ShootFlying(sprite, me->GetNoPlayerKilling() ? 1 : 0, false, 1, x, y, dir, value))
+        shot->Shooter = OwnerId(sender, bits & 8);
+}
+
+void TServerMessages::HandleFireEffect(TServerPlayer* sender, std::string_view payload) {
+    TPlayer* me = PlayerInLevel();
+    if (!me || !sender || payload.empty()) return;
+    const int f = static_cast<unsigned char>(payload[0]) - 32;
+    if (f < 0) return;
+    // From the sender's mouth: its centre moved out in the direction it faces.
+    static constexpr double Offset[4][2] = {{0, -2.5}, {-2.5, -0.8}, {0, 1.2}, {2.5, -0.8}};
+    const int dir = FloorMod(sender->GetDir(), 4);
+    me->AddExplosionLine(dir, f / 8, sender->X + 0.5 + Offset[dir][0], sender->Y + 1 + Offset[dir][1], f % 8, NoOwner);
+}
+
+void TServerMessages::HandleExplosion(TServerPlayer* sender, std::string_view payload) {
+    TWireReader r(payload);
+    const int length = r.ReadByte();
+    const double x = r.ReadCoord(), y = r.ReadCoord();
+    const int bits = r.ReadByte();
+    TPlayer* me = PlayerInLevel();
+    if (!me || !r.Ok()) return;
+    const int power = std::min(std::max(bits & 7, 1), 3);
+    me->PlaySound(power == 3 ? "thunder" : "bomb", x + 1, y + 1);
+    me->AddExplosionCross(length, power, x, y, OwnerId(sender, bits & 8));
+}
+
+void TServerMessages::HandleHorseAdd(std::string_view payload) {
+    TWireReader r(payload);
+    const double x = r.ReadCoord(), y = r.ReadCoord();
+    const int bits = r.ReadByte();
+    TPlayer* me = PlayerInLevel();
+    if (!me || !r.Ok() || bits < 0) return;
+    const int bushes = bits < 28 ? bits / 4 : 6;
+    if (TAdventureHorse* horse = me->AddHorse(ReceivedImageName(r.ReadRest()), bits % 4, false, x, y))
+        horse->Bushes = bushes;
+}
+
+void TServerMessages::HandleHorseDel(std::string_view payload) {
+    TWireReader r(payload);
+    const double x = r.ReadCoord(), y = r.ReadCoord();
+    if (TPlayer* me = PlayerInLevel(); me && r.Ok()) me->Level->RemoveHorsesAt(x, y);
+}
+
+void TServerMessages::HandleItemAdd(std::string_view payload) {
+    TWireReader r(payload);
+    const double x = r.ReadCoord(), y = r.ReadCoord();
+    const int item = r.ReadByte();
+    TPlayer* me = PlayerInLevel();
+    if (!me || !r.Ok() || !IsSentItem(item)) return;
+    me->LayItem(item, ReceivedItemLifetime, false, x, y);
+    me->PlaySound("item", x + 1, y + 1);
+}
+
+void TServerMessages::HandleItemDel(std::string_view payload) {
+    TWireReader r(payload);
+    const double x = r.ReadCoord(), y = r.ReadCoord();
+    TPlayer* me = PlayerInLevel();
+    if (!me || !r.Ok()) return;
+    me->RemoveLaidItem(false, x, y);
+    me->PlaySound("extra", x + 1, y + 1);
+}
+
+void TServerMessages::HandleHurt(TServerPlayer* sender, std::string_view payload) {
+    TPlayer* me = PlayerInLevel();
+    if (!me || !me->CanBeHurt() || payload.size() < 3) return;
+    if (sender && TagContains(sender->Nickname, me->Nickname)) return;
+    TWireReader r(payload);
+    const double dx = r.ReadPush(), dy = r.ReadPush();
+    // At most a heart; a power byte below 32 would heal.
+    const double damage = std::clamp(r.ReadByte() / 2.0, 0.0, 1.0);
+    const int npcId = r.Remaining() >= 3 ? r.ReadInt3() : 0;
+    double distX = 0, distY = 0;
+    if (npcId > 0) {
+        const TLevelNPC* npc = nullptr;
+        for (const auto& candidate : me->Level->NPCs)
+            if (TServerPlayer* p = NPCPlayer(candidate.get()); p && p->PlayerId == npcId) npc = candidate.get();
+        if (!npc) return;
+        int width = 0, height = 0;
+        npc->ImageSize(width, height);
+        const TNPCRecord at = npc->Record();
+        distX = at.X + width / 32.0 - (me->X + 1.5);
+        distY = at.Y + height / 32.0 - (me->Y + 2);
+    } else {
+        if (!sender) return;
+        distX = sender->X - me->X;
+        distY = sender->Y - me->Y;
+    }
+    if (distX * distX + distY * distY > MaxHurtDistanceSquared) return;
+    me->Hurt(dx, dy, damage);
+    if (npcId <= 0 && me->GetHearts() <= 0) me->SendKilledBy(sender->PlayerId);
+}
+
+void TServerMessages::BaddyProps(std::string_view payload) {
+    TAdventureLevel* level = Receiving();
+    TWireReader r(payload);
+    const int index = r.ReadByte();
+    if (!level || !r.Ok()) return;
+    TPlayer* me = ReceivingCurrentLevel() ? LocalPlayer : nullptr;
+    TComputer* baddy = level->FindBaddy(index);
+    const bool created = !baddy;
+    if (created) {
+        auto made = std::make_unique<TComputer>(nullptr, 30.5, 30, 0, index, "", "", "");
+        made->Level = level;
+        baddy = AddLevelObject(level->Baddies, std::move(made));
+        if (!baddy) return;
+    }
+    const bool wasDead = baddy->Mode == BaddyDead;
+    baddy->SetBaddyProps(r.ReadRest(), me);
+    // One that appears (or comes back) on the level being played jumps out of the ground.
+    if (me && (created || (wasDead && baddy->Mode != BaddyDead))) me->AddLeap(0, baddy->X, baddy->Y);
+}
+
+void TServerMessages::BaddyHurt(TAdventureClient& client, std::string_view payload) {
+    TPlayer* me = LocalPlayer;
+    if (!me || !client.IsLeader || !ReceivingCurrentLevel() || payload.size() < 4) return;
+    TWireReader r(payload);
+    const int index = r.ReadByte();
+    const double dx = r.ReadPush(), dy = r.ReadPush();
+    const int power = std::max(0, r.ReadByte());
+    TComputer* baddy = me->Level->FindBaddy(index);
+    if (!baddy) return;
+    // A hopping baddy is hit where it is in the air.
+    const double hop = baddy->HopHeight();
+    baddy->TakeHit(*me, true, false, baddy->X, baddy->Y - hop, baddy->Y + 1 - hop, dx, dy, power);
+}
+
+void TServerMessages::WeaponDel(std::string_view name) {
+    TPlayer* me = LocalPlayer;
+    const int index = me ? FindWeaponIndex(*me, name) : -1;
+    if (index < 0) return;
+    std::unique_ptr<TLevelNPC> npc = std::move(me->Weapons[static_cast<size_t>(index)]->NPC);
+    me->Weapons.erase(me->Weapons.begin() + index);
+    me->SelectWeapon(std::min(me->SelectedWeapon, static_cast<int>(me->Weapons.size()) - 1));
+    // Out of the script runs first; freed once no script runs.
+    if (auto* scripted = dynamic_cast<TEditorNPC*>(npc.get())) ForgetNPC(*me, scripted);
+    DisposeNPC(std::move(npc));
+}
+
 // ---- the rest of the online game ----
 
 void TServerMessages::LoginStarting() {
@@ -704,6 +930,54 @@ void TServerMessages::HandlePeerMessage(TServerPlayer& sender, std::string_view 
             return;
         }
         default:
-            return;  // the actions of play come with the level objects
+            break;
+    }
+    // The actions of play happen only on the level both stand in; a bomb, a horse and a hurt are taken
+    // at most once a second from each player.
+    TPlayer* me = LocalPlayer;
+    const bool onLevel = me && me->Level && sender.Level == me->Level;
+    auto oncePerSecond = [](int& last) {
+        TAdventureClient* client = CurrentClient();
+        const int now = static_cast<int>(client ? client->PeerSecond() : SecondsOfDay());
+        const bool run = now != last;
+        last = now;
+        return run;
+    };
+    switch (id) {
+        case PeerBombAdd:
+            if (oncePerSecond(sender.LastBombSecond) && onLevel) HandleBombAdd(&sender, payload);
+            break;
+        case PeerHorseAdd:
+            if (oncePerSecond(sender.LastHorseSecond) && onLevel) HandleHorseAdd(payload);
+            break;
+        case PeerHurt:
+            if (oncePerSecond(sender.LastHurtSecond) && onLevel) HandleHurt(&sender, payload);
+            break;
+        case PeerBombDel:
+            if (onLevel) HandleBombDel(payload);
+            break;
+        case PeerArrowAdd:
+            if (onLevel) HandleArrowAdd(&sender, payload);
+            break;
+        case PeerFireEffect:
+            if (onLevel) HandleFireEffect(&sender, payload);
+            break;
+        case PeerExplosion:
+            if (onLevel) HandleExplosion(&sender, payload);
+            break;
+        case PeerHorseDel:
+            if (onLevel) HandleHorseDel(payload);
+            break;
+        case PeerThrowCarried:
+            if (onLevel) HandleThrowCarried(&sender);
+            break;
+        case PeerItemAdd:
+            if (onLevel) HandleItemAdd(payload);
+            break;
+        case PeerItemDel:
+            if (onLevel) HandleItemDel(payload);
+            break;
+        default:
+            break;  // unknown ids
     }
 }

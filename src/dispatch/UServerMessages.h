@@ -41,6 +41,10 @@ inline constexpr size_t MaxToAllTexts = 50;
 inline constexpr size_t MaxUnreadBytes = 64 * 1024;
 inline constexpr size_t MaxPeerChat = 256;
 inline constexpr int FirstServerNPCId = 1000;
+// A hurt reaches the local player only from this close (squared distance in tiles).
+inline constexpr double MaxHurtDistanceSquared = 100;
+// Ticks a laid item received from another player stays.
+inline constexpr int ReceivedItemLifetime = 164;
 
 // The number the script function timevar reads.
 extern int TimeVar;
@@ -59,6 +63,20 @@ public:
 
     // One peer line from a known player.
     void HandlePeerMessage(TServerPlayer& sender, std::string_view line);
+
+    // What other players do in the local player's level, from the server or straight from their clients.
+    // The sender may be unknown (nullptr); each acts only on a payload read whole.
+    static void HandleBombAdd(TServerPlayer* sender, std::string_view payload);
+    static void HandleBombDel(std::string_view payload);
+    static void HandleThrowCarried(TServerPlayer* sender);
+    static void HandleArrowAdd(TServerPlayer* sender, std::string_view payload);
+    static void HandleFireEffect(TServerPlayer* sender, std::string_view payload);
+    static void HandleExplosion(TServerPlayer* sender, std::string_view payload);
+    static void HandleHorseAdd(std::string_view payload);
+    static void HandleHorseDel(std::string_view payload);
+    static void HandleItemAdd(std::string_view payload);
+    static void HandleItemDel(std::string_view payload);
+    static void HandleHurt(TServerPlayer* sender, std::string_view payload);
     // The player of LevelPlayers at that index / with that id; nullptr when none.
     static TServerPlayer* GetLevelPlayer(int index);
     static TServerPlayer* FindLevelPlayer(int playerId);
@@ -82,6 +100,9 @@ private:
     void NamedFileAnswer(TAdventureClient& client, std::string_view name, bool upToDate);
     void ShowText(std::string_view text);
     void ClearLevelNPCs(TAdventureLevel* level, int below);
+    void BaddyProps(std::string_view payload);
+    void BaddyHurt(TAdventureClient& client, std::string_view payload);
+    void WeaponDel(std::string_view name);
     void NPCScript(std::string_view payload);
 };
 

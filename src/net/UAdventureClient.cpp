@@ -137,10 +137,14 @@ TAdventureClient::TAdventureClient(TUnconnected) {}
 
 TAdventureClient::~TAdventureClient() {
     // A newer connection may already be current (the reconnect window makes one before the old
-    // one is freed); only this connection's own place is cleared.
+    // one is freed); only this connection's own place is cleared, and the server's name and port,
+    // which name the newer connection's cached levels, stay.
+    const bool newerConnection = gCurrentClient && gCurrentClient != this;
     if (gCurrentClient == this) SetCurrentClient(nullptr);
-    ServerHost.clear();
-    ServerPort.clear();
+    if (!newerConnection) {
+        ServerHost.clear();
+        ServerPort.clear();
+    }
     CloseUdp();
 }
 

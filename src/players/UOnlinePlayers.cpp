@@ -110,6 +110,33 @@ void TServerPlayer::CarryServerNPC(int npcId) {
     CarriedNPC = npc;
 }
 
+TAdventureCarry* TServerPlayer::ThrowCarried(TPlayer& target, int distance) {
+    TAdventureCarry* thrown = nullptr;
+    const int sprite = GetCarrySprite();
+    if ((sprite >= 0 || CarriedNPC) && target.Level) {
+        // Per direction (up, left, down, right): the flight's step in x and y, and of its ground line.
+        static constexpr double Step[4][3] = {{0, -0.8, -1.0}, {-1.0, 0.2, 0}, {0, 1.2, 1.0}, {1.0, 0.2, 0}};
+        const int dir = ((GetDir() % 4) + 4) % 4;
+        const double d = distance;
+        auto carry = std::make_unique<TAdventureCarry>();
+        carry->X = X + 0.5 + d * Step[dir][0];
+        carry->Y = Y - 1.375 + d * Step[dir][1];
+        carry->GroundY = Y + 1 + d * Step[dir][2];
+        carry->Sprite = sprite;
+        carry->Direction = dir;
+        carry->Ticks = 9 - distance;
+        carry->NPC = TakeNPC(CarriedNPC);
+        if (target.Level->Carried.size() < static_cast<size_t>(MaxLevelObjects)) {
+            thrown = AddLevelObject(target.Level->Carried, std::move(carry));
+        } else if (carry->NPC) {
+            // A full level takes no more flights: the NPC lands at once instead of being lost.
+            PutNPC(std::move(carry->NPC), target.Level);
+        }
+    }
+    StopCarrying(*this);
+    return thrown;
+}
+
 void TServerPlayer::JoinOrLeaveLocalLevel(bool enters) {
     if (!LocalPlayer || !LocalPlayer->Level || !IsOnline() || this == LocalPlayer) return;
     const bool listed = std::find(LevelPlayers.begin(), LevelPlayers.end(), this) != LevelPlayers.end();

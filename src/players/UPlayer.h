@@ -20,6 +20,7 @@
 
 class TAdventureLevel;
 class TArray;
+class TAdventureClient;
 class TPlayerRenderer;
 struct TBoardModify;
 
@@ -224,6 +225,8 @@ public:
     std::string WeaponPath;
     // Selects the weapon of that index; the path names it, or is empty outside the list.
     void SelectWeapon(int index);
+    // Delete in the weapon menu: the selected weapon goes away, unless it is one of the server's ("*").
+    void DeleteSelectedWeapon();
     // Whether an item of the kind can be laid, and what laying and picking up do to the values.
     bool HasItem(int kind) const;
     // The next kind in the laying order that can be laid (the choice moves on); -1 when none.
@@ -303,7 +306,7 @@ public:
     std::unique_ptr<TLevelNPC> RemoveNPCFromLevel(TLevelNPC* npc);
     // A text read like a sign's (a chest's sign).
     void ShowReadingText(const std::string& text);
-    std::unique_ptr<TSurfaceOwner> EmoticonImage;
+    std::unique_ptr<TDisplayedNPCImg> EmoticonImage;
     // A sword swing sends the animation again even when its name did not change.
     bool ResendAnimation = false;
 
@@ -400,3 +403,6 @@ private:
 // listener of the sounds. A player that is freed while it is the local player leaves the place empty.
 extern TPlayer* LocalPlayer;
 void SetLocalPlayer(TPlayer* player);
+
+// Where the local player's play messages go: the current connection while online, nullptr offline.
+TAdventureClient* OnlineClient();

@@ -45,7 +45,6 @@ constexpr std::array<int, 5> LiftCodes = {261, 267, 265, 263, 239};
 
 bool HeavyCarried(int sprite) { return sprite == 261 || sprite == 263 || sprite == 239; }
 
-TAdventureClient* Connection() { return IsOnline() ? CurrentClient() : nullptr; }
 
 bool OnBoard(long long x, long long y) { return x >= 0 && x < BoardSize && y >= 0 && y < BoardSize; }
 
@@ -67,8 +66,10 @@ void NPCTiles(const TLevelNPC& npc, int& width, int& height) {
 // ---- NPCs ----
 
 void TPlayer::PutNPCIntoLevel(std::unique_ptr<TLevelNPC> npc) {
-    if (!npc) return;
-    if (Level) Level->NPCs.push_back(std::move(npc));
+    if (!npc || !Level) return;
+    // A scripted NPC reads its level's variables and board through its own level.
+    if (auto* character = dynamic_cast<TServerPlayer*>(npc.get())) character->Level = Level;
+    Level->NPCs.push_back(std::move(npc));
 }
 
 std::unique_ptr<TLevelNPC> TPlayer::RemoveNPCFromLevel(TLevelNPC* npc) {
@@ -78,6 +79,7 @@ std::unique_ptr<TLevelNPC> TPlayer::RemoveNPCFromLevel(TLevelNPC* npc) {
     if (it == list.end()) return nullptr;
     std::unique_ptr<TLevelNPC> out = std::move(*it);
     list.erase(it);
+    if (auto* character = dynamic_cast<TServerPlayer*>(out.get())) character->Level = nullptr;
     return out;
 }
 
@@ -258,7 +260,7 @@ bool TPlayer::LiftInFront() {
         CarriedBomb = std::move(*it);
         bombs.erase(it);
         CarriedBomb->Lying = false;
-        if (TAdventureClient* c = Connection()) c->SendBombDel(CarriedBomb->X, CarriedBomb->Y);
+        if (TAdventureClient* c = OnlineClient()) c->SendBombDel(CarriedBomb->X, CarriedBomb->Y);
         SetCarrySprite(CarriedBomb->Sprite);
         return true;
     }
@@ -286,7 +288,7 @@ void TPlayer::Throw() {
         carry->ThrownByMe = true;
         if (Level->Carried.size() < static_cast<size_t>(MaxLevelObjects)) {
             Level->Carried.push_back(std::move(carry));
-            if (TAdventureClient* c = Connection()) c->SendThrowCarried();
+            if (TAdventureClient* c = OnlineClient()) c->SendThrowCarried();
         } else if (carry->NPC) {
             PutNPCIntoLevel(std::move(carry->NPC));
         }
@@ -445,7 +447,7 @@ void TPlayer::OpenChestInFront() {
     if (ChestTiles && (tile == ChestTiles->GetValue(2) || tile == ChestTiles->GetValue(3))) {
         const int left = tile == ChestTiles->GetValue(2) ? tx : tx - 1, top = ty - 1;
         ModifyBoard(left, top, false, OpenChestTiles);
-        if (TAdventureClient* c = Connection()) c->SendOpenChest(left, top);
+        if (TAdventureClient* c = OnlineClient()) c->SendOpenChest(left, top);
         else SetFlag(ChestFlag(left, top, levelName));
         PlayAtFeet("chest");
         return;
@@ -460,7 +462,7 @@ void TPlayer::OpenChestInFront() {
     chest.Opened = true;
     const int cx = FloorCoord(chest.X), cy = FloorCoord(chest.Y);
     const int sign = chest.SignIndex;
-    if (TAdventureClient* c = Connection()) {
+    if (TAdventureClient* c = OnlineClient()) {
         c->SendOpenChest(cx, cy);
     } else {
         GiveItem(item);
@@ -477,7 +479,7 @@ void TPlayer::MountHorseInFront() {
     if (index < 0) return;
     Horse = std::move(Level->Horses[size_t(index)]);
     Level->Horses.erase(Level->Horses.begin() + index);
-    if (TAdventureClient* c = Connection()) c->SendHorseDel(Horse->X, Horse->Y);
+    if (TAdventureClient* c = OnlineClient()) c->SendHorseDel(Horse->X, Horse->Y);
     RideRamp = 0;
     SetAni("ride", "");
     X = Horse->X;
@@ -492,7 +494,7 @@ void TPlayer::DismountHorse(int dir, bool free) {
         Horse->Direction = GetDir();
         Horse->InWater = IsWaterAt(X + 1.5, Y + 2);
         const TAdventureHorse& horse = *Horse;
-        if (TAdventureClient* c = Connection())
+        if (TAdventureClient* c = OnlineClient())
             c->SendHorseAdd(horse.X, horse.Y, horse.Direction, horse.Bushes, BareFileName(horse.ImageName));
         AddLevelObject(Level->Horses, std::move(Horse));
     }
@@ -528,7 +530,7 @@ bool TPlayer::HorseEatInFront() {
         if (!b.Lying || !(b.X - 1 <= tx && tx < b.X + 3 && b.Y - 1 <= ty && ty < b.Y + 3)) continue;
         Horse->FireCharges = 3;
         Horse->FirePower = b.Power;
-        if (TAdventureClient* c = Connection()) c->SendBombDel(b.X, b.Y);
+        if (TAdventureClient* c = OnlineClient()) c->SendBombDel(b.X, b.Y);
         bombs.erase(it);
         SetAni("rideeat", "");
         SetStatus(StatusHorseEating);
@@ -594,7 +596,7 @@ void TPlayer::FightStatusTick() {
                 const int c = ++StatusCounter;
                 if (c <= n && Horse) {
                     const int d = FloorMod(GetDir(), 4);
-                    if (TAdventureClient* client = Connection()) client->SendFireEffect(c, power);
+                    if (TAdventureClient* client = OnlineClient()) client->SendFireEffect(c, power);
                     AddExplosionLine(d, c, X + 0.5 + FireOffsets[size_t(d)].X, Y + 1 + FireOffsets[size_t(d)].Y, power, PlayerId);
                 }
             }
@@ -636,7 +638,9 @@ void TPlayer::ShowEmoticon(char c) {
         if (best.empty() || bare < best) best = bare;
     }
     if (best.empty()) return;
-    EmoticonImage = std::make_unique<TSurfaceOwner>();
+    // A shown image like a script's: other players see it through the shown-image groups.
+    EmoticonImage = std::make_unique<TDisplayedNPCImg>();
+    EmoticonImage->Index = 1;
     EmoticonImage->SetImage(best);
     EmoticonImage->X = X + 2;
     EmoticonImage->Y = Riding() ? Y - 6.7 : Y - 5;

@@ -12,6 +12,8 @@
 #include "UPlayer.h"
 #include "UNPCScripts.h"
 #include "UPlayerItems.h"
+#include "UOnlinePlayers.h"
+#include "UText.h"
 
 const std::array<int, ItemCount> ItemSprites = {136, 137, 138, 67,  143, 139, 145, 351, 65,  350, 314, 315, 321,
                                                 323, 322, 324, 325, 328, 329, 330, 331, 332, 333, 334, 349};
@@ -42,7 +44,6 @@ std::string ItemImageName(const TPlayerImage* image) { return image ? BareNameWi
 
 bool HasImage(const std::unique_ptr<TPlayerImage>& image) { return image && image->HasImage(); }
 
-TAdventureClient* Connection() { return IsOnline() ? CurrentClient() : nullptr; }
 
 }  // namespace
 
@@ -75,6 +76,17 @@ int ItemKindOfSprite(int sprite) {
 void TPlayer::SelectWeapon(int index) {
     SelectedWeapon = index;
     WeaponPath = index >= 0 && index < static_cast<int>(Weapons.size()) ? Weapons[static_cast<size_t>(index)]->Name : "";
+}
+
+void TPlayer::DeleteSelectedWeapon() {
+    if (SelectedWeapon < 0 || SelectedWeapon >= static_cast<int>(Weapons.size())) return;
+    const auto at = Weapons.begin() + SelectedWeapon;
+    if (StartsWith((*at)->Name, "*")) return;  // the server's own weapons stay
+    if (TAdventureClient* c = OnlineClient()) c->SendWeaponDel((*at)->Name);
+    std::unique_ptr<TAdventureWeapon> gone = std::move(*at);
+    Weapons.erase(at);
+    ForgetNPC(gone->NPC.get());
+    SelectWeapon(std::min(SelectedWeapon, static_cast<int>(Weapons.size()) - 1));
 }
 
 bool TPlayer::HasItem(int kind) const {
@@ -148,7 +160,7 @@ void TPlayer::GiveItem(int kind) {
             SetHearts(FFullHearts);
             const std::string flag = "gotheart_" + BareFileName(Level ? Level->FileName : LevelName);
             SetFlag(flag);
-            if (TAdventureClient* c = Connection()) c->SendFlagSet(flag);
+            if (TAdventureClient* c = OnlineClient()) c->SendFlagSet(flag);
             break;
         }
         case 13:
@@ -225,7 +237,7 @@ void TPlayer::AddItemWeapon(int kind, bool send) {
     Weapons.push_back(std::move(entry));
     SelectWeapon(static_cast<int>(Weapons.size()) - 1);
     if (send)
-        if (TAdventureClient* c = Connection()) c->SendWeaponAdd(kind);
+        if (TAdventureClient* c = OnlineClient()) c->SendWeaponAdd(kind);
 }
 
 TAdventureExtra* TPlayer::LayItem(int kind, int lifetime, bool send, double x, double y) {
@@ -252,7 +264,7 @@ TAdventureExtra* TPlayer::LayItem(int kind, int lifetime, bool send, double x, d
             own(3, GetShieldPower(), ShieldImage);
         if (kind == 10 && (GetSwordPower() != 1 || ItemImageName(SwordImage.get()) != "sword1"))
             own(8, GetSwordPower(), SwordImage);
-        if (TAdventureClient* c = Connection()) c->SendItemAdd(x, y, kind);
+        if (TAdventureClient* c = OnlineClient()) c->SendItemAdd(x, y, kind);
     }
     return AddLevelObject(Level->Extras, std::move(item));
 }
@@ -263,7 +275,7 @@ void TPlayer::RemoveLaidItem(bool send, double x, double y) {
         return RoundCoord(2 * e->X) == RoundCoord(2 * x) && RoundCoord(2 * e->Y) == RoundCoord(2 * y);
     });
     if (send)
-        if (TAdventureClient* c = Connection()) c->SendItemDel(x, y);
+        if (TAdventureClient* c = OnlineClient()) c->SendItemDel(x, y);
 }
 
 void TPlayer::LaidItemsTick() {
@@ -287,7 +299,7 @@ void TPlayer::LaidItemsTick() {
             if (e.Timer < 0) {
                 const double x = e.X, y = e.Y;
                 level->Extras.erase(level->Extras.begin() + static_cast<std::ptrdiff_t>(i));
-                if (TAdventureClient* c = Connection()) c->SendItemDel(x, y);
+                if (TAdventureClient* c = OnlineClient()) c->SendItemDel(x, y);
                 continue;
             }
             if (e.Timer == 140) laysItem = true;
@@ -298,7 +310,7 @@ void TPlayer::LaidItemsTick() {
         level->Extras.erase(level->Extras.begin() + static_cast<std::ptrdiff_t>(i));
         const int kind = item->Sprite == 3 || item->Sprite == 8 ? -1 : ItemKindOfSprite(item->Sprite);
         if (kind >= 0 || item->Image) PlayAtFeet("extra");
-        TAdventureClient* c = Connection();
+        TAdventureClient* c = OnlineClient();
         if (kind >= 0 && c && TakeViaServer[static_cast<size_t>(kind)]) c->SendItemTake(item->X, item->Y, kind);
         else if (kind >= 0) GiveItem(kind);
         if (item->Image && item->Sprite == 3) {

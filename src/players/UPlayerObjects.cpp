@@ -34,10 +34,9 @@ struct TLine {
 constexpr TLine ExplosionLine[4] = {{{0, -2}, 6, 1, 0}, {{-2, 0}, 8, 3, 2}, {{0, 2}, 0, 5, 6}, {{2, 0}, 2, 7, 8}};
 constexpr int MaxCrossLength = 15;
 
-// The connection while online.
-TAdventureClient* Connection() { return IsOnline() ? CurrentClient() : nullptr; }
-
 }  // namespace
+
+TAdventureClient* OnlineClient() { return IsOnline() ? CurrentClient() : nullptr; }
 
 // ---- objects ----
 
@@ -72,7 +71,7 @@ TAdventureFlying* TPlayer::ShootFlying(int kind, int weaponMark, bool send, doub
     TAdventureFlying* shot = CreateFlying(kind, weaponMark, dx * speed, dy * speed, x, y, value);
     if (shot && weaponMark == 1) shot->Shooter = PlayerId;
     if (send)
-        if (TAdventureClient* c = Connection()) c->SendArrowAdd(x, y, FloorMod(dir, 4), false, weaponMark == 1, kind, value);
+        if (TAdventureClient* c = OnlineClient()) c->SendArrowAdd(x, y, FloorMod(dir, 4), false, weaponMark == 1, kind, value);
     return shot;
 }
 
@@ -95,7 +94,7 @@ void TPlayer::RemoveFlying(int dir, int kind, double x, double y) {
 
 TAdventureBomb* TPlayer::PutBomb(int power, int fuse, bool owned, bool send, double x, double y) {
     if (!Level) return nullptr;
-    TAdventureClient* c = send ? Connection() : nullptr;
+    TAdventureClient* c = send ? OnlineClient() : nullptr;
     if (IsWaterAt(x + 1, y + 1)) {
         // Only a splash here; the others are told all the same, so that they splash too.
         AddLeap(5, x, y);
@@ -120,7 +119,7 @@ void TPlayer::RemoveBomb(bool send, double x, double y) {
     std::erase_if(Level->Bombs, [&](const std::unique_ptr<TAdventureBomb>& b) {
         if (RoundCoord(2 * b->X) != RoundCoord(2 * x) || RoundCoord(2 * b->Y) != RoundCoord(2 * y)) return false;
         if (send && !sent)
-            if (TAdventureClient* c = Connection()) c->SendBombDel(x, y);
+            if (TAdventureClient* c = OnlineClient()) c->SendBombDel(x, y);
         sent = true;
         return true;
     });
@@ -148,7 +147,7 @@ TAdventureHorse* TPlayer::AddHorse(std::string_view image, int dir, bool send, d
     const std::string bare = BareFileName(image);
     horse->SetImage(bare);
     if (send)
-        if (TAdventureClient* c = Connection()) c->SendHorseAdd(x, y, horse->Direction, 0, bare);
+        if (TAdventureClient* c = OnlineClient()) c->SendHorseAdd(x, y, horse->Direction, 0, bare);
     return AddLevelObject(Level->Horses, std::move(horse));
 }
 
@@ -272,7 +271,7 @@ bool TPlayer::HostIdleOrWalking() const {
 bool TPlayer::Online() const { return IsOnline(); }
 
 bool TPlayer::RunsEnemies() const {
-    const TAdventureClient* c = Connection();
+    const TAdventureClient* c = OnlineClient();
     return !c || c->IsLeader;
 }
 
@@ -299,21 +298,21 @@ void TPlayer::PlaySound(std::string_view name, double x, double y) {
 }
 
 void TPlayer::SendKilledBy(int playerId) {
-    if (TAdventureClient* c = Connection()) c->SendKilledBy(playerId);
+    if (TAdventureClient* c = OnlineClient()) c->SendKilledBy(playerId);
 }
 
 void TPlayer::SendArrow(const TAdventureFlying& shot, int direction, bool replace, bool owned) {
-    if (TAdventureClient* c = Connection()) c->SendArrowAdd(shot.X, shot.Y, direction, replace, owned, shot.Sprite, shot.Kind);
+    if (TAdventureClient* c = OnlineClient()) c->SendArrowAdd(shot.X, shot.Y, direction, replace, owned, shot.Sprite, shot.Kind);
 }
 
 void TPlayer::SendBombAdd(const TAdventureBomb& bomb, bool owned) {
-    if (TAdventureClient* c = Connection()) c->SendBombAdd(bomb.X, bomb.Y, bomb.Power, owned, bomb.Timer);
+    if (TAdventureClient* c = OnlineClient()) c->SendBombAdd(bomb.X, bomb.Y, bomb.Power, owned, bomb.Timer);
 }
 
 void TPlayer::SendHitBaddy(int baddyId, double dx, double dy, int power) {
-    if (TAdventureClient* c = Connection()) c->SendHitBaddy(baddyId, dx, dy, power);
+    if (TAdventureClient* c = OnlineClient()) c->SendHitBaddy(baddyId, dx, dy, power);
 }
 
 void TPlayer::SendBaddyProps(const std::string& props) {
-    if (TAdventureClient* c = Connection()) c->SendBaddyProps(props);
+    if (TAdventureClient* c = OnlineClient()) c->SendBaddyProps(props);
 }

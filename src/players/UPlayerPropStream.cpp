@@ -549,7 +549,20 @@ void TPlayer::DropCarriedNPC() {
 
 void TPlayer::SendChangedNPCProps() { NPCScripts().SendChangedNPCProps(); }
 
-// Nothing yet: being hurt, the bomb weapons and sword hits come with the player's fighting.
-void TPlayer::HurtByServer() {}
-void TPlayer::AddBombWeapons(int bombPower) {}
-void TPlayer::TestSwordHitBy(TServerPlayer& other) {}
+// The server shows the player hurt: it is, with the last push and no damage.
+void TPlayer::HurtByServer() { Hurt(HurtDX, HurtDY, 0); }
+
+void TPlayer::AddBombWeapons(int bombPower) {
+    // Items with built-in weapons: the bomb, the superbomb and the joltbomb.
+    constexpr int Bomb = 8, SuperBomb = 12, JoltBomb = 23;
+    if (bombPower < 1 || bombPower > 3) return;
+    AddItemWeapon(Bomb, true);
+    if (bombPower >= 2) AddItemWeapon(SuperBomb, true);
+    if (bombPower == 3) AddItemWeapon(JoltBomb, true);
+}
+
+void TPlayer::TestSwordHitBy(TServerPlayer& other) {
+    TestSwordHit(other.GetClassicSprite(), other.GetSwordDir(), other.GetSwordPower() / 2.0, other.X + 1.5,
+                 other.Y + 2);
+    if (GetHearts() <= 0) SendKilledBy(other.PlayerId);
+}

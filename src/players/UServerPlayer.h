@@ -14,6 +14,7 @@
 #include "USurfaceOwner.h"
 
 class TAdventureLevel;
+class TAdventureCarry;
 class TAdventureHorse;
 class TEditorNPC;
 class TLevelNPC;
@@ -190,6 +191,11 @@ public:
     // Weapons drawn in another direction while swinging.
     int GetShieldDir() const;
     int GetSwordDir() const;
+
+    // What it carries (an object or an NPC) is thrown from where it stands into the target's level,
+    // `distance` ticks of the flight already gone; it then carries nothing and stands idle. The thrown
+    // object, or nullptr when nothing was carried or the target has no level.
+    TAdventureCarry* ThrowCarried(TPlayer& target, int distance);
 
     // Images shown beside the player (another player's shown-image groups; a script's images).
     std::vector<std::shared_ptr<TDisplayedNPCImg>> ShownImages;

@@ -219,9 +219,21 @@ void TPlayer::SendShownImages() {
 }
 
 std::vector<TTempWeaponImg> TPlayer::ShownImagesToSend() const {
+    // The emoticon while one is shown, else what the selected weapon's script shows beside the player.
     std::vector<TTempWeaponImg> images;
-    for (const auto& image : ShownImages)
+    if (EmoticonImage) {
+        images.push_back(ShownImageState(*EmoticonImage));
+        return images;
+    }
+    if (SelectedWeapon < 0 || SelectedWeapon >= static_cast<int>(Weapons.size())) return images;
+    TLevelNPC* npc = Weapons[static_cast<size_t>(SelectedWeapon)]->NPC.get();
+    if (!npc) return images;
+    std::vector<TDrawableObject*> shown;
+    npc->ShownDrawables(shown);
+    for (TDrawableObject* drawable : shown) {
+        const auto* image = dynamic_cast<const TDisplayedNPCImg*>(drawable);
         if (image && image->Index >= 0 && image->Index <= MaxGroupIndex && image->Layer < 4)
             images.push_back(ShownImageState(*image));
+    }
     return images;
 }

@@ -292,6 +292,13 @@ public:
     bool CanBeCarried() const override { return CanBeCarriedFlag; }
     bool CanBePushed() const override { return CanBePushedFlag; }
     bool CanBePulled() const override { return CanBePulledFlag; }
+    // A weapon's icon in the menu and the status display is the NPC's own image.
+    const TSurfaceOwner* Picture() const override { return ImageHolder.get(); }
+    void ClearShownImages() override { ShownImages.clear(); }
+    void SetHurtPush(double dx, double dy) override {
+        HurtDX = dx;
+        HurtDY = dy;
+    }
 
     // ---- object ----
     // Moves it between level NPC lists (the old list hands over ownership); forgets its compiled code.

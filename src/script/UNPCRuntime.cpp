@@ -133,6 +133,8 @@ void RunLevelScripts(TPlayer& player, bool levelTimeouts, bool weaponTimeouts) {
         }
     }
     RunList = nullptr;
+    // Character NPCs swing their swords at each other once their scripts have moved them.
+    if (levelTimeouts && !DebuggerPaused) player.NPCSwordsHitNPCs();
 }
 
 void PutNPCIntoLevel(TPlayer& player, std::unique_ptr<TEditorNPC> npc) {
@@ -164,6 +166,7 @@ std::unique_ptr<TLevelNPC> DetachNPC(TPlayer& player, TEditorNPC* npc) {
     if (npc->Level) owned = TakeFrom(npc->Level->NPCs, npc);
     if (!owned && player.Level) owned = TakeFrom(player.Level->NPCs, npc);
     if (!owned) owned = TakeFrom(player.HUDItems, npc);
+    if (!owned && player.CarriedNPCHeld.get() == npc) owned = std::move(player.CarriedNPCHeld);
     // Online it may rest in another loaded level or outside every level.
     if (!owned) owned = TakeNPC(npc);
     player.FollowingNPCs.erase(std::remove(player.FollowingNPCs.begin(), player.FollowingNPCs.end(), npc),
@@ -206,6 +209,10 @@ std::unique_ptr<TEditorNPC> CloneNPC(const TEditorNPC& source, TPlayer* player, 
 void DropCompiledScripts(TPlayer& player) {
     for (TServerPlayer* p : player.FollowingNPCs)
         if (auto* e = dynamic_cast<TEditorNPC*>(p)) e->ClearCompiled();
+    // A carried NPC and the weapons' NPCs come along too; their code named the old level's variables.
+    if (auto* e = dynamic_cast<TEditorNPC*>(player.CarriedNPC)) e->ClearCompiled();
+    for (auto& weapon : player.Weapons)
+        if (auto* e = dynamic_cast<TEditorNPC*>(weapon->NPC.get())) e->ClearCompiled();
 }
 
 void RemoveCollectedItems(TPlayer& player, const std::string& flag) {

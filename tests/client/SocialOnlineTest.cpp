@@ -1,12 +1,16 @@
 // The social windows in an online game: server lines through the dispatcher, the client's answers
 // recorded with their exact bytes, the windows answering the lower layers as the program's own do.
+#include "../net/GameServerPeer.h"
 #include "RecordingClient.h"
 #include "SocialFixture.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QLineEdit>
 
+#include "UAdventureClient.h"
 #include "UClientInterfaces.h"
 #include "UGlobals.h"
 #include "UMessageBrowser.h"
@@ -128,6 +132,59 @@ TEST_F(SocialOnlineTest, ProfilesAreAskedForStoredShownAndSent) {
     TProfileEditInstance->findChild<QPushButton*>("Button2")->click();
     const std::string sent = Client->LinesOf(ClProfile).at(0);
     EXPECT_EQ(sent, std::string("\x22me\x26Me Too\x20\x21-\x20\x20\x20\x2ehttp://me.org/\x20\x20"));
+}
+
+// The same over a real connection to the independent Python game server: a message it sends is logged
+// and read, and the reply and the profile request reach it with their exact bytes.
+TEST_F(SocialOnlineTest, AgainstTheTestServerMessagesAndProfileRequestsCarryTheirBytes) {
+    Client.reset();
+    NetOptions = {};
+    ScramblerSettings = {};
+    LoginAccount = "me";
+    LoginPassword = "secret";
+    TGameServerPeer server;
+    ASSERT_TRUE(server.Started()) << "cannot start " << TPeerProcess::ScriptPath("game_server.py");
+    InstallInterface<TOnlineGame>(&Dispatcher);
+    {
+        TAdventureClient client;
+        auto expect = [&](int id, const std::string& payload) {
+            ASSERT_TRUE(FlushClient(client));
+            const QJsonObject line{{"id", id}, {"hex", TPeerProcess::Hex(payload)}};
+            const QJsonObject got = server.Command({{"cmd", "expect"}, {"lines", QJsonArray{line}}, {"timeout", 10}});
+            EXPECT_TRUE(got.value("ok").toBool()) << QJsonDocument(got).toJson().toStdString();
+        };
+        ASSERT_TRUE(FlushClient(client));  // the login line
+        ASSERT_TRUE(server.Command({{"cmd", "accept"}, {"timeout", 20}}).value("ok").toBool());
+        const std::string message = std::string(1, static_cast<char>(SvPrivateMessage + 32)) + EncodeInt2(21) + "\"hi me\"";
+        QJsonArray ownProps;  // one pair: braces alone would copy the inner array
+        ownProps.append(QJsonArray{0, "Me"});
+        const QJsonArray messages{
+            QJsonObject{{"msg", "player_props"}, {"props", ownProps}},
+            QJsonObject{{"msg", "other_player"}, {"id", 21}, {"props", QJsonArray{QJsonArray{0, "zed"}, QJsonArray{34, "zed"}}}},
+            QJsonObject{{"msg", "line"}, {"hex", TPeerProcess::Hex(message)}}};
+        const QJsonObject sent = server.Command({{"cmd", "send"}, {"messages", messages}});
+        ASSERT_TRUE(sent.value("ok").toBool()) << QJsonDocument(sent).toJson().toStdString();
+        ASSERT_TRUE(PollUntil(client.Socket, POLLIN, [] { return FindOtherPlayer(21) && !FindOtherPlayer(21)->UnreadMessages.empty(); },
+                              [&] { client.ReadPackets(); }));
+        TServerPlayer* zed = FindOtherPlayer(21);
+        EXPECT_EQ(zed->LoadMessageLog().at(1), "\"hi me\"");
+
+        ReadPendingMessage(zed);
+        TMessageEditor* read = ShownReadWindow();
+        ASSERT_NE(read, nullptr);
+        read->findChild<QPushButton*>("Button4")->click();  // Reply
+        read->findChild<QPlainTextEdit*>("RichEdit1")->setPlainText(QStringLiteral("hi zed"));
+        read->findChild<QPushButton*>("Button4")->click();  // Send
+        expect(ClPrivateMessage, EncodeInt2(1) + EncodeInt2(21) + "\"hi zed\"");
+
+        TPlayerListInstance->ListView1->selectionModel()->select(
+            TPlayerListInstance->Model->index(TPlayerListInstance->IndexOfPlayer(zed), 0), QItemSelectionModel::Select);
+        TPlayerListInstance->ProfileClick();
+        expect(ClWantProfile, "zed");
+        InstallInterface<TOnlineGame>(&Fakes().OnlineGame);
+    }
+    LoginAccount.clear();
+    LoginPassword.clear();
 }
 
 }  // namespace

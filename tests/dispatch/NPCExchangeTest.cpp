@@ -5,7 +5,7 @@
 
 #include <poll.h>
 
-#include "../net/PeerProcess.h"
+#include "../net/GameServerPeer.h"
 #include "RecordingFakes.h"
 #include "UAdventureClient.h"
 #include "UAdventureLevel.h"
@@ -24,11 +24,8 @@ TEST(NPCExchange, AScriptOnAServerNPCAnswersTheServer) {
     ScramblerSettings = {};
     LoginAccount = "alice";
     LoginPassword = "secret";
-    TPeerProcess server("game_server.py", {"--seed", std::to_string(ScramblerSettings.Seed), "--multiplier",
-                                           std::to_string(ScramblerSettings.Multiplier)});
+    TGameServerPeer server;
     ASSERT_TRUE(server.Started()) << "cannot start " << TPeerProcess::ScriptPath("game_server.py");
-    ServerHost = "127.0.0.1";
-    ServerPort = std::to_string(server.Port);
 
     TServerMessages game;
     InstallInterface<TOnlineGame>(&game);
@@ -39,12 +36,7 @@ TEST(NPCExchange, AScriptOnAServerNPCAnswersTheServer) {
     me.X = me.Y = 30;
     {
         TAdventureClient client;
-        auto flush = [&client] {
-            client.FlushOutput();
-            return PollUntil(client.Socket, POLLOUT, [&] { return client.SendQueue.empty() && client.PendingLines.empty(); },
-                             [&] { client.FlushOutput(); });
-        };
-        ASSERT_TRUE(flush());  // the login line
+        ASSERT_TRUE(FlushClient(client));  // the login line
         ASSERT_TRUE(server.Command({{"cmd", "accept"}, {"timeout", 20}}).value("ok").toBool());
         // The NPC's properties leave its visibility bits at their defaults.
         const QJsonObject npc{{"msg", "npc"}, {"id", 1000}, {"props", QJsonArray{QJsonArray{2, 30}, QJsonArray{3, 10}}}};
@@ -56,7 +48,7 @@ TEST(NPCExchange, AScriptOnAServerNPCAnswersTheServer) {
 
         RunLevelScripts(me, false, false);
         TGameScripts().SendChangedNPCProps();
-        ASSERT_TRUE(flush());
+        ASSERT_TRUE(FlushClient(client));
         const QJsonObject expected{{"id", 3}, {"npc", 1000}, {"props", QJsonArray{QJsonArray{2, 20}, QJsonArray{13, 17}}}};
         const QJsonObject got = server.Command({{"cmd", "expect"}, {"lines", QJsonArray{expected}}, {"timeout", 10}});
         EXPECT_TRUE(got.value("ok").toBool()) << QJsonDocument(got).toJson().toStdString();

@@ -3,17 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "RecordingClient.h"
 #include "RecordingFakes.h"
 #include "UAdventureLevel.h"
+#include "UComputer.h"
 #include "UGameFiles.h"
+#include "UGameScripts.h"
 #include "UGlobals.h"
 #include "UOnlinePlayers.h"
 #include "UPlayer.h"
 #include "UPlayerProps.h"
 #include "UServerMessages.h"
+#include "UWeapons.h"
 #include "UWire.h"
 
 namespace {
@@ -23,6 +27,8 @@ std::string Bytes(std::initializer_list<int> values) {
     for (int v : values) out += static_cast<char>(v);
     return out;
 }
+
+constexpr int ClKilledById = 14;
 
 std::string Line(int id, std::string_view payload = {}) { return static_cast<char>(id + 32) + std::string(payload); }
 
@@ -269,12 +275,195 @@ TEST_F(Dispatch, TextsForTheWindows) {
     Send(SvShowText, "Read me  \n");
     EXPECT_EQ(Me->ReadingText, "Read me");
     EXPECT_EQ(Me->GetMode(), ModeOverlay);
+    // Its text codes are the script language's, expanded for the player before the end is trimmed.
+    TGameScripts scripts;
+    InstallInterface<TNPCScripts>(&scripts);
+    Send(SvShowText, "You are in #L#b");
+    InstallInterface<TNPCScripts>(&Fakes().Scripts);
+    EXPECT_EQ(Me->ReadingText, "You are in here.orlum");
 
     // A raw block clears the disconnect text.
     Send(SvDisconnectMessage, "bye");
     EXPECT_EQ(Client->DisconnectText, "bye");
     Client->HandleRawBlock(Bytes({32 + SvFile}));
     EXPECT_EQ(Client->DisconnectText, "");
+}
+
+// What another player does in the level being played, from the server's lines: the row's line, then
+// what it left in the level. Positions travel in half tiles.
+TEST_F(Dispatch, ActionsOfOtherPlayersReachTheLevel) {
+    Fakes().Scripts.Clear();
+    TServerPlayer* seven = FindOtherPlayer(7);
+    ASSERT_NE(seven, nullptr);
+    Me->X = 30;
+    Me->Y = 30;
+    Me->SetHearts(3);
+    seven->X = 32;
+    seven->Y = 30;
+    const std::string from7 = EncodeInt2(7);
+    const std::string at10 = Bytes({52, 52});  // (10, 10)
+    struct Row {
+        const char* What;
+        int Id;
+        std::string Payload;
+        std::function<bool()> Holds;
+    };
+    const Row rows[] = {
+        {"bomb of power 2, owned, fuse 50", SvBombAdd, from7 + at10 + Bytes({32 + 2 + 8, 32 + 50}),
+         [&] { return Here->Bombs.size() == 1 && Here->Bombs[0]->Power == 2 && Here->Bombs[0]->Owner == 7 &&
+                      Here->Bombs[0]->Timer == 50; }},
+        {"a short bomb adds nothing", SvBombAdd, from7 + at10 + Bytes({34}), [&] { return Here->Bombs.size() == 1; }},
+        {"bomb removed", SvBombDel, at10, [&] { return Here->Bombs.empty(); }},
+        {"a fuse below zero is zero", SvBombAdd, from7 + at10 + Bytes({33, 20}),
+         [&] { return Here->Bombs.size() == 1 && Here->Bombs[0]->Timer == 0 && Here->Bombs[0]->Owner == NoOwner; }},
+        {"arrow to the left, owned", SvArrowAdd, from7 + at10 + Bytes({32 + 1 + 8, 32 + 107, 33}),
+         [&] { return Here->Flying.size() == 1 && Here->Flying[0]->DX < 0 && Here->Flying[0]->Shooter == 7; }},
+        {"an arrow the other way replaces it", SvArrowAdd, from7 + Bytes({50, 52}) + Bytes({32 + 3 + 4, 32 + 109, 33}),
+         [&] { return Here->Flying.size() == 1 && Here->Flying[0]->DX > 0 && Here->Flying[0]->Shooter == NoOwner; }},
+        {"explosion cross", SvExplosion, from7 + Bytes({34, 92, 92, 32 + 3 + 8}),
+         [&] { return !Here->Explosions.empty(); }},
+        {"horse from a path keeps its bare name", SvHorseAdd, at10 + Bytes({32 + 1 + 4 * 3}) + "../../steed",
+         [&] { return Here->Horses.size() == 1 && Here->Horses[0]->Direction == 1 && Here->Horses[0]->Bushes == 3 &&
+                      Here->Horses[0]->ImageName == "steed.gif"; }},
+        {"horse removed", SvHorseDel, at10, [&] { return Here->Horses.empty(); }},
+        {"a glove is no network item", SvItemAdd, at10 + Bytes({32 + 6}), [&] { return Here->Extras.empty(); }},
+        {"a green rupee is laid", SvItemAdd, at10 + Bytes({32}) + from7, [&] { return Here->Extras.size() == 1; }},
+        {"and taken", SvItemDel, at10, [&] { return Here->Extras.empty(); }},
+    };
+    for (const Row& row : rows) {
+        Send(row.Id, row.Payload);
+        EXPECT_TRUE(row.Holds()) << row.What;
+    }
+    EXPECT_TRUE(Client->Lines.empty()) << "what others did is not told again";
+
+    // Thrown: what 7 carries flies into this level, remembering its thrower.
+    seven->SetCarrySprite(261);
+    Send(SvThrowCarried, from7);
+    ASSERT_EQ(Here->Carried.size(), 1u);
+    EXPECT_EQ(Here->Carried[0]->Thrower, 7);
+    EXPECT_EQ(seven->GetCarrySprite(), -1);
+
+    // Nothing happens on a level that is not being played.
+    OnlineLevels.push_back(std::make_shared<TAdventureLevel>("other.orlum"));
+    Me->ReceivingLevel = OnlineLevels.back().get();
+    Send(SvBombAdd, from7 + at10 + Bytes({33, 50}));
+    Send(SvItemAdd, at10 + Bytes({32}));
+    EXPECT_EQ(Here->Bombs.size(), 1u);
+    EXPECT_TRUE(Here->Extras.empty());
+    EXPECT_TRUE(Me->ReceivingLevel->Bombs.empty());
+}
+
+TEST_F(Dispatch, HurtsFromOtherPlayers) {
+    TServerPlayer* seven = FindOtherPlayer(7);
+    ASSERT_NE(seven, nullptr);
+    struct Row {
+        const char* What;
+        double SenderX;
+        int Power;
+        std::string Nickname;
+        double Hearts;  // after the hurt, from 3
+    };
+    const Row rows[] = {
+        {"a hit from close by costs half a heart", 35, 33, "Seven", 2.5},
+        {"at most a heart", 35, 100, "Seven", 2},
+        {"a power below 32 does not heal", 35, 20, "Seven", 3},
+        {"from farther than 10 tiles nothing", 41, 33, "Seven", 3},
+        {"same guild tag: nothing", 35, 33, "Seven (Guild)", 3},
+    };
+    Me->Nickname = "Me (Guild)";
+    for (const Row& row : rows) {
+        Me->X = 30;
+        Me->Y = 30;
+        Me->SetStatus(0);
+        Me->SetHearts(3);
+        seven->X = row.SenderX;
+        seven->Y = 30;
+        seven->Nickname = row.Nickname;
+        Send(SvHurtPlayer, EncodeInt2(7) + Bytes({96, 96, row.Power}));
+        EXPECT_DOUBLE_EQ(Me->GetHearts(), row.Hearts) << row.What;
+    }
+    // The last heart: the sender is named as the killer.
+    SetOnline(true);
+    Me->SetStatus(0);
+    Me->SetHearts(0.5);
+    seven->X = 31;
+    seven->Nickname = "Seven";
+    Send(SvHurtPlayer, EncodeInt2(7) + Bytes({96, 96, 34}));
+    EXPECT_EQ(Client->LinesOf(ClKilledById), std::vector<std::string>{EncodeInt2(7)});
+    SetOnline(false);
+}
+
+TEST_F(Dispatch, ServerWeaponsAndBaddyHits) {
+    Fakes().Scripts.Clear();
+    Fakes().Scripts.ServerWeaponImage = "wand.png";
+    Me->Weapons.clear();
+    LoginStage = 2;
+    Send(SvDefaultWeaponAdd, Bytes({32 + 25}));
+    EXPECT_TRUE(Me->Weapons.empty()) << "byte 57 names no item";
+    EXPECT_EQ(LoginStage, 2);
+    Send(SvDefaultWeaponAdd, Bytes({32 + 8}));
+    Send(SvWeaponAdd, EncodeShortText("Wand") + "props");
+    Send(SvWeaponAdd, Bytes({32 + 40}) + "Cut");  // the name runs past the end
+    ASSERT_EQ(Me->Weapons.size(), 2u);
+    EXPECT_EQ(Me->Weapons[0]->Name, "Bomb");
+    EXPECT_EQ(Me->Weapons[1]->Name, "Wand");
+    EXPECT_EQ(LoginStage, 3);
+    EXPECT_TRUE(Client->Lines.empty()) << "weapons from the server are not reported back";
+    Send(SvWeaponDel, "Wand");
+    Send(SvWeaponDel, "Nothing");
+    ASSERT_EQ(Me->Weapons.size(), 1u);
+    EXPECT_EQ(Me->SelectedWeapon, 0);
+    EXPECT_EQ(Me->WeaponPath, "Bomb");
+
+    // A baddy the server describes appears; a hit from another player counts only while this client
+    // leads the level.
+    Send(SvBaddyProps, Bytes({32 + 4}) + Bytes({32 + 1, 32 + 40, 32 + 2, 32 + 40}));
+    ASSERT_EQ(Here->Baddies.size(), 1u);
+    EXPECT_FALSE(Here->Leaps.empty()) << "it jumps out of the ground";
+    TComputer* baddy = Here->Baddies[0].get();
+    baddy->HitPoints = 3;
+    const std::string hit = Bytes({32 + 4, 96, 96, 32 + 1});
+    Client->IsLeader = false;
+    Send(SvBaddyHurt, hit);
+    EXPECT_EQ(baddy->HitPoints, 3);
+    Send(SvIsLeader);
+    Send(SvBaddyHurt, hit);
+    EXPECT_EQ(baddy->HitPoints, 2);
+    Send(SvBaddyHurt, Bytes({32 + 4, 96, 96, 20}));
+    EXPECT_EQ(baddy->HitPoints, 2) << "a power below 32 does not heal";
+}
+
+// Peer lines: the same actions straight from another client, only while both stand in the level, and a
+// bomb, a horse or a hurt at most once a second from each player.
+int64_t PeerNow = 100;
+int64_t PeerTestClock() { return PeerNow; }
+
+TEST_F(Dispatch, PeerActionsOncePerSecondAndOnlyOnTheLevel) {
+    Client->PeerClock = PeerTestClock;
+    TServerPlayer* seven = FindOtherPlayer(7);
+    TServerPlayer* eight = FindOtherPlayer(8);
+    ASSERT_TRUE(seven && eight);
+    auto peer = [&](TServerPlayer& from, int id, std::string_view payload) {
+        Game.HandlePeerMessage(from, static_cast<char>(id + 32) + std::string(payload));
+    };
+    const std::string bomb = Bytes({52, 52, 33, 82});
+    PeerNow = 100;
+    peer(*seven, PeerBombAdd, bomb);
+    peer(*seven, PeerBombAdd, Bytes({60, 60, 33, 82}));
+    EXPECT_EQ(Here->Bombs.size(), 1u) << "two bombs in one second put one";
+    PeerNow = 101;
+    peer(*seven, PeerBombAdd, Bytes({60, 60, 33, 82}));
+    EXPECT_EQ(Here->Bombs.size(), 2u);
+    peer(*seven, PeerBombDel, Bytes({60, 60}));
+    EXPECT_EQ(Here->Bombs.size(), 1u);
+    peer(*eight, PeerItemAdd, Bytes({52, 52, 32}));
+    PeerNow = 102;
+    peer(*eight, PeerBombAdd, bomb);
+    EXPECT_TRUE(Here->Extras.empty()) << "a player elsewhere does nothing here";
+    EXPECT_EQ(Here->Bombs.size(), 1u);
+    peer(*seven, PeerItemAdd, Bytes({52, 52, 32}));
+    EXPECT_EQ(Here->Extras.size(), 1u);
+    EXPECT_TRUE(Client->Lines.empty());
 }
 
 // Every line of a realistic session, cut at every length: nothing half-applied crashes or reads past
@@ -305,6 +494,17 @@ TEST_F(Dispatch, EveryLineCutAtEveryLength) {
         Line(SvNPCDelInLevel, EncodeShortText("here.orlum") + EncodeInt3(1000)),
         Line(SvNPCDel, EncodeInt3(1000)),
         Line(SvShowText, "text"),
+        Line(SvBombAdd, EncodeInt2(7) + Bytes({52, 52, 42, 82})),
+        Line(SvArrowAdd, EncodeInt2(7) + Bytes({52, 52, 45, 139, 33})),
+        Line(SvExplosion, EncodeInt2(7) + Bytes({34, 52, 52, 43})),
+        Line(SvFireEffect, EncodeInt2(7) + Bytes({50})),
+        Line(SvHorseAdd, Bytes({52, 52, 45}) + "steed"),
+        Line(SvItemAdd, Bytes({52, 52, 32}) + EncodeInt2(7)),
+        Line(SvHurtPlayer, EncodeInt2(7) + Bytes({96, 96, 34}) + EncodeInt3(1000)),
+        Line(SvBaddyHurt, Bytes({36, 96, 96, 33})),
+        Line(SvWeaponAdd, EncodeShortText("Wand") + "props"),
+        Line(SvWeaponDel, "Wand"),
+        Line(SvDefaultWeaponAdd, Bytes({40})),
     };
     for (const std::string& line : full)
         for (size_t cut = 0; cut <= line.size(); ++cut) Game.ServerLine(*Client, line.substr(0, cut));

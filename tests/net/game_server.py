@@ -42,6 +42,9 @@ as its first line on stdout. Then one JSON command per line on stdin, one JSON r
         {"id": 3, "npc": n, "props": [...]}             ClNPCProps
         {"id": i, "hex": payload}                       any line
       -> {"ok": bool, "got": [hex], "want": [hex]}
+        {"id": 0 | 30, "enter": {"x", "y", "level", ["time"]}}  ClEnterLevel, ClEnterCachedLevel
+  {"cmd": "expect_among", "line": E, "timeout": s}
+      every line that arrives within the time; ok when the line E (as for expect) is among them
   {"cmd": "drain", "timeout": s}        every line that arrives within the time
   {"cmd": "udp_send", "from": "peer" | "stranger", "hex": bytes}   one datagram to the client's port
   {"cmd": "udp_line", "sender": id, "receiver": id, "line": hex}   a peer line, encoded for the
@@ -205,6 +208,10 @@ def packets(messages):
 
 
 def expected_line(e):
+    if "enter" in e:  # ClEnterLevel (id 0) or, with a time, ClEnterCachedLevel (id 30)
+        m = e["enter"]
+        stamp = time5(m["time"]) if "time" in m else b""
+        return by(e["id"]) + stamp + half(m["x"]) + half(m["y"]) + latin(m["level"])
     if "props" in e and e["id"] == 2:
         return by(2) + prop_codec.encode_stream("player", e["props"])
     if e["id"] == 3:
@@ -325,6 +332,10 @@ def main():
                     "ids": [bytes.fromhex(h)[0] - 32 for h in lines if h]}
         if name == "expect":
             return server.expect(cmd["lines"], timeout)
+        if name == "expect_among":
+            lines = server.drain(timeout)
+            want = expected_line(cmd["line"]).hex()
+            return {"ok": want in lines, "got": lines, "want": want}
         if name == "drain":
             lines = server.drain(timeout)
             return {"ok": True, "lines": lines, "ids": [bytes.fromhex(h)[0] - 32 for h in lines if h]}

@@ -70,6 +70,7 @@ class Peer:
         self.listener.listen(4)
         self.conn = None
         self.inbuf = b""
+        self.pending = []
         self.login = None
         self.state = self.seed
         self.key = 0
@@ -86,6 +87,7 @@ class Peer:
             return {"ok": False, "error": "no client"}
         self.conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         self.inbuf = b""
+        self.pending = []
         self.login = None
         self.state = self.seed
         return {"ok": True}
@@ -141,7 +143,8 @@ class Peer:
     def read_lines(self, count, scrambled, timeout):
         deadline = time.monotonic() + timeout
         lines, bodies, errors = [], [], []
-        pending = []
+        # Lines of a packet beyond `count` wait for the next call instead of being lost.
+        pending = self.pending
         while len(lines) < count:
             while len(self.inbuf) >= 2:
                 size = self.inbuf[0] * 256 + self.inbuf[1]

@@ -181,7 +181,7 @@ def head_bytes(image):
     n = head_number(image)
     if 0 <= n <= 99:
         return b(n)
-    name = latin(bare_without_gif(image))[:100]
+    name = bytes(c for c in latin(bare_without_gif(image)) if c >= 32)[:100]
     return bytes([len(name) + 132]) + name
 
 

@@ -1,5 +1,6 @@
 // The local player online: what it sends of its properties and when, what the server's and the other
 // clients' properties do to players, the peer datagrams and the shown-image groups.
+#include "PlayFakes.h"
 #include "PlayersTestSupport.h"
 #include "RecordingClient.h"
 #include "RecordingFakes.h"
@@ -174,13 +175,20 @@ TEST(PeerDatagrams, DestinationsAndNearbyLevels) {
 }
 
 TEST_F(OnlinePlay, ShownImagesTravelAsGroupsOfWhatChanged) {
+    // What the selected weapon's script shows travels; an emoticon takes its place while shown.
     auto image = std::make_shared<TDisplayedNPCImg>();
     image->Index = 0;
     image->ImageName = "smile.gif";
     image->X = 10.25;
     image->Y = 5;
     image->Layer = 2;
-    Me->ShownImages.push_back(image);
+    auto npc = std::make_unique<TRecordingNPC>();
+    npc->Shown.push_back(image);
+    auto weapon = std::make_unique<TAdventureWeapon>();
+    weapon->Name = "Wand";
+    weapon->NPC = std::move(npc);
+    Me->Weapons.push_back(std::move(weapon));
+    Me->SelectWeapon(static_cast<int>(Me->Weapons.size()) - 1);
     TServerPlayer* near = AddPeer(3, 0x7F000001u, 40000);
     Fakes().OnlineGame.Nearby = {near};
     RelayMode = true;
@@ -190,10 +198,19 @@ TEST_F(OnlinePlay, ShownImagesTravelAsGroupsOfWhatChanged) {
     EXPECT_EQ(Client->LinesOf(24)[0], "* %smile!5\"*");
     Me->SendShownImages();
     EXPECT_EQ(Client->LinesOf(24).size(), 1u) << "nothing while it stays";
-    Me->ShownImages.clear();
+    Me->EmoticonImage = std::make_unique<TDisplayedNPCImg>();
+    Me->EmoticonImage->Index = 1;
+    Me->EmoticonImage->ImageName = "emoticon_a.png";
+    Me->EmoticonImage->X = 3;
+    Me->EmoticonImage->Y = 2;
     Me->SendShownImages();
     ASSERT_EQ(Client->LinesOf(24).size(), 2u);
-    EXPECT_EQ(Client->LinesOf(24)[1], Bytes({42, 32, 32}));
+    EXPECT_EQ(Client->LinesOf(24)[1], Bytes({42, 32, 32}) + "+ .emoticon_a.png!&\"$");
+    Me->EmoticonImage.reset();
+    Me->SelectWeapon(-1);
+    Me->SendShownImages();
+    ASSERT_EQ(Client->LinesOf(24).size(), 3u);
+    EXPECT_EQ(Client->LinesOf(24)[2], Bytes({43, 32, 32})) << "no weapon and no emoticon removes what was sent";
 }
 
 TEST_F(OnlinePlay, ReceivedGroupsAreBoundedAndSkipWhatTheyDoNotApply) {

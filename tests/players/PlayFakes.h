@@ -8,6 +8,7 @@
 #include "UAdventureClient.h"
 #include "UImageAnimation.h"
 #include "ULevelModel.h"
+#include "UShownImages.h"
 
 // A decoded picture of that size, opaque everywhere.
 class TFakeImageAnimation : public TImageAnimation {
@@ -57,6 +58,11 @@ public:
         Y = y;
     }
     void ClearShownImages() override { ++ShownImagesCleared; }
+    // The images its script would show beside the player.
+    std::vector<std::shared_ptr<TDisplayedNPCImg>> Shown;
+    void ShownDrawables(std::vector<TDrawableObject*>& out) override {
+        for (auto& image : Shown) out.push_back(image.get());
+    }
 };
 
 // The current connection for a test: every play message it is asked to send, as a line of words.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayFakes.h"
+#include "RecordingClient.h"
 #include "SyntheticWorld.h"
 #include "UWeapons.h"
 
@@ -129,6 +130,20 @@ TEST_F(WeaponMenuTest, ServerWeaponsAreKeptWhileTheirPictureIsOnItsWay) {
     // Without a picture name (a plain NPC reads no properties) the weapon is not kept.
     P->AddServerWeapon(std::string("\x23") + "Axe" + "props");
     EXPECT_TRUE(P->Weapons.empty());
+}
+
+TEST_F(WeaponMenuTest, DeleteTakesTheSelectedWeaponButNeverTheServers) {
+    AddWeapons(P->Weapons, {"*Guild", "Wand", "Rod"});
+    TRecordingClient client(0);
+    P->SelectWeapon(0);
+    P->DeleteSelectedWeapon();
+    EXPECT_EQ(P->Weapons.size(), 3u) << "a \"*\" weapon stays";
+    P->SelectWeapon(2);
+    P->DeleteSelectedWeapon();
+    ASSERT_EQ(P->Weapons.size(), 2u);
+    EXPECT_EQ(P->SelectedWeapon, 1);
+    EXPECT_EQ(P->WeaponPath, "Wand");
+    EXPECT_EQ(client.LinesOf(29), (std::vector<std::string>{"Rod"})) << "ClWeaponDel";
 }
 
 TEST(WeaponMenu, NextEntryTakesTheSmallestGapInTheDirection) {

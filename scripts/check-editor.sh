@@ -3,8 +3,19 @@
 #   - a training level copied to a scratch folder, and Orlum started with it: the editor opens on it;
 #   - a stroke painted with a tile of the palette, a fill with the right button, the fill undone (Ctrl+Z);
 #   - an NPC and a chest placed from the palette's third page;
+#   - the NPC's script given a syntax error and tested (the error line and the token selected), then a
+#     short script that counts on a timeout;
+#   - a character NPC placed, the wizard filled in and closed: the character shows;
+#   - a selection turned into a warp field in the link editor, then followed with the link list's Load;
+#   - a sign written with codes, and the codes list opened;
+#   - the world map (M) generated and saved;
 #   - saved (Ctrl+S), then played (P; the load-level window offers the file, "&Load" plays it): the game
 #     shows the edited level;
+#   - the debugger (F6) on the counting NPC: a breakpoint in the mark column, the stopped row in blue,
+#     a step with Next, then Run;
+#   - Alt+1 saves the whole running level as a picture (levelpicture.png), Alt+5 a snapshot of it as a
+#     level (snapshot.orlum, after the question about what the file format rounds), both into the
+#     output folder;
 #   - Orlum quit and started again with the saved file: the same edits show.
 # The editor acts on events, not frames, so the script waits for the window after each action. The
 # pictures go to the folder given (default /tmp/orlum-editor-check); look at them, they are not checked
@@ -41,6 +52,16 @@ wait_window() {
   for i in $(seq 1 50); do w=$(window "$1"); [ -n "$w" ] && break; sleep 0.2; done
   echo "$w"
 }
+# A window by its title, focused; its position in DX, DY.
+dialog() {
+  local w; w=$(wait_window "$1")
+  [ -n "$w" ] || { echo "no window $1" >&2; return 1; }
+  xdotool windowfocus --sync "$w" 2>/dev/null || true
+  eval "$(xdotool getwindowgeometry --shell "$w" | sed "s/^X=/DX=/; s/^Y=/DY=/; s/^WIDTH=/DW=/; s/^HEIGHT=/DH=/")"
+  dlg=$w
+}
+# A click at a point of the last dialog.
+dclick() { xdotool mousemove $(( DX + $1 )) $(( DY + $2 )); sleep 0.15; xdotool click "${3:-1}"; settle; }
 # Mouse actions at points of the main window.
 at() { xdotool mousemove --window "$win" "$1" "$2"; sleep 0.15; }
 click() { at "$1" "$2"; xdotool click "${3:-1}"; settle; }
@@ -99,22 +120,139 @@ click $(( palx + 125 )) $(( paly + 200 ))
 at $(( vx + 360 )) $(( vy + 260 )); click $(( vx + 360 )) $(( vy + 260 ))
 shot 06-npc-and-chest-placed
 
+# The chest editor opened for the new chest: closed. The editor of the NPC: its Action button opens the
+# script editor; a script with an error is tested, then a counting script replaces it.
+dialog "^Chest Item$" && xdotool key Escape; settle
+dialog "^Edit non-player character$" && xdotool key alt+a; sleep 0.8
+dialog "^Set Npc.s Action$"
+xdotool key ctrl+a
+xdotool type --delay 15 "if (playerenters) {"; xdotool key Return
+xdotool type --delay 15 "  this.count = (this.count + 1;"; xdotool key Return
+xdotool type --delay 15 "}"
+xdotool key alt+t; settle
+shot 07-script-syntax-error
+dclick 200 200
+xdotool key ctrl+a
+xdotool type --delay 15 "// counts once a second"; xdotool key Return
+xdotool type --delay 15 "if (playerenters || timeout) {"; xdotool key Return
+xdotool type --delay 15 "  this.count = this.count + 1;"; xdotool key Return
+xdotool type --delay 15 "  timeout = 1;"; xdotool key Return
+xdotool type --delay 15 "}"
+xdotool key alt+t; settle
+shot 08-script-tested-clean
+xdotool key Escape; settle
+dialog "^Edit non-player character$" && xdotool key Escape; settle
+
+# A character NPC (the figure between the NPC and the chest on the palette) placed: the wizard.
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+click $(( palx + 75 )) $(( paly + 200 ))
+at $(( vx + 420 )) $(( vy + 330 )); click $(( vx + 420 )) $(( vy + 330 ))
+dialog "^Edit non-player character$"
+dclick 300 122; xdotool type --delay 15 "Guard"; settle
+shot 09-character-wizard
+xdotool key Escape; settle
+shot 10-character-placed
+
+# A selection turned into a warp field (the eleventh tool button), the link editor filled in.
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+drag $(( vx + 560 )) $(( vy + 620 )) $(( vx + 620 )) $(( vy + 660 ))
+click 307 17
+dialog "^Edit link$"
+xdotool key ctrl+a; xdotool type --delay 15 "tutorial_b-4.orlum"
+shot 11-link-editor
+xdotool key alt+o; settle
+# The link list (L): the new link is the last row; Load follows it into a tab of its own.
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+xdotool key l
+dialog "^Link List$"
+xdotool key End; settle
+shot 12-link-list
+xdotool key alt+l; sleep 1
+shot 13-link-followed
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+click 60 45
+settle
+
+# A sign with codes (S), and the codes list.
+xdotool key s
+dialog "^Edit Signs$"
+xdotool key alt+n; settle
+dclick 150 220
+xdotool type --delay 15 "Welcome #1 to the house #h"
+shot 14-sign-written
+xdotool key alt+s; settle
+dialog "^Special Codes$"
+shot 15-sign-codes
+xdotool key Escape; settle
+dialog "^Edit Signs$" && xdotool key Escape; settle
+
+# The world map (M): the question, the levels drawn one by one, the save dialog.
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+xdotool key m; sleep 0.8
+dialog "^Generate map$"
+shot 16-world-map-question
+xdotool key Return
+save=$(wait_window "^Save Screenshot$")
+if [ -n "$save" ]; then
+  xdotool windowfocus --sync "$save" 2>/dev/null || true
+  shot 17-world-map-save-dialog
+  xdotool key ctrl+a; xdotool type --delay 10 "$ORLUM_CHECK_OUT/worldmap"; xdotool key Return; settle
+fi
+
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+xdotool mousemove --window "$win" $(( vx + 500 )) $(( vy + 500 ))
 xdotool key ctrl+s; settle
-shot 07-saved
+shot 18-saved
 # Play: the level the player stands in is another, so the load-level window offers the saved file.
 xdotool mousemove --window "$win" $(( vx + 500 )) $(( vy + 500 ))
 xdotool key p; sleep 1
 load=$(wait_window "Load")
 if [ -n "$load" ]; then
   xdotool windowfocus --sync "$load" 2>/dev/null || true
-  shot 08-load-level-window
+  shot 19-load-level-window
   xdotool key alt+l; sleep 2
 fi
-shot 09-playing-the-edited-level
+shot 20-playing-the-edited-level
+
+# The debugger (F6): the counting NPC chosen (placed just before the character, the last of the
+# chooser), a breakpoint on its counting row, the stop within a second in blue, one step, then Run.
+xdotool key F6; sleep 1
+dialog "^Debugging:$"
+dclick 150 42; xdotool key End Up Return; settle
+shot 21-debugger-opened
+dclick 18 $(( 60 + 16 + 8 ))
+sleep 1.5
+shot 22-debugger-stopped-at-breakpoint
+xdotool key alt+n; sleep 0.5
+shot 23-debugger-after-next
+dclick 18 $(( 60 + 16 + 8 ))
+xdotool key alt+r; sleep 2.5
+shot 24-debugger-after-run
+xdotool key Escape; settle
+
+# Alt+1: the whole level as a picture; Alt+5: the running level as an editable snapshot.
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+xdotool key alt+1
+save=$(wait_window "^Save Screenshot$")
+if [ -n "$save" ]; then
+  xdotool windowfocus --sync "$save" 2>/dev/null || true
+  xdotool key ctrl+a; xdotool type --delay 10 "$ORLUM_CHECK_OUT/levelpicture"; xdotool key Return; settle
+fi
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+xdotool key alt+5
+save=$(wait_window "^Save Orlum level$")
+if [ -n "$save" ]; then
+  xdotool windowfocus --sync "$save" 2>/dev/null || true
+  shot 25-snapshot-save-dialog
+  xdotool key ctrl+a; xdotool type --delay 10 "$ORLUM_CHECK_OUT/snapshot"; xdotool key Return; settle
+fi
+# The level file keeps NPCs at whole tiles: the editor asks, as its own save does; Yes writes it.
+shot 26-snapshot-question
+xdotool key Return; settle
 quit
 
 start "$(dirname "$ORLUM_CHECK_LEVEL")/mylevel.orlum" second
-shot 10-reopened-with-the-edits
+shot 27-reopened-with-the-edits
 quit
 exit 0
 '

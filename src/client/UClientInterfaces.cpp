@@ -13,6 +13,7 @@
 #include "UDisplayModes.h"
 #include "ULanguage.h"
 #include "UMoreOptions.h"
+#include "UNPC.h"
 #include "UOnlinePlayers.h"
 #include "UPlayKeys.h"
 #include "UQtMessageBox.h"
@@ -78,13 +79,6 @@ void TClientGameWindows::PlayerListSort(bool now) {
 
 void TClientGameWindows::HidePlayerList() {
     if (TPlayerListInstance) TPlayerListInstance->hide();
-}
-
-std::string TClientGameWindows::FirstHeadImage() { return HeadList.empty() ? std::string() : HeadList.front().ImageFile; }
-
-int TClientGameWindows::HeadVoice(std::string_view image) {
-    const TAdventureHead* head = FindHeadByImage(image);
-    return head ? (head->Male ? 1 : 0) : -1;
 }
 
 void TClientGameWindows::SetIdentityNickname(std::string_view nickname) {
@@ -161,34 +155,27 @@ void TClientGameWindows::ShowURL(std::string_view address) { ::ShowURL(address);
 void TClientGameWindows::OpenGameFile(std::string_view path) { OpenWithAssociatedProgram(path); }
 
 void TClientGameWindows::DebuggerStopped() {
-    // Nothing yet: the debugger window comes with its own work; a stopped script waits for its buttons.
+    // The stopped NPC is shown with its script; the script waits for the window's buttons.
+    if (!TDebuggerFrameInstance) return;
+    TDebuggerFrameInstance->StoppedAt(DebuggerNPC);
+    ShowDebuggerWindow();
+    TDebuggerFrameInstance->ShowCurrentCommand();
 }
 
 void TClientGameWindows::DebuggerStepped() {
-    // Nothing yet: the debugger window comes with its own work.
+    if (TDebuggerFrameInstance) TDebuggerFrameInstance->ShowCurrentCommand();
 }
 
-bool TClientGameWindows::FirstHead(std::string& image, bool& voice, std::array<int, 5>& colors) {
-    if (HeadList.empty()) return false;
-    const TAdventureHead& head = HeadList.front();
-    image = head.ImageFile;
-    voice = head.Male;
-    for (size_t i = 0; i < colors.size(); ++i) {
-        const int c = ColorIndex(head.ColourNames[i]);
-        colors[i] = c >= 0 ? c : 0;
-    }
-    return true;
-}
-
-bool TClientGameWindows::Head(int index, std::string& name, std::string& image, std::array<int, 5>& colors, QImage& icon) {
+bool TClientGameWindows::Head(int index, TGameHead& head) {
     if (index < 0 || index >= static_cast<int>(HeadList.size())) return false;
-    const TAdventureHead& head = HeadList[size_t(index)];
-    name = head.Name;
-    image = head.ImageFile;
-    icon = head.Icon;
-    for (size_t i = 0; i < colors.size(); ++i) {
-        const int c = ColorIndex(head.ColourNames[i]);
-        colors[i] = c >= 0 ? c : 0;
+    const TAdventureHead& h = HeadList[size_t(index)];
+    head.Name = h.Name;
+    head.Image = h.ImageFile;
+    head.Male = h.Male;
+    head.Icon = h.Icon;
+    for (size_t i = 0; i < head.Colors.size(); ++i) {
+        const int c = ColorIndex(h.ColourNames[i]);
+        head.Colors[i] = c >= 0 ? c : 0;
     }
     return true;
 }

@@ -26,8 +26,7 @@ public:
     void PlayerListResort(int playerId) override;
     void PlayerListSort(bool now) override;
     void HidePlayerList() override;
-    std::string FirstHeadImage() override;
-    int HeadVoice(std::string_view image) override;
+    bool Head(int index, TGameHead& head) override;
     void SetIdentityNickname(std::string_view nickname) override;
     void ShowServerMessage(std::string_view text, bool richText) override;
     void ShowProfile(const std::vector<std::string>& fields, bool own) override;
@@ -40,6 +39,4 @@ public:
     void OpenGameFile(std::string_view path) override;
     void DebuggerStopped() override;
     void DebuggerStepped() override;
-    bool FirstHead(std::string& image, bool& voice, std::array<int, 5>& colors) override;
-    bool Head(int index, std::string& name, std::string& image, std::array<int, 5>& colors, QImage& icon) override;
 };

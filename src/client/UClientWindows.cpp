@@ -4,9 +4,6 @@
 
 #include <QString>
 
-TDebuggerFrame* TDebuggerFrameInstance = nullptr;
-TDebuggerFrame::TDebuggerFrame(QWidget* parent) : QDialog(parent) { setObjectName(QStringLiteral("DebuggerFrame")); }
-
 void CreateClientWindows() {
     if (!TServerListFrameInstance) TServerListFrameInstance = new TServerListFrame();
     if (!TOptionsInstance) TOptionsInstance = new TOptions();

@@ -1,12 +1,12 @@
 // The client's windows besides the main window, its editor controls and the start screen. Each is created once at start-up
-// in a fixed order and lives for the run; a window that is not built out yet is an empty, hidden shell
-// here, and each built one has its own module. The level editor's dialogs belong to its controls.
+// in a fixed order and lives for the run, each in its own module. The level editor's dialogs belong to its controls.
 #pragma once
 #include <QDialog>
 
 #include <string>
 
 #include "UControlsFrame.h"
+#include "UDebuggerFrame.h"
 #include "UHelpWindow.h"
 #include "ULoadLevel.h"
 #include "UMoreOptions.h"
@@ -20,17 +20,6 @@
 #include "UServerMessage.h"
 #include "UShortMessage.h"
 
-#define ORLUM_SHELL_WINDOW(Class)                        \
-    class Class : public QDialog {                       \
-    public:                                              \
-        explicit Class(QWidget* parent = nullptr);       \
-    };                                                   \
-    extern Class* Class##Instance;
-
-ORLUM_SHELL_WINDOW(TDebuggerFrame)
-
-#undef ORLUM_SHELL_WINDOW
-
 // Creates the windows of the second start-up step in their fixed order (TServerListFrame .. TShortMessage).
 void CreateClientWindows();
 // Frees every window above (end of the run, tests).
@@ -38,6 +27,5 @@ void FreeClientWindows();
 // Whether a window exists and is shown; safe to call before it is created.
 bool WindowVisible(const QWidget* window);
 
-// What the frame and start-up ask of these windows. Nothing yet: each comes with its window.
-inline void UpdateDebuggerViews() {}                     // the debugger's views, while it is shown
+// What start-up asks of these windows. Nothing yet: it comes with its window.
 inline void ApplicationActivated() {}                    // the program became the active one again

@@ -5,6 +5,9 @@
 #include "UAdventureLevel.h"
 #include "UClientWindows.h"
 #include "UDisplay.h"
+#include "UEditorControls.h"
+#include "UFileWrite.h"
+#include "UGameFiles.h"
 #include "UDisplayModes.h"
 #include "UGameDialog.h"
 #include "UGameInput.h"
@@ -23,6 +26,7 @@
 #include "UProfileEdit.h"
 #include "UReconnectFrame.h"
 #include "UServerListFrame.h"
+#include "USnapshots.h"
 #include "UStatusDisplay.h"
 #include "USurface.h"
 #include "USurfaceOwner.h"
@@ -35,18 +39,59 @@
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 double Zoom = 1.0;
 std::unique_ptr<TSurface> ZoomImage;
 
 namespace {
 
-// Later work the keys and the mouse lead to. Nothing yet: each comes with its own part of the game.
-void SaveLevelScreenshot() {}    // Alt+1, with the snapshots
-void SaveScreenshot() {}         // Alt+2, with the snapshots
-void SaveLevelSnapshot() {}      // Alt+5, with the snapshots
-std::string PlayerToScript(const TPlayer&) { return {}; }  // the recording's start, with the snapshots
-void SaveRecordedPositions() {}  // Alt+7 writes the recording, with the snapshots
+// The play tools: pictures and a snapshot of the running game, and the position recorder's script.
+// Each does nothing without a player (in a level), and writes nothing when its dialog is cancelled.
+TEditorControls* EditorControls() { return Adventure ? Adventure->Editor : nullptr; }
+
+void SaveLevelScreenshot() {  // Alt+1
+    TPlayer* p = LocalPlayer;
+    const TSurface* tileset = SurfaceOf(RenderImages.Tileset);
+    if (!p || !p->Level || !tileset || !EditorControls()) return;
+    TSurface picture;
+    if (RenderWholeLevel(*p, *tileset, picture)) EditorControls()->SavePictureAs(picture, LevelFolder() + "orlum.png");
+}
+
+void SaveScreenshot() {  // Alt+2
+    const TSurface* back = DisplayBackBuffer();
+    if (!LocalPlayer || !back || !EditorControls()) return;
+    const int width = std::min(ViewWidth(), back->Width()), height = std::min(ViewHeight(), back->Height());
+    if (width <= 0 || height <= 0) return;
+    TSurface picture(width, height);
+    picture.Blit(0, 0, *back, 0, 0, width, height, false);
+    EditorControls()->SavePictureAs(picture, "orlum.png");
+}
+
+void SaveLevelSnapshot() {  // Alt+5
+    TPlayer* p = LocalPlayer;
+    if (!p || !p->Level || !EditorControls()) return;
+    const std::vector<TServerPlayer*> others = IsOnline() ? LevelPlayers : std::vector<TServerPlayer*>();
+    TLevelWriteReport report;
+    const std::string bytes = SnapshotFile(SnapshotContents(*p->Level, SnapshotPeople(*p, others)), report);
+    EditorControls()->Editor.SaveSnapshot(bytes, report, LevelFolder() + SnapshotFileName(p->LevelName));
+}
+
+std::string PlayerToScript(const TPlayer& p) { return PlayerToScript(LookOf(p)); }
+
+void SaveRecordedPositions() {  // Alt+7
+    const std::vector<double> entries(RecordedPositions.begin(), RecordedPositions.end());
+    RecordedPositions.clear();
+    const std::string text = RecordedPositionsText(RecordingStartScript, entries);
+    if (text.empty()) return;
+    const std::string folder = ProgramFolder() + "levels/";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!ec) ec = WriteFileReplacing(folder + "recordpos.txt", text);
+    if (ec)
+        ShowMessageBox("Orlum", "The recording could not be written to " + folder + "recordpos.txt: " + ec.message(),
+                       TMsgButtons::Ok, TMsgIcon::Error);
+}
 
 void ShowOver(QDialog* window) {
     if (!window) return;
@@ -63,6 +108,11 @@ void ShowOver(QDialog* window) {
 void ShowDebugger() {
     // Scripts may be stepped offline and against a server on this machine only.
     if (IsOnline() && ServerAddress != "127.0.0.1") return;
+    if (TDebuggerFrameInstance) TDebuggerFrameInstance->ComboBox1Click();
+    ShowDebuggerWindow();
+}
+
+void ShowDebuggerWindow() {
     if (TDebuggerFrameInstance && IsFullScreen) {
         TDebuggerFrameInstance->resize(std::min(TDebuggerFrameInstance->width(), ViewWidth()),
                                        std::min(TDebuggerFrameInstance->height(), ViewHeight()));

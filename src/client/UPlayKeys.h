@@ -21,6 +21,9 @@ constexpr double MaxZoom = 16.0;
 // The windows the function keys and the Help window open. Each returns quietly when its condition
 // fails (the debugger online against another server, the server list offline, a refused load).
 void ShowDebugger();
+// The debugger window shown over the game: in full screen shrunk to the view when larger, centred and
+// on top.
+void ShowDebuggerWindow();
 void ShowPlayerList();
 void ShowServerList();
 void ShowLoadLevel();

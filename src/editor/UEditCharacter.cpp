@@ -146,12 +146,10 @@ TEditCharacter::TEditCharacter(TLevelEditor& editor, QWidget* parent) : QDialog(
 void TEditCharacter::FillHeads() {
     ComboBox1->clear();
     FHeads.clear();
-    std::string name, image;
-    std::array<int, 5> colors{};
-    QImage icon;
-    for (int i = 0; GameWindows().Head(i, name, image, colors, icon); ++i) {
-        FHeads.push_back({image, colors});
-        ComboBox1->addItem(QIcon(QPixmap::fromImage(icon)), FromGameText(name));
+    TGameHead head;
+    for (int i = 0; GameWindows().Head(i, head); ++i) {
+        FHeads.push_back({head.Image, head.Colors});
+        ComboBox1->addItem(QIcon(QPixmap::fromImage(head.Icon)), FromGameText(head.Name));
     }
     if (ComboBox1->count() > 0) ComboBox1->setCurrentIndex(0);
 }

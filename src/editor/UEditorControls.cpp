@@ -599,12 +599,19 @@ void TEditorControls::GenerateMap() {
         if (file.empty() || ReadFileUpTo(file, MaxLevelFileSize, data)) return false;
         TEditorLevel scratch;
         if (!LoadMapLevel(data, scratch) || !Editor.LevelImage) return false;
-        // Drawn through the editor's own level picture, then the current level comes back.
+        // Drawn through the editor's own level picture, then the current level comes back (also when a
+        // drawing step throws, before the scratch level goes).
+        struct TRestore {
+            TLevelEditor& E;
+            TEditorLevel* L;
+            ~TRestore() { E.Level = L; }
+        } restore{Editor, remembered};
         Editor.Level = &scratch;
         Editor.ApplyTileset();
+        Editor.RunPlayerEnters(-1);
         Editor.RedrawLevel();
         image.Blit(0, 0, *Editor.LevelImage, 0, 0, LevelImageSize, LevelImageSize, false);
-        Editor.Level = remembered;
+        Editor.DrawLevelNPCs(image);
         return true;
     };
     AssembleWorldMap(columns, rows, BigMapLevels, render, map,
@@ -620,9 +627,9 @@ void TEditorControls::GenerateMap() {
 }
 
 void TEditorControls::SavePictureAs(const TSurface& picture, const std::string& proposed) {
-    std::string file = SaveFile("Save Screenshot", "PNG (*.png)|*.png|All file types|*.*", proposed);
+    const std::string file =
+        AskSaveName(*this, "Save Screenshot", "PNG (*.png)|*.png|All file types|*.*", proposed, ".png", "Warning");
     if (file.empty()) return;
-    file = WithExtension(file, ".png");
     const std::string error = SavePicture(picture, file);
     if (!error.empty()) Ask("Orlum", "The picture could not be written to " + file + ": " + error, TMsgButtons::Ok, TMsgIcon::Error);
 }

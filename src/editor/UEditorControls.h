@@ -83,7 +83,8 @@ public:
     TEditCharacter* EditCharacter = nullptr;
     // The world map of the grid's levels, saved as a picture.
     void GenerateMap();
-    // The picture save dialog (a missing ".png" is appended); a failed write shows its reason.
+    // The picture save dialog (a missing ".png" is appended, an existing file replaced only when the
+    // user says so); a failed write shows its reason.
     void SavePictureAs(const TSurface& picture, const std::string& proposed);
     // The tool buttons in the order of TEditorButton (the world map has no button).
     std::array<QAction*, EditorButtonCount> Buttons{};

@@ -295,14 +295,13 @@ void TPlayField::BlitClipped(const TSurface& image, int srcX, int srcY, int widt
     Target->Blit(int(px), int(py), image, int(sx), int(sy), int(w), int(h), transparent);
 }
 
-void TPlayField::DrawImageEffectAt(const TSurface* image, bool effect, double red, double green, double blue,
-                                   double alpha, double zoom, int srcX, int srcY, int width, int height, int x, int y,
-                                   bool keyed) {
-    if (!image || !Target || !(zoom > 0) || !(alpha > 0)) return;
-    int64_t sx = srcX, sy = srcY, w = width, h = height, px = x, py = y;
-    if (!ClampToImage(*image, sx, sy, w, h, px, py)) return;
+namespace {
+// Draws the part of the image at (px, py) of the target, clipped to the rectangle: lit and blended
+// when `effect` is set, else copied (keyed images leave their key colour out).
+void DrawPart(TSurface& target, const TSurface& image, bool effect, double red, double green, double blue, double alpha,
+              double zoom, int64_t sx, int64_t sy, int64_t w, int64_t h, int64_t px, int64_t py, bool keyed,
+              int64_t clipLeft, int64_t clipTop, int64_t clipRight, int64_t clipBottom) {
     if (effect && std::isfinite(zoom)) {
-        FlushText();
         TEffectQuad q;
         q.Zoom = std::min(zoom, 64.0);
         q.Alpha = alpha;
@@ -316,20 +315,44 @@ void TPlayField::DrawImageEffectAt(const TSurface* image, bool effect, double re
         q.X = double(px);
         q.Y = double(py);
         q.UseKey = keyed;
-        q.ClipLeft = ViewLeft;
-        q.ClipTop = ViewTop;
-        q.ClipRight = ViewLeft + ViewWidth;
-        q.ClipBottom = ViewTop + ViewHeight;
-        Target->DrawEffect(*image, q);
+        q.ClipLeft = int(clipLeft);
+        q.ClipTop = int(clipTop);
+        q.ClipRight = int(clipRight);
+        q.ClipBottom = int(clipBottom);
+        target.DrawEffect(image, q);
         return;
     }
-    BlitClipped(*image, int(sx), int(sy), int(w), int(h), ClampToInt(px), ClampToInt(py), keyed);
+    if (!ClipRect(px, py, w, h, sx, sy, clipLeft, clipTop, clipRight, clipBottom)) return;
+    target.Blit(int(px), int(py), image, int(sx), int(sy), int(w), int(h), keyed);
+}
+}  // namespace
+
+void TPlayField::DrawImageEffectAt(const TSurface* image, bool effect, double red, double green, double blue,
+                                   double alpha, double zoom, int srcX, int srcY, int width, int height, int x, int y,
+                                   bool keyed) {
+    if (!image || !Target || !(zoom > 0) || !(alpha > 0)) return;
+    int64_t sx = srcX, sy = srcY, w = width, h = height, px = x, py = y;
+    if (!ClampToImage(*image, sx, sy, w, h, px, py)) return;
+    FlushText();
+    DrawPart(*Target, *image, effect, red, green, blue, alpha, zoom, sx, sy, w, h, px, py, keyed, ViewLeft, ViewTop,
+             int64_t(ViewLeft) + ViewWidth, int64_t(ViewTop) + ViewHeight);
 }
 
 void TPlayField::DrawImageEffect(const TSurface* image, bool effect, double red, double green, double blue,
                                  double alpha, double zoom, int srcX, int srcY, int width, int height, double x,
                                  double y, bool keyed) {
     const TPixelPoint shift = CellShift();
+    if (WholeLevelRendering) {
+        // A whole-level picture takes the part at its place in the level, like every other drawing.
+        if (!image || !FBuffer || !(zoom > 0) || !(alpha > 0)) return;
+        int64_t sx = srcX, sy = srcY, w = width, h = height;
+        int64_t px = int64_t(TileToPixel(x)) + shift.X, py = int64_t(TileToPixel(y)) + shift.Y;
+        if (!ClampToImage(*image, sx, sy, w, h, px, py)) return;
+        FlushText();
+        DrawPart(*FBuffer, *image, effect, red, green, blue, alpha, zoom, sx, sy, w, h, px, py, keyed, 0, 0,
+                 FBuffer->Width(), FBuffer->Height());
+        return;
+    }
     const int64_t px = int64_t(ToFieldX(x)) + shift.X + ViewLeft, py = int64_t(ToFieldY(y)) + shift.Y + ViewTop;
     DrawImageEffectAt(image, effect, red, green, blue, alpha, zoom, srcX, srcY, width, height, ClampToInt(px),
                       ClampToInt(py), keyed);

@@ -56,7 +56,12 @@ void TPlayer::UpdateTrail() {
 }
 
 void TPlayer::Tick() {
-    if (NPCScripts().DebuggerPaused()) return;
+    // While the debugger holds a script the game stands still, but that script's run goes on each frame:
+    // it acts on the step the debugger's buttons chose, or stays where it is.
+    if (NPCScripts().DebuggerPaused()) {
+        if (Level) NPCScripts().RunLevelScripts(true, true);
+        return;
+    }
     WalkedThisTick = false;
     WalkedThisFrame = false;
     TickCount += 1;

@@ -89,10 +89,12 @@ void TServerPlayer::SetProps(std::string_view stream) {
                 moved = true;
                 break;
             case PlayerPropHead: {
-                const std::string head = ReceivedImageName(ParseHeadProp(v, GameWindows().FirstHeadImage()));
+                TGameHead first;
+                const std::string head =
+                    ReceivedImageName(ParseHeadProp(v, FirstHead(first) ? first.Image : std::string()));
                 SetNearImage(HeadImage.get(), head, IsNearLocalPlayer());
                 UpdatePlayerIcon();
-                const int voice = GameWindows().HeadVoice(head);
+                const int voice = HeadVoice(head);
                 if (voice >= 0) VoiceFlag = voice == 1;
                 if (!IsNPC()) GameWindows().RefreshPlayerListRow(PlayerId);
                 break;

@@ -83,14 +83,13 @@ void TEditorNPC::SetDefaultLook() {
     named(SwordImage, "sword1.gif");
     named(BodyImage, "body.png");
     named(ShieldImage, "shield1.gif");
-    std::string head = "head0.gif";
-    bool voice = false;
-    std::array<int, 5> colors{};
-    if (ScriptWorld().FirstHead(head, voice, colors)) {
-        VoiceFlag = voice;
-        for (size_t i = 0; i < colors.size(); ++i) Colors[i] = colors[i];
+    TGameHead head;
+    head.Image = "head0.gif";
+    if (ScriptWorld().FirstHead(head)) {
+        VoiceFlag = head.Male;
+        for (size_t i = 0; i < head.Colors.size(); ++i) Colors[i] = head.Colors[i];
     }
-    named(HeadImage, head);
+    named(HeadImage, head.Image);
 }
 
 std::string TEditorNPC::DebuggerName() const {

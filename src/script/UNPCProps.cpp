@@ -294,14 +294,14 @@ void TEditorNPC::SetNPCProps(std::string_view stream) {
             case NPCPropHead: {
                 std::string fallback;
                 if (static_cast<unsigned char>(v[0]) < 32) {
-                    bool voice = false;
-                    std::array<int, 5> colors{};
-                    fallback = "head0.gif";
-                    ScriptWorld().FirstHead(fallback, voice, colors);
+                    TGameHead first;
+                    first.Image = "head0.gif";
+                    ScriptWorld().FirstHead(first);
+                    fallback = first.Image;
                 }
                 const std::string head = ReceivedImageName(ParseHeadProp(v, fallback));
                 SetNamedImage(HeadImage, head);
-                const int voice = head.empty() ? -1 : GameWindows().HeadVoice(head);
+                const int voice = head.empty() ? -1 : HeadVoice(head);
                 if (voice >= 0) VoiceFlag = voice == 1;
                 break;
             }

@@ -249,9 +249,7 @@ public:
         ::AddWeaponNPC(*ScriptPlayer, name, std::move(npc));
         if (TAdventureClient* c = Connection()) c->SendNamedWeaponAdd(npcId);
     }
-    bool FirstHead(std::string& image, bool& voice, std::array<int, 5>& colors) override {
-        return GameWindows().FirstHead(image, voice, colors);
-    }
+    bool FirstHead(TGameHead& head) override { return ::FirstHead(head); }
     int ItemSprite(int item) override {
         return item >= 0 && item < ItemCount ? ItemSprites[static_cast<size_t>(item)] : -1;
     }

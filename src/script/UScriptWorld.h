@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "UGameWindows.h"
+
 class TEditorNPC;
 class TServerPlayer;
 
@@ -79,8 +81,8 @@ public:
     // toweapons: the NPC copy becomes the weapon of that name (replacing one of the same name); online
     // the server hears of it with the id of the NPC that was copied. The world owns the copy from here.
     virtual void AddWeaponNPC(const std::string& name, std::unique_ptr<TEditorNPC> npc, int npcId) = 0;
-    // The first head of the head list: image, voice flag, five colours; false when the list is empty.
-    virtual bool FirstHead(std::string& image, bool& voice, std::array<int, 5>& colors) = 0;
+    // The first head of the head list; false when the list is empty.
+    virtual bool FirstHead(TGameHead& head) = 0;
     // The sprite drawn for an item kind over an NPC (-1 for none).
     virtual int ItemSprite(int item) = 0;
 

@@ -9,6 +9,15 @@
 #include <string_view>
 #include <vector>
 
+// A head of the start screen's head list: what it is called, its image, its voice, the five colours a
+// player choosing it starts with, and its 16 x 16 icon.
+struct TGameHead {
+    std::string Name, Image;
+    bool Male = false;
+    std::array<int, 5> Colors{};
+    QImage Icon;
+};
+
 class TGameWindows {
 public:
     static constexpr const char* InterfaceName = "TGameWindows";
@@ -32,10 +41,8 @@ public:
     virtual void PlayerListResort(int playerId) = 0;
     virtual void PlayerListSort(bool now) = 0;
     virtual void HidePlayerList() = 0;
-    // The start screen's heads: the image of the first one (a head byte below 32 names it), and the
-    // voice of the head with that image (-1: no head has it; 1 a male voice, 0 a female one).
-    virtual std::string FirstHeadImage() = 0;
-    virtual int HeadVoice(std::string_view image) = 0;
+    // The start screen's head list by index; false past its end.
+    virtual bool Head(int index, TGameHead& head) = 0;
     // The server renamed the player: the nickname the client logs in with follows and is saved.
     virtual void SetIdentityNickname(std::string_view nickname) = 0;
     // The server's message of the day (already stored in its file): rich text, or HTML as its lines.
@@ -62,10 +69,12 @@ public:
     // stepped on (show the current command).
     virtual void DebuggerStopped() = 0;
     virtual void DebuggerStepped() = 0;
-    // The first head of the head list (image, voice flag, five colours); false when there is none.
-    virtual bool FirstHead(std::string& image, bool& voice, std::array<int, 5>& colors) = 0;
-    // A head of the head list by index (name, image, five colours, 16 x 16 icon); false past the end.
-    virtual bool Head(int index, std::string& name, std::string& image, std::array<int, 5>& colors, QImage& icon) = 0;
 };
 
 TGameWindows& GameWindows();
+// The first head of the list: the look of a new player and of a new character NPC; false when the
+// list is empty.
+bool FirstHead(TGameHead& head);
+// The voice of the head whose image has the same bare name: -1 when no head has it, 1 a male voice,
+// 0 a female one.
+int HeadVoice(std::string_view image);

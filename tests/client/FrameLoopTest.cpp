@@ -1,4 +1,5 @@
 #include "ClientFixture.h"
+#include "UAdventureClient.h"
 #include "UAdventureLevel.h"
 #include "UClientWindows.h"
 #include "UPlayer.h"
@@ -59,9 +60,11 @@ void PrintTo(const FrameTest::TSteps& s, std::ostream* os) {
 
 TEST_F(FrameTest, AFrameCountsTheMusicTicksThePlayerAndDraws) {
     EXPECT_EQ(Frame(), Whole);
-    // A paused debugger holds the player still; the frame still draws.
+    // A paused debugger holds the player still, only the script step goes on; the frame still draws.
     Fakes().Scripts.Paused = true;
+    Fakes().Scripts.Runs.clear();
     EXPECT_EQ(Frame(), (TSteps{1, 0, 1}));
+    EXPECT_EQ(Fakes().Scripts.Runs.size(), 1u);
     Fakes().Scripts.Paused = false;
     // A player without a level does not tick; the frame still draws.
     Player->Level = nullptr;
@@ -193,4 +196,33 @@ TEST_F(FrameTest, TimerDrivesFrames) {
     while (Player->TickCount < 3 && t.elapsed() < 2000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_GE(Player->TickCount, 3);
+}
+
+TEST_F(FrameTest, NoPacketIsReadWhileTheDebuggerHoldsAScript) {
+    const int listener = ListeningSocket();
+    ASSERT_GE(listener, 0);
+    sockaddr_in sa{};
+    socklen_t len = sizeof sa;
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&sa), &len), 0);
+    ServerHost = "127.0.0.1";
+    ServerPort = std::to_string(ntohs(sa.sin_port));
+    auto* client = new TAdventureClient();
+    ASSERT_EQ(CurrentClient(), client);
+    SetOnline(true);
+    const int peer = ::accept(listener, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    ASSERT_EQ(::write(peer, "\x7f\x7f\x01", 3), 3);  // the start of a packet still on its way
+    ::usleep(50 * 1000);
+    ReceivedBytes = 0;
+    Fakes().Scripts.Paused = true;
+    Frame();
+    EXPECT_EQ(ReceivedBytes, 0);
+    Fakes().Scripts.Paused = false;
+    Frame();
+    EXPECT_EQ(ReceivedBytes, 3);
+    SetOnline(false);
+    SetCurrentClient(nullptr);
+    delete client;
+    ::close(peer);
+    ::close(listener);
 }

@@ -276,3 +276,24 @@ TEST_F(PlayKeysTest, LoadLevelLeavesTheOnlineGame) {
     EXPECT_EQ(ServerHost, "");
     EXPECT_EQ(LocalPlayer->LevelName, "tutorial_b-4.orlum");
 }
+
+TEST_F(PlayKeysTest, RecorderKeysWriteTheReplayScriptIntoTheLevelsFolder) {
+    StartTraining();
+    TPlayer& p = *LocalPlayer;
+    std::filesystem::remove_all(root / "levels" / "recordpos.txt");
+    p.SetNick("Ann;\xA7 destroy;");  // a nickname never becomes code
+    EXPECT_TRUE(FormKeyDown(Qt::Key_6, Qt::AltModifier));
+    EXPECT_TRUE(RecordingPositions);
+    EXPECT_NE(RecordingStartScript.find("setcharprop #n,Ann destroy"), std::string::npos);
+    RecordedPositions = {30, 30, 2, 30, 31, 2};  // two samples: y moved
+    EXPECT_TRUE(FormKeyDown(Qt::Key_7, Qt::AltModifier));
+    EXPECT_FALSE(RecordingPositions);
+    EXPECT_TRUE(RecordedPositions.empty());
+    std::ifstream in(root / "levels" / "recordpos.txt", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("if (playertouchsme && timeout==0) {\n  sleep 0.05;\n  y=31;\n}"), std::string::npos) << text;
+    // Nothing recorded: nothing written over it.
+    EXPECT_TRUE(FormKeyDown(Qt::Key_7, Qt::AltModifier));
+    std::ifstream again(root / "levels" / "recordpos.txt", std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), text);
+}

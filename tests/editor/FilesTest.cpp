@@ -226,6 +226,28 @@ private:
     void (*FOldSignal)(int) = SIG_DFL;
 };
 
+TEST_F(FilesTest, SnapshotsGoThroughTheSaveDialogAndReportFailures) {
+    const TLevelWriteReport faithful;
+    Questions.SaveNames = {Folder / "snap"};
+    ASSERT_TRUE(Editor->SaveSnapshot("bytes", faithful, "snapshot_x.orlum"));
+    EXPECT_EQ(ReadFile(Folder / "snap.orlum"), "bytes");
+    EXPECT_TRUE(Questions.Asked.empty());
+    // The longer name of an existing file is replaced only when the user says so.
+    Questions.SaveNames = {Folder / "snap"};
+    Questions.Answers = {TMsgResult::No};
+    EXPECT_FALSE(Editor->SaveSnapshot("other", faithful, "snapshot_x.orlum"));
+    EXPECT_EQ(ReadFile(Folder / "snap.orlum"), "bytes");
+    // A failed write shows its reason and keeps the old file whole.
+    Questions.Asked.clear();
+    TRefusedWrites refused(Folder.Path.string());
+    Questions.SaveNames = {Folder / "snap.orlum"};
+    EXPECT_FALSE(Editor->SaveSnapshot(std::string(64, 'x'), faithful, "snapshot_x.orlum"));
+    ASSERT_EQ(Questions.Asked.size(), 1u);
+    EXPECT_EQ(Questions.Asked[0].Text,
+              std::string(Folder / "snap.orlum") + ": " + std::generic_category().message(refused.Error));
+    EXPECT_EQ(ReadFile(Folder / "snap.orlum"), "bytes");
+}
+
 TEST_F(FilesTest, AFailedSaveKeepsTheOldFileTheTabAndTheMark) {
     const std::string path = Folder / "level.orlum";
     WriteFile(path, LevelOfEachMagic()[0].second);

@@ -126,6 +126,35 @@ TEST(Snapshot, OneBombOnceAndSignsReadBack) {
     EXPECT_EQ(WithExtension("/tmp/shot.PNG", ".png"), "/tmp/shot.PNG");
 }
 
+TEST(Snapshot, PeopleAreThePlayerItsWeaponsImagesAndTheOthers) {
+    TFakeScriptWorld world;
+    TPlayer& me = *world.Player;
+    me.X = 12;
+    me.Y = 14;
+    auto npc = std::make_unique<TEditorNPC>();
+    auto shown = std::make_shared<TDisplayedNPCImg>();
+    shown->ImageName = "../pics/light.png";
+    shown->X = 3;
+    shown->Y = 4;
+    npc->ShownImages.push_back(shown);
+    npc->ShownImages.push_back(std::make_shared<TDisplayedNPCImg>());  // no picture: left out
+    auto weapon = std::make_unique<TAdventureWeapon>();
+    weapon->NPC = std::move(npc);
+    me.Weapons.push_back(std::move(weapon));
+    TServerPlayer hidden(7);
+    hidden.Hidden = true;
+    hidden.X = 40;
+
+    const std::vector<TNPCRecord> people = SnapshotPeople(me, {&hidden});
+    ASSERT_EQ(people.size(), 3u);
+    EXPECT_EQ(people[0].X, 12);
+    EXPECT_NE(people[0].Script.find("showcharacter;"), std::string::npos);
+    EXPECT_EQ(people[1].Image, "light.png");
+    EXPECT_EQ(people[1].X, 3);
+    EXPECT_EQ(people[2].X, 40);
+    EXPECT_EQ(people[2].Script, "");  // a hidden player gives no script
+}
+
 TEST(WorldMap, GridPictureWithBlackCellsCheckedFromOutside) {
     TEditorLevel good;
     good.Board.Fill(7);

@@ -3,6 +3,7 @@
 #include "EditorTestSupport.h"
 
 #include "UDisplay.h"
+#include "UEditSigns.h"
 #include "UEditorControls.h"
 #include "UGameView.h"
 
@@ -10,8 +11,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -282,3 +286,38 @@ TEST_F(WindowTest, TheMoveCursorShowsWhilePlacing) {
 }
 
 }  // namespace
+
+TEST_F(WindowTest, SignDialogEditsReachTheLevelAndTheCloseQuestion) {
+    Ed().New();
+    TEditorLevel& level = *Ed().Level;
+    for (int i = 0; i < 3; ++i) {
+        level.Signs.push_back(std::make_unique<TEditorSign>());
+        level.Signs.back()->Setup(10 * i, 5, "old " + std::to_string(i));
+    }
+    level.Modified = false;
+    TEditSigns& signs = *Controls->EditSigns;
+    signs.ShowSigns();
+    ASSERT_EQ(signs.ListView1->count(), 3);
+    signs.ListView1->setCurrentRow(0);
+    signs.TextBox->selectAll();
+    QTest::keyClicks(signs.TextBox, "first");
+    QTest::keyClick(signs.TextBox, Qt::Key_Return);
+    QTest::keyClicks(signs.TextBox, "line");
+    // Switching rows keeps what was typed for the previous sign, with a line feed between its lines.
+    signs.ListView1->setCurrentRow(1);
+    EXPECT_EQ(level.Signs[0]->Text, "first\nline");
+    EXPECT_TRUE(level.Modified);
+    // The second of three deleted: the third is now "Sign1".
+    TEditorSign* third = level.Signs[2].get();
+    signs.DeleteButton->click();
+    ASSERT_EQ(level.Signs.size(), 2u);
+    EXPECT_EQ(level.Signs[1].get(), third);
+    EXPECT_EQ(signs.ListView1->item(1)->text().toStdString(), "Sign1 at (20, 5)");
+
+    // Closing the tab asks before the edits are lost; "Cancel" keeps the level open.
+    Fakes().Shell.Boxes.clear();
+    Fakes().Shell.Answers = {TMsgResult::Cancel};
+    Ed().CloseTab();
+    ASSERT_EQ(Fakes().Shell.Boxes.size(), 1u);
+    EXPECT_EQ(Ed().Level, &level);
+}

@@ -372,3 +372,27 @@ TEST(PlayFieldText, LongTextWrapsAndGrowsUpwards) {
     // A point outside the field horizontally draws nothing.
     EXPECT_EQ(f.DrawShadowText("x", {255, 255, 255}, 100, 10), 0);
 }
+
+TEST(PlayFieldDrawing, WholeLevelPicturesTakeImagePartsAtTheirLevelPlace) {
+    TSurface image(8, 8);
+    image.Fill(PixelRGB(200, 20, 20));
+    TSurface screen(640, 480);
+    screen.Fill(0);
+    TPlayField f;
+    f.Target = &screen;
+    f.SetViewSize(640, 480);
+    f.CameraX = 10;
+    f.CameraY = 5;
+    std::unique_ptr<TSurface> view = f.SwapViewBuffer(std::make_unique<TSurface>(1024, 1024));
+    f.WholeLevelRendering = true;
+    f.DrawImageEffect(&image, false, 1, 1, 1, 1, 1, 0, 0, 8, 8, 20, 30);  // a head
+    f.DrawImageEffect(&image, true, 1, 1, 1, 1, 1, 0, 0, 8, 8, 40, 30);   // a lit sprite
+    f.DrawImageEffect(&image, false, 1, 1, 1, 1, 1, 0, 0, 8, 8, 1e300, -1e300);
+    f.WholeLevelRendering = false;
+    const std::unique_ptr<TSurface> picture = f.SwapViewBuffer(std::move(view));
+    EXPECT_TRUE(SameColor(picture->GetPixel(20 * 16 + 3, 30 * 16 + 3), PixelRGB(200, 20, 20)));
+    EXPECT_TRUE(SameColor(picture->GetPixel(40 * 16 + 3, 30 * 16 + 3), PixelRGB(200, 20, 20)));
+    // Nothing of it reaches the view.
+    for (int y = 0; y < screen.Height(); y += 4)
+        for (int x = 0; x < screen.Width(); x += 4) ASSERT_TRUE(SameColor(screen.GetPixel(x, y), 0)) << x << "," << y;
+}

@@ -121,7 +121,7 @@ TEST(NPCProps, EncodedBytes) {
 TEST(NPCProps, ReceivedStreams) {
     TFakeScriptWorld world;
     TRecordingClient online;  // pictures not at hand are asked of the server, not searched for
-    Fakes().Windows.HeadVoices["head12.gif"] = 1;
+    Fakes().Windows.Heads.push_back({"Twelve", "head12.gif", true, {}, {}});
     struct Case {
         const char* What;
         std::string Stream;

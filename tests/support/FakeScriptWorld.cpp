@@ -189,10 +189,10 @@ void TFakeScriptWorld::AddWeaponNPC(const std::string& name, std::unique_ptr<TEd
     ::AddWeaponNPC(*Player, name, std::move(npc));
 }
 
-bool TFakeScriptWorld::FirstHead(std::string& image, bool& voice, std::array<int, 5>& colors) {
-    image = "head2.png";
-    voice = true;
-    colors = {1, 2, 3, 4, 5};
+bool TFakeScriptWorld::FirstHead(TGameHead& head) {
+    head.Image = "head2.png";
+    head.Male = true;
+    head.Colors = {1, 2, 3, 4, 5};
     return true;
 }
 

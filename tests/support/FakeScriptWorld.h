@@ -77,7 +77,7 @@ public:
     std::string WeaponNameOf(const TEditorNPC* npc) override;
     // The player's real weapon list: toweapons is recorded, then done as the game does it.
     void AddWeaponNPC(const std::string& name, std::unique_ptr<TEditorNPC> npc, int npcId) override;
-    bool FirstHead(std::string& image, bool& voice, std::array<int, 5>& colors) override;
+    bool FirstHead(TGameHead& head) override;
     int ItemSprite(int item) override { return item; }
     bool PlayerCanBeHurt() override { return CanHurt; }
     void HurtPlayer(double dx, double dy, double hearts) override { Call("hurt", {dx, dy, hearts}); }

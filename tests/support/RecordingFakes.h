@@ -81,15 +81,14 @@ public:
     void PlayerListSort(bool now) override { ListCalls.push_back(now ? "Sort now" : "Sort later"); }
     void HidePlayerList() override { ListCalls.push_back("Hide"); }
     // The head list's answers and what the windows were shown.
-    std::string FirstHeadFile = "head0.gif";
-    std::map<std::string, int, std::less<>> HeadVoices;
+    std::vector<TGameHead> Heads{{"Head three", "head3.png", true, {2, 0, 10, 4, 18}, {}}};
     std::vector<std::string> Nicknames;
     std::vector<std::pair<std::string, bool>> ServerMessages;  // text, rich text
     std::vector<std::pair<std::vector<std::string>, bool>> Profiles;
-    std::string FirstHeadImage() override { return FirstHeadFile; }
-    int HeadVoice(std::string_view image) override {
-        auto it = HeadVoices.find(image);
-        return it == HeadVoices.end() ? -1 : it->second;
+    bool Head(int index, TGameHead& head) override {
+        if (index < 0 || index >= static_cast<int>(Heads.size())) return false;
+        head = Heads[size_t(index)];
+        return true;
     }
     void SetIdentityNickname(std::string_view nickname) override { Nicknames.emplace_back(nickname); }
     void ShowServerMessage(std::string_view text, bool richText) override { ServerMessages.emplace_back(text, richText); }
@@ -103,18 +102,6 @@ public:
     void OpenGameFile(std::string_view path) override { Calls.push_back("OpenGameFile " + std::string(path)); }
     void DebuggerStopped() override { Calls.push_back("DebuggerStopped"); }
     void DebuggerStepped() override { Calls.push_back("DebuggerStepped"); }
-    bool FirstHead(std::string& image, bool& voice, std::array<int, 5>& colors) override {
-        image = "head3.png";
-        voice = true;
-        colors = {2, 0, 10, 4, 18};
-        return true;
-    }
-    bool Head(int index, std::string& name, std::string& image, std::array<int, 5>& colors, QImage&) override {
-        if (index != 0) return false;
-        name = "Head three";
-        bool voice = false;
-        return FirstHead(image, voice, colors);
-    }
     void Clear() { *this = TRecordingGameWindows(); }
 };
 #endif

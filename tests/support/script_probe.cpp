@@ -53,8 +53,7 @@ public:
     void PlayerListResort(int) override {}
     void PlayerListSort(bool) override {}
     void HidePlayerList() override {}
-    std::string FirstHeadImage() override { return ""; }
-    int HeadVoice(std::string_view) override { return -1; }
+    bool Head(int, TGameHead&) override { return false; }
     void SetIdentityNickname(std::string_view) override {}
     void ShowServerMessage(std::string_view, bool) override {}
     void ShowProfile(const std::vector<std::string>&, bool) override {}
@@ -65,10 +64,8 @@ public:
     void OpenGameFile(std::string_view) override {}
     void DebuggerStopped() override {}
     void DebuggerStepped() override {}
-    bool FirstHead(std::string&, bool&, std::array<int, 5>&) override { return false; }
     void HideToolWindows() override {}
     void PlayEditedLevel(const std::string&) override {}
-    bool Head(int, std::string&, std::string&, std::array<int, 5>&, QImage&) override { return false; }
 };
 
 int Usage() {

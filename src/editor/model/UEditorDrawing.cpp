@@ -190,6 +190,17 @@ void TLevelEditor::DrawObjects(TSurface& target) const {
     }
 }
 
+void TLevelEditor::DrawLevelNPCs(TSurface& target) const {
+    if (!Level) return;
+    for (size_t i = Level->NPCs.size(); i-- > 0;) {
+        TLevelNPC& npc = *Level->NPCs[i];
+        int w = 0, h = 0;
+        if (EditorNPCs().Look(npc, w, h) == TNPCLook::None) continue;
+        const TNPCRecord r = npc.Record();
+        EditorNPCs().Draw(npc, target, FloorCoord(r.X * 16), FloorCoord(r.Y * 16));
+    }
+}
+
 void TLevelEditor::DrawFloating(TSurface& target) const {
     const TEditorLevel& level = *Level;
     const int x = level.FloatX * 16 - ScrollX(), y = level.FloatY * 16 - ScrollY();

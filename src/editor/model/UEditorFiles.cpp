@@ -7,6 +7,7 @@
 #include "UGlobals.h"
 #include "UHelpers.h"
 #include "ULevelFiles.h"
+#include "USnapshots.h"
 #include "UText.h"
 
 #include <algorithm>
@@ -253,6 +254,19 @@ void TLevelEditor::Open() {
 
 // ---- saving ----
 
+std::string AskSaveName(TEditorQuestions& questions, const std::string& title, const std::string& filter,
+                        const std::string& start, std::string_view extension, const std::string& warning) {
+    const std::string typed = questions.SaveFile(title, filter, start);
+    if (typed.empty()) return {};
+    const std::string name = WithExtension(typed, extension);
+    // The dialog asked about the name as typed, not about the one with the extension.
+    if (name != typed && IsRegularFile(name) &&
+        questions.Ask(warning, name + " already exists.\nDo you want to replace it?", TMsgButtons::YesNo,
+                      TMsgIcon::Warning) != TMsgResult::Yes)
+        return {};
+    return name;
+}
+
 bool TLevelEditor::SaveLevel() {
     if (!Level) return false;
     TEditorLevel& level = *Level;
@@ -263,10 +277,7 @@ bool TLevelEditor::SaveLevel() {
         // What the format cannot hold is listed once; the same list is not asked about again.
         auto confirmed = FConfirmedReports.find(&level);
         if (confirmed == FConfirmedReports.end() || confirmed->second != report.Changes) {
-            std::string text = "The file " + BareFileName(level.FileName) + " cannot keep everything as it is:\n";
-            for (const std::string& line : report.Changes) text += "\n- " + line;
-            text += "\n\nSave it anyway?";
-            if (FQuestions.Ask(Text("Error0", "Warning"), text, TMsgButtons::YesNo, TMsgIcon::Warning) != TMsgResult::Yes) {
+            if (!AcceptReport(level.FileName, report)) {
                 Changed();
                 return false;
             }
@@ -285,6 +296,24 @@ bool TLevelEditor::SaveLevel() {
     return true;
 }
 
+bool TLevelEditor::AcceptReport(const std::string& fileName, const TLevelWriteReport& report) {
+    std::string text = "The file " + BareFileName(fileName) + " cannot keep everything as it is:\n";
+    for (const std::string& line : report.Changes) text += "\n- " + line;
+    text += "\n\nSave it anyway?";
+    return FQuestions.Ask(Text("Error0", "Warning"), text, TMsgButtons::YesNo, TMsgIcon::Warning) == TMsgResult::Yes;
+}
+
+bool TLevelEditor::SaveSnapshot(const std::string& bytes, const TLevelWriteReport& report, const std::string& proposed) {
+    const std::string name = AskSaveName(FQuestions, Text("Dialog5", "Save Orlum level"), SaveFilter, proposed, ".orlum",
+                                         Text("Error0", "Warning"));
+    if (name.empty() || (!report.Faithful() && !AcceptReport(name, report))) return false;
+    if (const std::error_code ec = WriteFileReplacing(name, bytes)) {
+        ShowMessage(name + ": " + ec.message());
+        return false;
+    }
+    return true;
+}
+
 bool TLevelEditor::Save() {
     if (!Level) return false;
     if (Level->FileName.empty() || IsWebLevel(Level->FileName)) return SaveAs();
@@ -295,17 +324,9 @@ bool TLevelEditor::SaveAs() {
     if (!Level) return false;
     const std::string start = !Level->FileName.empty() && !IsWebLevel(Level->FileName) ? Level->FileName
                                                                                          : LevelFolder() + ".orlum";
-    std::string name = FQuestions.SaveFile(Text("Dialog5", "Save Orlum level"), SaveFilter, start);
+    const std::string name = AskSaveName(FQuestions, Text("Dialog5", "Save Orlum level"), SaveFilter, start, ".orlum",
+                                         Text("Error0", "Warning"));
     if (name.empty()) return false;
-    const size_t slash = name.find_last_of('/');
-    if (name.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos) {
-        name += ".orlum";
-        // The dialog asked about the name as typed, not about the one with the extension.
-        if (IsRegularFile(name) &&
-            FQuestions.Ask(Text("Error0", "Warning"), name + " already exists.\nDo you want to replace it?",
-                           TMsgButtons::YesNo, TMsgIcon::Warning) != TMsgResult::Yes)
-            return false;
-    }
     const std::string previous = Level->FileName;
     Level->FileName = name;
     if (!SaveLevel()) {

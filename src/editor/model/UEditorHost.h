@@ -3,6 +3,7 @@
 // dialogs and message boxes). The editor window implements both; tests record and answer them.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "UShell.h"
@@ -60,3 +61,8 @@ public:
     // A file name to save under; the dialog confirms replacing an existing file. "" when cancelled.
     virtual std::string SaveFile(const std::string& title, const std::string& filter, const std::string& start) = 0;
 };
+
+// The save dialog, with `extension` appended to a name typed without one; the user is asked (caption
+// `warning`) before that longer name replaces an existing file. "" when cancelled or declined.
+std::string AskSaveName(TEditorQuestions& questions, const std::string& title, const std::string& filter,
+                        const std::string& start, std::string_view extension, const std::string& warning);

@@ -115,6 +115,9 @@ public:
 
     // The editor view onto the target (width and height: the visible part).
     void DrawView(TSurface& target) const;
+    // The current level's NPCs that show a picture or a character, drawn onto a picture of the whole
+    // level (the world map's cells).
+    void DrawLevelNPCs(TSurface& target) const;
     void RedrawTiles(int x, int y, int width, int height);
     void RedrawLevel();
 
@@ -204,6 +207,10 @@ public:
     void Open();
     bool Save();
     bool SaveAs();
+    // A snapshot of the running game as a level file: the level save dialog proposes `proposed` (a
+    // missing ".orlum" is appended), what the format could not hold is asked about, and the bytes are
+    // written whole; a failed write shows its reason. False when nothing was written.
+    bool SaveSnapshot(const std::string& bytes, const TLevelWriteReport& report, const std::string& proposed);
     void CloseTab();
     // Closing the program: true when every modified level was saved or given up.
     bool CloseQuery();
@@ -250,6 +257,8 @@ private:
     int AddNPC(std::unique_ptr<TLevelNPC> npc);
     int AddDroppedNPC(std::unique_ptr<TLevelNPC> npc);
     void ShowMessage(const std::string& text);
+    // The question whether to save what the format cannot hold as it stands; true for yes.
+    bool AcceptReport(const std::string& fileName, const TLevelWriteReport& report);
     std::string ObjectName() const;
     void SetMouseStatus(int px, int py);
 };

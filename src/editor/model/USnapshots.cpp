@@ -13,6 +13,9 @@
 #include "UHelpers.h"
 #include "UFileWrite.h"
 #include "UNPC.h"
+#include "UPlayFieldGeometry.h"
+#include "UPlayer.h"
+#include "UPlayerRender.h"
 #include "UPngWriter.h"
 #include "UPlayerProps.h"
 #include "UText.h"
@@ -192,6 +195,59 @@ TLevelFileContents SnapshotContents(const TAdventureLevel& level, const std::vec
         out.NPCs.push_back(SnapshotNPC(s));
     }
     return out;
+}
+
+std::vector<TNPCRecord> SnapshotPeople(const TPlayer& player, const std::vector<TServerPlayer*>& others) {
+    std::vector<TNPCRecord> people;
+    auto personNPC = [&people](const TServerPlayer& p) {
+        TNPCRecord r;
+        r.X = p.X;
+        r.Y = p.Y;
+        r.Script = PlayerToScript(LookOf(p));
+        people.push_back(std::move(r));
+    };
+    personNPC(player);
+    for (const auto& weapon : player.Weapons) {
+        const auto* npc = weapon ? dynamic_cast<const TEditorNPC*>(weapon->NPC.get()) : nullptr;
+        if (!npc) continue;
+        for (const auto& shown : npc->ShownImages) {
+            if (!shown || shown->ImageName.empty()) continue;
+            people.push_back(ShownImageToNPC(
+                {shown->X, shown->Y, shown->ImageName, shown->PartX, shown->PartY, shown->PartWidth, shown->PartHeight}));
+        }
+    }
+    for (const TServerPlayer* other : others)
+        if (other) personNPC(*other);
+    return people;
+}
+
+bool RenderWholeLevel(TPlayer& player, const TSurface& tileset, TSurface& picture) {
+    if (!player.Level || !player.Renderer || tileset.Empty()) return false;
+    auto image = std::make_unique<TSurface>(LevelImageSize, LevelImageSize);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const TPixelPoint src = TilesetCellOf(player.Level->Board.GetTile(x + y * 64));
+            if (src.X + 16 <= tileset.Width() && src.Y + 16 <= tileset.Height())
+                image->Blit(x * 16, y * 16, tileset, src.X, src.Y, 16, 16, false);
+        }
+    // The renderer draws into its view buffer while the flag is set: the level picture stands in for it
+    // for one frame.
+    TPlayField& field = player.Renderer->Field;
+    std::unique_ptr<TSurface> saved = field.SwapViewBuffer(std::move(image));
+    field.WholeLevelRendering = true;
+    TSurface scratch(1, 1);
+    try {
+        player.Renderer->RenderFrame(scratch);
+    } catch (...) {
+        field.WholeLevelRendering = false;
+        field.SwapViewBuffer(std::move(saved));
+        throw;
+    }
+    field.WholeLevelRendering = false;
+    image = field.SwapViewBuffer(std::move(saved));
+    picture.Resize(LevelImageSize, LevelImageSize);
+    picture.Blit(0, 0, *image, 0, 0, LevelImageSize, LevelImageSize, false);
+    return true;
 }
 
 std::string SnapshotFile(const TLevelFileContents& level, TLevelWriteReport& report) {

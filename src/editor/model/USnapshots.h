@@ -68,6 +68,15 @@ TLevelFileContents SnapshotContents(const TAdventureLevel& level, const std::vec
 class TServerPlayer;
 TPlayerLook LookOf(const TServerPlayer& player);
 
+// The people of a snapshot as NPCs: the local player, every image its weapons' NPCs show, and the
+// other players of its level.
+class TPlayer;
+std::vector<TNPCRecord> SnapshotPeople(const TPlayer& player, const std::vector<TServerPlayer*>& others);
+
+// The whole running level as one 1024 x 1024 picture: its tiles copied from the tileset, then what the
+// player's renderer draws of the level's objects, players and NPCs. False without a level or tileset.
+bool RenderWholeLevel(TPlayer& player, const TSurface& tileset, TSurface& picture);
+
 // The level file of a snapshot: the running level's contents and the NPCs made above, written in one
 // piece. The report lists what the format could not hold as it stood.
 std::string SnapshotFile(const TLevelFileContents& level, TLevelWriteReport& report);

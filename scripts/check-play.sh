@@ -161,21 +161,26 @@ shot 32-meadow
 # Face them (left) and swing until one has taken two hits and fallen.
 press Left 0.05
 shot 33-soldiers-come
-for i in 1 2 3 4; do press s 0.12; sleep 0.25; done
+for i in 1 2 3 4; do press s 0.1; sleep 0.05; done
 shot 34-fight
-for i in 1 2 3 4; do press s 0.12; sleep 0.25; done
+for i in 1 2 3 4; do press s 0.1; sleep 0.05; done
 shot 35-fight-on
-for i in 1 2 3 4 5 6 7 8; do press s 0.12; sleep 0.25; done
+for i in 1 2 3 4 5 6 7 8; do press s 0.1; sleep 0.05; done
 shot 36-soldier-beaten
-# Back against the trees, up a little and west along under the heart chest until the sign beside it
-# stops the player; one step back east and up against the chest: it opens and gives a heart.
+# Back against the trees, west below the sign and up against it (its text shows), a few steps east
+# and up against the heart chest beside it: it opens and gives a heart.
 press Right 0.5
-press Up 0.45
-press Left 3
-press Right 0.15
-press Up 0.4
+press Left 2.35
+press Up 1.0
+shot 37-below-sign
+# Its text goes on and closes with further key presses (Down, which moves nothing sideways).
+press Down 0.1
+press Down 0.1
+press Down 0.1
+press Right 0.35
+press Up 0.6
 sleep 0.5
-shot 37-heart-chest
+shot 38-heart-chest
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
 exit 0

@@ -79,15 +79,7 @@ TSurfaceOwner* EditorPictures() { return Pictures.EditorPictures.get(); }
 void LoadMapPictures() {
     if (!RenderImages.MapAnimation) {
         const std::string path = FindGameFile(BigMapImageName);
-        if (!path.empty()) {
-            try {
-                std::unique_ptr<TImageAnimation> picture = LoadImageFile(path);
-                picture->NextFrame();
-                SetWorldMapPicture(std::move(picture));
-            } catch (...) {
-                SetWorldMapPicture(nullptr);
-            }
-        }
+        if (!path.empty()) SetWorldMapPicture(LoadFirstFrame(path));
     }
     if (Pictures.MiniMap) Pictures.MiniMap->SetImage(MiniMapImageName);
 }

@@ -31,13 +31,8 @@ void ApplyTilesetPalette(const std::string& name) {
     if (!picture || name == CurrentTilesetName) return;
     const std::string path = FindGameFile(name);
     if (path.empty()) return;
-    std::unique_ptr<TImageAnimation> source;
-    try {
-        source = LoadImageFile(path);
-        source->NextFrame();
-    } catch (...) {
-        return;
-    }
+    const std::unique_ptr<TImageAnimation> source = LoadFirstFrame(path);
+    if (!source) return;
     picture->Palette = source->Palette;
     picture->ApplyPalette();
     CurrentTilesetName = name;
@@ -53,13 +48,8 @@ void SetWorldMap(bool mini, const std::string& image, const std::string& levels,
     if (mini) {
         if (RenderImages.MiniMap) RenderImages.MiniMap->SetImage(BareFileName(imagePath));
     } else {
-        std::unique_ptr<TImageAnimation> picture;
-        try {
-            picture = LoadImageFile(imagePath);
-            picture->NextFrame();
-        } catch (...) {
-            return;
-        }
+        std::unique_ptr<TImageAnimation> picture = LoadFirstFrame(imagePath);
+        if (!picture) return;
         SetWorldMapPicture(std::move(picture));
     }
     std::vector<std::string> list;

@@ -98,6 +98,16 @@ std::unique_ptr<TImageAnimation> LoadImageFile(const std::string& fileName) {
     return a;
 }
 
+std::unique_ptr<TImageAnimation> LoadFirstFrame(const std::string& fileName) {
+    try {
+        std::unique_ptr<TImageAnimation> a = LoadImageFile(fileName);
+        a->NextFrame();
+        return a;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 std::unique_ptr<TImageAnimation> LoadImageData(const std::string& name, std::string data) {
     std::unique_ptr<TImageAnimation> a;
     if (IsGifFile(name)) a = std::make_unique<TGifAnimation>();

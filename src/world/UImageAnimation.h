@@ -77,6 +77,8 @@ bool IsGifFile(std::string_view name);
 std::unique_ptr<TImageAnimation> LoadImageFile(const std::string& fileName);
 // The same from bytes in memory (a received file), chosen by the name's extension.
 std::unique_ptr<TImageAnimation> LoadImageData(const std::string& name, std::string data);
+// The file loaded with its first frame decoded; nullptr when it cannot be read or decoded.
+std::unique_ptr<TImageAnimation> LoadFirstFrame(const std::string& fileName);
 
 // The messages of the two decoders.
 inline constexpr const char* MngLoadFailed = "MNG loading failed!";

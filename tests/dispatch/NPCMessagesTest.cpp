@@ -2,6 +2,7 @@
 // limits on what a server may make the client keep; and what a script on a server NPC sends back.
 #include <gtest/gtest.h>
 
+#include "ByteStrings.h"
 #include "OnlineFixture.h"
 #include "RecordingFakes.h"
 #include "UAdventureLevel.h"
@@ -18,13 +19,6 @@
 
 namespace {
 
-std::string Bytes(std::initializer_list<int> values) {
-    std::string out;
-    for (int v : values) out += static_cast<char>(v);
-    return out;
-}
-
-std::string Entry(int id, std::string_view value) { return static_cast<char>(id + 32) + std::string(value); }
 std::string At(double x, double y) { return Entry(NPCPropX, Bytes({32 + int(x * 2)})) + Entry(NPCPropY, Bytes({32 + int(y * 2)})); }
 
 // The small online game of the fuzz targets (a local player on "here.orlum", the level the server is

@@ -109,12 +109,12 @@ def sign_code(text):
     return bytes(SIGN_GLYPHS[c] + 32 for c in text.rstrip(" \r\n"))
 
 
-def board_bytes(spec):
-    tiles = [spec.get("fill", 0)] * 4096
-    for y, row in spec.get("rows", []):
+def board_bytes(layout):
+    tiles = [layout.get("fill", 0)] * 4096
+    for y, row in layout.get("rows", []):
         for x, t in enumerate(row):
             tiles[x + 64 * y] = t
-    for x, y, t in spec.get("cells", []):
+    for x, y, t in layout.get("cells", []):
         tiles[x + 64 * y] = t
     return b"".join(bytes([t & 255, (t >> 8) & 255]) for t in tiles)
 

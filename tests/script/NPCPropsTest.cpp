@@ -1,11 +1,14 @@
 // The NPC property stream: the exact bytes of each property in both directions, clamps of values that
-// would not fit their bytes, streams cut short, round trips, and when a server NPC sends its changes.
+// would not fit their bytes, streams cut short, round trips, agreement with the independent codec of the
+// Python test server, and when a server NPC sends its changes.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <random>
 
+#include "../net/PeerProcess.h"
+#include "ByteStrings.h"
 #include "FakeScriptWorld.h"
 #include "RecordingClient.h"
 #include "RecordingFakes.h"
@@ -13,14 +16,6 @@
 #include "UPlayerProps.h"
 
 namespace {
-
-std::string Bytes(std::initializer_list<int> values) {
-    std::string out;
-    for (int v : values) out += static_cast<char>(v);
-    return out;
-}
-
-std::string Entry(int id, std::string_view value) { return static_cast<char>(id + 32) + std::string(value); }
 
 void Named(std::unique_ptr<TPlayerImage>& image, const std::string& name) {
     if (!image) image = NewPlayerImage();
@@ -322,4 +317,151 @@ TEST(NPCProps, AServerNPCSendsOnlyWhatChanged) {
     npc.X = 40;
     npc.SendChangedNPCProps();
     EXPECT_EQ(client.Lines.size(), 1u);
+}
+
+// The same 500 random property sets through this codec and the independent one of the Python test
+// server: both write the same bytes, and each reads the other's bytes back to values that are written
+// the same again.
+TEST(NPCProps, TheIndependentCodecAgrees) {
+    TFakeScriptWorld world;
+    TRecordingClient online;
+    TPeerProcess server("game_server.py", {"--seed", "1", "--multiplier", "1"});
+    ASSERT_TRUE(server.Started()) << "cannot start " << TPeerProcess::ScriptPath("game_server.py");
+    std::mt19937 random(11);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    auto text = [&](int length) {
+        std::string s;
+        for (int i = 0; i < length; ++i) s += static_cast<char>('a' + pick(0, 25));
+        return s;
+    };
+    QJsonArray sets, ourHex;
+    std::vector<std::string> ours;
+    std::vector<std::vector<int>> idsOf;
+    for (int n = 0; n < 500; ++n) {
+        TEditorNPC npc(1000 + n);
+        QJsonArray set;
+        std::string stream;
+        std::vector<int> ids;
+        for (int id = 0; id < NPCPropCount; ++id) {
+            if (id == NPCPropScript || id == NPCPropAnimation || pick(0, 1) == 0) continue;
+            QJsonValue value;
+            switch (id) {
+                case NPCPropImage: {
+                    const std::string name = std::vector<std::string>{"tree.png", "sign", "lamp.gif"}[size_t(pick(0, 2))];
+                    npc.ImageHolder->ImageName = name;
+                    value = QString::fromStdString(name);
+                    break;
+                }
+                case NPCPropX: case NPCPropY:
+                    (id == NPCPropX ? npc.X : npc.Y) = pick(0, 126) / 2.0;
+                    value = id == NPCPropX ? npc.X : npc.Y;
+                    break;
+                case NPCPropHearts: npc.SetHearts(pick(0, 40) / 2.0); value = npc.GetHearts(); break;
+                case NPCPropRupees: npc.Rupees = pick(0, 2097151); value = npc.Rupees; break;
+                case NPCPropDarts: npc.Darts = pick(0, 223); value = npc.Darts; break;
+                case NPCPropBombs: npc.Bombs = pick(0, 223); value = npc.Bombs; break;
+                case NPCPropGlovePower: npc.GlovePower = pick(0, 223); value = npc.GlovePower; break;
+                case NPCPropBombPower: npc.BombPower = pick(0, 223); value = npc.BombPower; break;
+                case NPCPropSword: case NPCPropShield: {
+                    const bool sword = id == NPCPropSword;
+                    const int power = sword ? pick(-20, 20) : pick(0, 3);
+                    const std::string image = sword ? "blade" + std::to_string(pick(0, 9)) + ".gif" : "guard.png";
+                    (sword ? npc.SwordPower : npc.ShieldPower) = power;
+                    Named(sword ? npc.SwordImage : npc.ShieldImage, image);
+                    value = QJsonObject{{"power", power}, {"image", QString::fromStdString(image)}};
+                    break;
+                }
+                case NPCPropVisibility: {
+                    npc.Layer = pick(0, 2);
+                    npc.SharedVisible = pick(0, 1);
+                    npc.ShowTimer = pick(0, 1);
+                    npc.CreatedDone = pick(0, 1);
+                    value = (npc.SharedVisible ? 1 : 0) | (npc.Layer == 2 ? 2 : 0) | (npc.Layer == 0 ? 4 : 0) |
+                            (npc.ShowTimer ? 8 : 0) | (npc.CreatedDone ? 16 : 0);
+                    break;
+                }
+                case NPCPropBlocking: {
+                    const int bits = pick(0, 15);
+                    npc.SharedDontBlock = bits & 1;
+                    npc.CanBeCarriedFlag = bits & 2;
+                    npc.CanBePulledFlag = bits & 4;
+                    npc.CanBePushedFlag = bits & 8;
+                    value = bits;
+                    break;
+                }
+                case NPCPropChat: npc.ChatText = text(pick(0, 40)); value = QString::fromStdString(npc.ChatText); break;
+                case NPCPropHurtDir:
+                    npc.HurtDX = pick(-32, 32) / 32.0;
+                    npc.HurtDY = pick(-32, 32) / 32.0;
+                    value = QJsonArray{npc.HurtDX, npc.HurtDY};
+                    break;
+                case NPCPropId: value = npc.PlayerId; break;
+                case NPCPropSprite:
+                    npc.SetDir(pick(0, 3));
+                    value = QJsonObject{{"dir", npc.GetDir()}, {"frame", 0}};
+                    break;
+                case NPCPropColors: {
+                    QJsonArray colors;
+                    for (size_t i = 0; i < 5; ++i) colors.append(npc.Colors[i] = pick(0, 19));
+                    value = colors;
+                    break;
+                }
+                case NPCPropNickname: npc.Nickname = text(pick(1, 12)); value = QString::fromStdString(npc.Nickname); break;
+                case NPCPropHorse: npc.SetHorseImage("pony"); value = QStringLiteral("pony.gif"); break;
+                case NPCPropHead: {
+                    const int kind = pick(0, 2);
+                    if (kind == 0) npc.HeadImage.reset();
+                    else Named(npc.HeadImage, kind == 1 ? "head" + std::to_string(pick(0, 99)) + ".gif" : "face.png");
+                    value = kind == 0 ? QJsonValue() : QJsonValue(QString::fromStdString(npc.HeadImage->ImageName()));
+                    break;
+                }
+                case NPCPropAP: npc.SetAP(pick(0, 100)); value = npc.GetAP(); break;
+                case NPCPropImagePart:
+                    npc.PartX = pick(0, 16000);
+                    npc.PartY = pick(0, 16000);
+                    npc.PartWidth = pick(0, 220);
+                    npc.PartHeight = pick(0, 220);
+                    value = QJsonArray{npc.PartX, npc.PartY, npc.PartWidth, npc.PartHeight};
+                    break;
+                case NPCPropBody: {
+                    const std::string name = pick(0, 1) ? "body.png" : "tunic";
+                    Named(npc.BodyImage, name);
+                    value = QString::fromStdString(name);
+                    break;
+                }
+                default:
+                    npc.SaveValues.SetItem(id - NPCPropSave0, pick(0, 220));
+                    value = npc.SaveValues.GetItem(id - NPCPropSave0);
+                    break;
+            }
+            set.append(QJsonArray{id, value});
+            ids.push_back(id);
+            stream += Entry(id, npc.GetNPCProp(id));
+        }
+        sets.append(set);
+        ourHex.append(TPeerProcess::Hex(stream));
+        ours.push_back(stream);
+        idsOf.push_back(ids);
+    }
+    auto hexOf = [&](const QJsonObject& reply) {
+        std::vector<std::string> out;
+        for (const QJsonValue& v : reply.value("hex").toArray()) out.push_back(TPeerProcess::Bytes(v));
+        return out;
+    };
+    const std::vector<std::string> theirs = hexOf(server.Command({{"cmd", "encode"}, {"stream", "npc"}, {"sets", sets}}));
+    const QJsonObject decoded = server.Command({{"cmd", "decode"}, {"stream", "npc"}, {"hex", ourHex}});
+    const std::vector<std::string> again =
+        hexOf(server.Command({{"cmd", "encode"}, {"stream", "npc"}, {"sets", decoded.value("sets")}}));
+    ASSERT_EQ(theirs.size(), ours.size());
+    ASSERT_EQ(again.size(), ours.size());
+    for (size_t n = 0; n < ours.size(); ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(theirs[n], ours[n]);
+        EXPECT_EQ(again[n], ours[n]);
+        TEditorNPC copy(1000 + int(n));
+        copy.SetNPCProps(theirs[n]);
+        std::string reencoded;
+        for (int id : idsOf[n]) reencoded += Entry(id, copy.GetNPCProp(id));
+        EXPECT_EQ(reencoded, ours[n]);
+    }
 }

@@ -49,9 +49,12 @@ std::unique_ptr<TLevelNPC> TGameScripts::MakeWeaponNPC(const std::string&, const
     return MakeScriptedNPC(0, 0, image, script);
 }
 
-std::unique_ptr<TLevelNPC> TGameScripts::MakeServerWeaponNPC(std::string_view) {
-    // The property stream is read by the scripted NPC; without one the weapon has no picture yet.
-    return std::make_unique<TPictureNPC>("", "");
+std::unique_ptr<TLevelNPC> TGameScripts::MakeServerWeaponNPC(std::string_view properties) {
+    // A weapon the server gives: a scripted NPC in no level that reads its look and script values
+    // from the weapon's property stream.
+    std::unique_ptr<TEditorNPC> npc = MakeScriptedNPC(0, 0, "", "");
+    npc->SetNPCProps(properties);
+    return npc;
 }
 
 void TGameScripts::SendChangedNPCProps() {

@@ -12,6 +12,7 @@
 #include "FakeScriptWorld.h"
 #include "RecordingClient.h"
 #include "RecordingFakes.h"
+#include "UGameScripts.h"
 #include "UNPC.h"
 #include "UPlayerProps.h"
 
@@ -275,6 +276,23 @@ TEST(NPCProps, RoundTrips) {
         copy.SetNPCProps(stream);
         EXPECT_EQ(copy.GetAllNPCProps(), source.GetAllNPCProps()) << "round " << round;
     }
+}
+
+TEST(NPCProps, AServerWeaponIsAScriptedNPCMadeFromItsStream) {
+    TFakeScriptWorld world;
+    TRecordingClient online;
+    TEditorNPC source(1000);
+    source.SetImage("wand.png");
+    source.Rupees = 77;
+    std::string stream;
+    for (const std::string& e : source.GetAllNPCProps()) stream += e;
+    TGameScripts scripts;
+    std::unique_ptr<TLevelNPC> made = scripts.MakeServerWeaponNPC(stream);
+    auto* weapon = dynamic_cast<TEditorNPC*>(made.get());
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_EQ(weapon->Record().Image, "wand.png");
+    EXPECT_EQ(weapon->Rupees, 77);
+    EXPECT_EQ(weapon->Level, nullptr);  // it runs with the player's weapons, in no level
 }
 
 TEST(NPCProps, AServerNPCSendsOnlyWhatChanged) {

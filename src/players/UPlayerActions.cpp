@@ -326,6 +326,19 @@ bool MoveStone(TPlayer& player, TAdventureLevel& level, int sx, int sy, int dx, 
     return true;
 }
 
+// The stone moves only when the two cells it needs (from its top-left tile) are free of objects, with
+// the other players counting as obstacles while they are looked at.
+bool MoveStoneIfFree(TPlayer& player, TAdventureLevel& level, const std::array<std::array<int, 2>, 2>& cells, int sx,
+                     int sy, int dx, int dy) {
+    const unsigned char saved = PlayersBlock;
+    PlayersBlock = 1;
+    bool free = true;
+    for (const auto& cell : cells)
+        if (player.IsBlockedForObjects(sx + cell[0] + 0.5, sy + cell[1] + 0.5)) free = false;
+    PlayersBlock = saved;
+    return free && MoveStone(player, level, sx, sy, dx, dy);
+}
+
 }  // namespace
 
 bool TPlayer::PushInFront() {
@@ -336,14 +349,7 @@ bool TPlayer::PushInFront() {
     const int px = FloorCoord(probeX), py = FloorCoord(probeY);
     int s = 0, r = 0;
     if (OnBoard(px, py) && FindTileInBlock(PushPatterns, 0, Level->Board.GetTile(px + py * BoardSize), s, r)) {
-        const int sx = px - s, sy = py - r;
-        const unsigned char saved = PlayersBlock;
-        PlayersBlock = 1;
-        bool free = true;
-        for (const auto& cell : PushCheck[size_t(d)])
-            if (IsBlockedForObjects(sx + cell[0] + 0.5, sy + cell[1] + 0.5)) free = false;
-        PlayersBlock = saved;
-        if (!free || !MoveStone(*this, *Level, sx, sy, dx, dy)) return false;
+        if (!MoveStoneIfFree(*this, *Level, PushCheck[size_t(d)], px - s, py - r, dx, dy)) return false;
         X += dx;
         Y += dy;
         return true;
@@ -383,13 +389,7 @@ bool TPlayer::PullInFront() {
     int s = 0, r = 0;
     const unsigned char saved = PlayersBlock;
     if (OnBoard(px, py) && FindTileInBlock(PushPatterns, 1, Level->Board.GetTile(px + py * BoardSize), s, r)) {
-        const int sx = px - s, sy = py - r;
-        PlayersBlock = 1;
-        bool free = true;
-        for (const auto& cell : PullCheck[size_t(d)])
-            if (IsBlockedForObjects(sx + cell[0] + 0.5, sy + cell[1] + 0.5)) free = false;
-        PlayersBlock = saved;
-        if (!free || !MoveStone(*this, *Level, sx, sy, dx, dy)) return false;
+        if (!MoveStoneIfFree(*this, *Level, PullCheck[size_t(d)], px - s, py - r, dx, dy)) return false;
         X += dx;
         Y += dy;
         return true;

@@ -55,7 +55,8 @@ void TServerPlayer::SetProps(std::string_view stream) {
     TPlayerPropEntry entry;
     bool moved = false;
     while (reader.Next(entry)) {
-        if (!CarriedByPlayerStream(entry.Id)) break;
+        // A player that left is off every list and about to be freed; nothing may put it back.
+        if (!CarriedByPlayerStream(entry.Id) || Gone) break;
         const std::string_view v = entry.Payload;
         switch (entry.Id) {
             case PlayerPropNickname:

@@ -135,6 +135,15 @@ TEST_F(OnlinePlay, APlayerMarkedGoneLeavesEveryList) {
     EXPECT_TRUE(LevelPlayers.empty());
     EXPECT_TRUE(Me->Level->Players.empty());
     EXPECT_EQ(Fakes().Windows.ListCalls.back(), "Remove 9");
+
+    // Whatever follows the leaving in the same stream, or comes later, cannot put it back on a list.
+    TServerPlayer* third = AddPeer(10, 0, 0);
+    third->SetProps(PlayerPropEntry(PlayerPropGone, FormatByteProp(1)) +
+                    PlayerPropEntry(PlayerPropLevel, FormatTextProp("here.orlum")) +
+                    PlayerPropEntry(PlayerPropJoinLevel, FormatByteProp(1)));
+    other->SetProps(PlayerPropEntry(PlayerPropJoinLevel, FormatByteProp(1)));
+    EXPECT_TRUE(LevelPlayers.empty());
+    EXPECT_TRUE(Me->Level->Players.empty());
 }
 
 TEST(PeerDatagrams, CodecTable) {

@@ -81,12 +81,7 @@ void TChestEdit::LoadChest(int index) {
 }
 
 void TChestEdit::DeleteChest() {
-    if (TEditorChest* c = Current()) {
-        auto& list = FEditor.Level->Chests;
-        list.erase(list.begin() + IndexOfObject(list, c));
-        FEditor.Level->PickedKind = PickedNone;
-        FEditor.DialogEdited();
-    }
+    if (TEditorChest* c = Current()) FEditor.DeleteFromLevel(FEditor.Level->Chests, c);
     FChest = nullptr;
     hide();
 }

@@ -115,12 +115,7 @@ void TEditBaddy::ApplyFields() {
 }
 
 void TEditBaddy::DeleteButtonClick() {
-    if (TEditorBaddy* b = Current()) {
-        auto& list = FEditor.Level->Baddies;
-        list.erase(list.begin() + IndexOfObject(list, b));
-        FEditor.Level->PickedKind = PickedNone;
-        FEditor.DialogEdited();
-    }
+    if (TEditorBaddy* b = Current()) FEditor.DeleteFromLevel(FEditor.Level->Baddies, b);
     FBaddy = nullptr;
     hide();
 }

@@ -230,12 +230,7 @@ void TEditCharacter::GenerateCharacterScript() {
 }
 
 void TEditCharacter::DeleteNPC() {
-    if (TLevelNPC* npc = Current()) {
-        auto& list = FEditor.Level->NPCs;
-        list.erase(list.begin() + IndexOfObject(list, npc));
-        FEditor.Level->PickedKind = PickedNone;
-        FEditor.DialogEdited();
-    }
+    if (TLevelNPC* npc = Current()) FEditor.DeleteFromLevel(FEditor.Level->NPCs, npc);
     FNPC = nullptr;
     hide();
 }

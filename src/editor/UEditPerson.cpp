@@ -101,12 +101,7 @@ void TEditPerson::Browse() {
 }
 
 void TEditPerson::DeleteNPC() {
-    if (TLevelNPC* npc = Current()) {
-        auto& list = FEditor.Level->NPCs;
-        list.erase(list.begin() + IndexOfObject(list, npc));
-        FEditor.Level->PickedKind = PickedNone;
-        FEditor.DialogEdited();
-    }
+    if (TLevelNPC* npc = Current()) FEditor.DeleteFromLevel(FEditor.Level->NPCs, npc);
     FNPC = nullptr;
     hide();
 }

@@ -24,6 +24,17 @@ const std::array<int, 24> LayOrder = {0, 1, 2, 19, 3, 4, 5, 6, 16, 8, 12, 23, 7,
 
 namespace {
 
+// Items that raise or lower the sword or shield set its power and the picture that goes with it.
+void WearSword(TPlayer& player, int power, const char* image) {
+    player.SetSwordPower(power);
+    SetSwordImage(player, image);
+}
+
+void WearShield(TPlayer& player, int power, const char* image) {
+    player.SetShieldPower(power);
+    SetShieldImage(player, image);
+}
+
 const std::string BowScript(const std::string& ani, const std::string& shot) {
     return "if (weaponfired && playerdarts>0) {  freezeplayer 0.3;  setani " + ani +
            ";  timeout = 0.25; }if (timeout) {  " + shot + " playerdir;  playerdarts--;}";
@@ -133,14 +144,6 @@ int TPlayer::NextItemChoice() {
 }
 
 void TPlayer::GiveItem(int kind) {
-    auto sword = [this](int power, const char* image) {
-        SetSwordPower(power);
-        SetSwordImage(*this, image);
-    };
-    auto shield = [this](int power, const char* image) {
-        SetShieldPower(power);
-        SetShieldImage(*this, image);
-    };
     switch (kind) {
         case 0: FRupees += 1; break;
         case 1: FRupees += 5; break;
@@ -150,10 +153,10 @@ void TPlayer::GiveItem(int kind) {
         case 5: ChangeHeartsBy(false, 1); break;
         case 6: FGlovePower = std::max(FGlovePower, 2); break;
         case 9:
-            if (GetShieldPower() < 1) shield(1, "shield1.gif");
+            if (GetShieldPower() < 1) WearShield(*this, 1, "shield1.gif");
             break;
         case 10:
-            if (GetSwordPower() < 1) sword(1, "sword1.gif");
+            if (GetSwordPower() < 1) WearSword(*this, 1, "sword1.gif");
             break;
         case 11: {
             if (FFullHearts < 20) ++FFullHearts;
@@ -164,20 +167,20 @@ void TPlayer::GiveItem(int kind) {
             break;
         }
         case 13:
-            if (GetSwordPower() < 2) sword(2, "sword2.gif");
+            if (GetSwordPower() < 2) WearSword(*this, 2, "sword2.gif");
             break;
         case 14:
-            if (GetSwordPower() < 4) sword(4, "sword4.gif");
+            if (GetSwordPower() < 4) WearSword(*this, 4, "sword4.gif");
             break;
         case 15:
-            if (GetShieldPower() < 2) shield(2, "shield2.gif");
+            if (GetShieldPower() < 2) WearShield(*this, 2, "shield2.gif");
             break;
         case 16: FGlovePower = std::max(FGlovePower, 3); break;
         case 17:
-            if (GetShieldPower() < 3) shield(3, "shield3.gif");
+            if (GetShieldPower() < 3) WearShield(*this, 3, "shield3.gif");
             break;
         case 18:
-            if (GetSwordPower() < 3) sword(3, "sword3.gif");
+            if (GetSwordPower() < 3) WearSword(*this, 3, "sword3.gif");
             break;
         case 19: FRupees += 100; break;
         case 24: FSpinAttack = true; break;
@@ -190,14 +193,6 @@ void TPlayer::GiveItem(int kind) {
 }
 
 void TPlayer::TakeItem(int kind) {
-    auto sword = [this](int power, const char* image) {
-        SetSwordPower(power);
-        SetSwordImage(*this, image);
-    };
-    auto shield = [this](int power, const char* image) {
-        SetShieldPower(power);
-        SetShieldImage(*this, image);
-    };
     switch (kind) {
         case 0: SetRupees(FRupees - 1); break;
         case 1: SetRupees(FRupees - 5); break;
@@ -215,12 +210,12 @@ void TPlayer::TakeItem(int kind) {
             SetSwordPower(0);
             if (SwordImage) SwordImage->ReleaseImage();
             break;
-        case 13: sword(1, "sword1.gif"); break;
-        case 14: sword(3, "sword3.gif"); break;
-        case 15: shield(1, "shield1.gif"); break;
+        case 13: WearSword(*this, 1, "sword1.gif"); break;
+        case 14: WearSword(*this, 3, "sword3.gif"); break;
+        case 15: WearShield(*this, 1, "shield1.gif"); break;
         case 16: FGlovePower = 2; break;
-        case 17: shield(2, "shield2.gif"); break;
-        case 18: sword(2, "sword2.gif"); break;
+        case 17: WearShield(*this, 2, "shield2.gif"); break;
+        case 18: WearSword(*this, 2, "sword2.gif"); break;
         case 24: FSpinAttack = false; break;
         default: break;
     }

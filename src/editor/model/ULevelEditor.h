@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "UDialogRules.h"
 #include "UEditorButtons.h"
 #include "UEditorHost.h"
 #include "UComputer.h"
@@ -225,6 +226,15 @@ public:
 
     // A dialog changed the current level: it is marked modified, drawn again and the buttons follow.
     void DialogEdited();
+    // A dialog deleted the object it shows from the current level: nothing stays picked.
+    template <class T>
+    void DeleteFromLevel(std::vector<std::unique_ptr<T>>& list, const T* object) {
+        const int index = IndexOfObject(list, object);
+        if (index < 0) return;
+        list.erase(list.begin() + index);
+        Level->PickedKind = PickedNone;
+        DialogEdited();
+    }
     // The window is drawn again (a dialog lost the focus).
     void RedrawWindow();
 

@@ -25,7 +25,9 @@ done
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.log
 scratch=$(mktemp -d /tmp/orlum-windows.XXXXXX)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$scratch"' EXIT
+# The servers may have ended already; a failed kill must neither skip the clean-up nor become the
+# script's exit status (errexit holds inside the trap too).
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$scratch"' EXIT
 cp -r "$build/game" "$scratch/game"
 rm -f "$scratch/game/orlumconfig.txt"
 mkdir -p "$scratch/home" "$scratch/config/Orlum"

@@ -307,8 +307,14 @@ void TAdventure::ShowArrowCursor() {
 }
 
 void TAdventure::ReadNetwork() {
-    // Walk marks of the other players are cleared and the peer channel read once online play is built.
-    if (TAdventureClient* client = CurrentClient()) client->ReadPackets();
+    TAdventureClient* client = CurrentClient();
+    if (!client) return;
+    // A walk mark tells what moved in this frame's messages.
+    for (TServerPlayer* p : LevelPlayers)
+        if (p) p->WalkedThisTick = false;
+    client->ReadPackets();
+    // The server's messages may have ended the connection; the other clients' datagrams come after them.
+    if (TAdventureClient* still = CurrentClient()) still->ReceivePeerData();
 }
 
 void TAdventure::DXTimer1Timer() {

@@ -151,6 +151,18 @@ void TPlayer::EnterLevel(const std::string& previousLevelName) {
             if (i == CentreCell || NeighbourLevels[i] || NeighbourNames[i].empty()) continue;
             if (auto level = LoadLevelFileOffline(NeighbourNames[i])) NeighbourLevels[i] = level.get();
         }
+    } else {
+        // Online the neighbours come from the cache of server levels, marked so that walking into one
+        // asks the server only for what changed since its stamp.
+        for (int i = 0; i < 9; ++i) {
+            if (i == CentreCell || NeighbourLevels[i] || NeighbourNames[i].empty()) continue;
+            auto level = std::make_shared<TAdventureLevel>(NeighbourNames[i]);
+            level->LoadWebLevel(CurrentWebServer());
+            if (level->Stamp.size() != 5) continue;
+            level->FromCache = true;
+            OnlineLevels.push_back(level);
+            NeighbourLevels[i] = level.get();
+        }
     }
     auto contains = [](const std::array<TAdventureLevel*, 9>& set, TAdventureLevel* l) {
         return std::find(set.begin(), set.end(), l) != set.end();

@@ -259,6 +259,8 @@ public:
         if (ScriptPlayer) ScriptPlayer->ApplyHurt(dx, dy, hearts);
     }
     void HitOtherPlayer(TServerPlayer* player, TEditorNPC* by, int power, double x, double y) override {
+        // A player of full alignment is out of every fight, and where player killing is off nobody hits.
+        if (!player || player->GetAP() == 100 || (ScriptPlayer && ScriptPlayer->GetNoPlayerKilling())) return;
         if (TAdventureClient* c = Connection(); c && player)
             c->SendHitPlayer(*player, player->X + 1.5, player->Y + 2, by ? by->PlayerId : 0, x, y, power);
     }

@@ -2,12 +2,16 @@
 #include "UAdventureClient.h"
 #include "UAdventureLevel.h"
 #include "UClientWindows.h"
+#include "UOnlinePlayers.h"
+#include "UPeer.h"
 #include "UPlayer.h"
+#include "USockets.h"
 #include "USounds.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <poll.h>
 #include <stdexcept>
 
 namespace {
@@ -224,5 +228,51 @@ TEST_F(FrameTest, NoPacketIsReadWhileTheDebuggerHoldsAScript) {
     SetCurrentClient(nullptr);
     delete client;
     ::close(peer);
+    ::close(listener);
+}
+
+// After the server's packets a frame reads the other clients' datagrams; the walk marks of the level's
+// players start each frame cleared.
+TEST_F(FrameTest, AFrameReadsThePeerChannelAfterTheServer) {
+    const int listener = ListeningSocket();
+    ASSERT_GE(listener, 0);
+    sockaddr_in sa{};
+    socklen_t len = sizeof sa;
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&sa), &len), 0);
+    ServerHost = "127.0.0.1";
+    ServerPort = std::to_string(ntohs(sa.sin_port));
+    auto* client = new TAdventureClient();
+    SetOnline(true);
+    const int server = ::accept(listener, nullptr, nullptr);
+    ASSERT_GE(server, 0);
+    ASSERT_GT(client->UdpPort, 0u);
+
+    const int udp = Sockets::OpenUdp(0);
+    ASSERT_GE(udp, 0);
+    TServerPlayer walker(7);
+    walker.SetPeerAddress(0x7F000001u);
+    walker.UDPPort = Sockets::LocalPort(udp);
+    walker.WalkedThisTick = true;
+    LevelPlayers.push_back(&walker);
+    Fakes().OnlineGame.Known = {&walker};
+    TPeer me(Player->PlayerId);
+    const std::string datagram = EncodeDatagram(7, me, "6hi");
+    uint32_t loopback = 0;
+    ASSERT_TRUE(Sockets::ParseDottedAddress("127.0.0.1", loopback));
+    ASSERT_TRUE(Sockets::SendDatagram(udp, loopback, static_cast<uint16_t>(client->UdpPort), datagram.data(), datagram.size()));
+    pollfd p{client->UdpSocket, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 5000), 1);
+
+    Frame();
+    ASSERT_EQ(Fakes().OnlineGame.PeerLines.size(), 1u);
+    EXPECT_EQ(Fakes().OnlineGame.PeerLines[0], std::make_pair(static_cast<TPeer*>(&walker), std::string("6hi")));
+    EXPECT_FALSE(walker.WalkedThisTick);
+
+    LevelPlayers.clear();
+    SetOnline(false);
+    SetCurrentClient(nullptr);
+    delete client;
+    Sockets::CloseSocket(udp);
+    ::close(server);
     ::close(listener);
 }

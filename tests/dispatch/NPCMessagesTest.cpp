@@ -231,4 +231,33 @@ TEST_F(NPCMessages, PutNPCAndDestroyGoToTheServer) {
     EXPECT_EQ(Client->LinesOf(22), std::vector<std::string>{Bytes({32, 39, 136})});
 }
 
+
+// A script's hit on another player goes to that player's client, but never to a player of full
+// alignment, nor from a level where player killing is off.
+TEST_F(NPCMessages, AScriptHitsOnlyPlayersThatMayBeHit) {
+    TServerPlayer* seven = FindOtherPlayer(7);
+    ASSERT_NE(seven, nullptr);
+    NPCProps(1000, At(30, 10));
+    struct Row {
+        const char* What;
+        int AP;
+        bool NoPlayerKilling;
+        size_t Datagrams;
+    };
+    const Row rows[] = {
+        {"an ordinary player is hit", 50, false, 1},
+        {"full alignment", 100, false, 0},
+        {"no player killing here", 50, true, 0},
+    };
+    for (const Row& row : rows) {
+        Client->Datagrams.clear();
+        seven->SetAP(row.AP);
+        Me->SetNoPlayerKilling(row.NoPlayerKilling);
+        Send(SvNPCScript, EncodeInt3(1000) + "if (playerenters) {hitplayer 1,2,31,30;}");
+        RunLevelScripts(*Me, false, false);
+        EXPECT_EQ(Client->Datagrams.size(), row.Datagrams) << row.What;
+    }
+    EXPECT_TRUE(Client->LinesOf(26).empty()) << "both sides have a UDP port: no ClHitPlayer";
+}
+
 }  // namespace

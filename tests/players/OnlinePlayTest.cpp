@@ -146,6 +146,57 @@ TEST_F(OnlinePlay, APlayerMarkedGoneLeavesEveryList) {
     EXPECT_TRUE(Me->Level->Players.empty());
 }
 
+// Levels of the world grid "west" | "east" | "gate$inside": a neighbour the cache holds comes with the
+// level the server sends, and walking into it asks only for what changed since its stamp.
+TEST_F(OnlinePlay, LevelChangesUseTheCacheOfServerLevels) {
+    ServerAddress = "127.0.0.1";
+    ServerPort = "14900";
+    BigMapLevels = {"west.orlum", "east.orlum", "gate$inside.orlum"};
+    BigMapColumns = 3;
+    BigMapRows = 1;
+    const std::string stamp = EncodeTime(1700000000);
+    {
+        TAdventureLevel cached("east.orlum");
+        cached.Board.SetTile(5 + 7 * 64, 16);
+        ASSERT_TRUE(cached.SaveWebLevel(CurrentWebServer(), stamp));
+    }
+
+    // The server sends "west": "east" comes along from the cache, marked as such.
+    Me->LevelFile = "west.orlum";
+    Me->ReceiveLevel({}, nullptr, true);
+    TAdventureLevel* east = FindLoadedLevel("east.orlum");
+    ASSERT_NE(east, nullptr);
+    EXPECT_TRUE(east->FromCache);
+    EXPECT_EQ(east->Board.GetTile(5 + 7 * 64), 16);
+    EXPECT_EQ(Me->NeighbourLevels[(1 + 1) * 3 + 1], east);
+    EXPECT_EQ(FindLoadedLevel("gate$inside.orlum"), nullptr) << "not in the cache";
+
+    struct Step {
+        const char* Level;
+        int Id;                    // ClEnterCachedLevel 30 or ClEnterLevel 0
+        std::string Payload;
+        const char* LevelAfter;    // where the player stands at once
+    };
+    const Step steps[] = {
+        {"east.orlum", 30, stamp + Bytes({33, 92}) + "east.orlum", "east.orlum"},
+        {"west.orlum", 0, Bytes({156, 92}) + "west.orlum", "west.orlum"},  // loaded, no longer marked
+        {"gate$inside.orlum", 0, Bytes({92, 92}) + "gate$inside.orlum", "west.orlum"},  // another group: waits
+    };
+    const double entryX[] = {0.5, 62, 30};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        Client->Lines.clear();
+        Me->EnterLevelOnline(steps[i].Level, entryX[i], 30);
+        ASSERT_EQ(Client->Lines.size(), 1u) << steps[i].Level;
+        EXPECT_EQ(Client->Lines[0], std::make_pair(steps[i].Id, steps[i].Payload)) << steps[i].Level;
+        ASSERT_NE(Me->Level, nullptr);
+        EXPECT_EQ(Me->Level->FileName, steps[i].LevelAfter) << steps[i].Level;
+    }
+    EXPECT_FALSE(east->FromCache) << "a cached copy is entered with its stamp once";
+    EXPECT_TRUE(Me->WaitingForLevel);
+    ServerAddress = "0.0.0.0";
+    ServerPort.clear();
+}
+
 TEST(PeerDatagrams, CodecTable) {
     TPeer five(5), three(3);
     // Ids 5 and 3 scramble with 6; the first sequence byte is 0.

@@ -86,6 +86,9 @@ protected:
         SoundFxOn = true;
         MusicOn = false;
         InitSound();
+        // The common sounds play once a frame; a mark left by an earlier test in this process would
+        // silence them here.
+        ClearSoundFlags();
         SoundListener = &Listener;
         SetDefaultControls();
         ModifierKeyDown = false;

@@ -117,7 +117,7 @@ shot 15-board-text
 press Up 0.1
 press Up 0.1
 press Up 0.1
-press Right 0.4
+press Right 0.75
 press Down 0.4
 shot 16-gardener-rupees
 press Up 0.15

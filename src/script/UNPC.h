@@ -126,6 +126,9 @@ extern int ScriptFrameLimit;
 // What the current frame has left of ScriptFrameLimit (RunLevelScripts starts a new frame).
 extern long long FrameCommandsLeft;
 void StartScriptFrame();
+// Set while RunLevelScripts runs the frame's scripts. A run outside a frame (the editor's look of an
+// NPC) has only its own limit and leaves the frame's count alone, which no frame renews in editor mode.
+extern bool InScriptFrame;
 
 // The debugger's hold on a script: paused at DebuggerIndex of DebuggerNPC's commands; the step mode
 // chosen in its window (0 next, 1 next not recursive, 2 run, -1 nothing chosen); a stop at the first

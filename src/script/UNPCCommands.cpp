@@ -10,6 +10,7 @@
 #include "UFlags.h"
 #include "UGameFiles.h"
 #include "UHelpers.h"
+#include "ULevelObjects.h"
 #include "UNPC.h"
 #include "UNPCRuntime.h"
 #include "UPlayer.h"
@@ -346,6 +347,8 @@ void TEditorNPC::ExecuteAppearance(const TAdventureCommand& c) {
         if (p->GetStatus() == StatusHidden) p->SetStatus(0);
         p->Carrying = 0;
         p->CarriedNPC = nullptr;
+        // A carried NPC is out of its level while in the player's hands: it goes back there, not away.
+        if (p->CarriedNPCHeld && level) p->PutNPCIntoLevel(std::move(p->CarriedNPCHeld));
         p->SetCarrySprite(-1);
         world.FreeCarriedBomb();
         p->SetAni("idle", "");
@@ -441,6 +444,11 @@ void TEditorNPC::ExecuteAppearance(const TAdventureCommand& c) {
             if (RestrictedRun) ShieldPower = 1;
             return;
         case '3': SetHeadImage(*this, value); return;
+        case '5':
+            if (!Horse) Horse = std::make_unique<TAdventureHorse>();
+            Horse->SetImage(value);
+            if (RestrictedRun) SetAni("ridestill", "");
+            return;
         case '7': SetBowImage(value); return;
         case '8':
             if (!value.empty() && (!BodyImage || BareFileName(BodyImage->ImageName()) != BareFileName(value)))
@@ -516,8 +524,16 @@ void TEditorNPC::ExecuteAppearance(const TAdventureCommand& c) {
                 }
             }
             return;
+        case '5':
+            if (!p->Horse) {
+                p->Horse = std::make_unique<TAdventureHorse>();
+                p->RideRamp = 0;
+                if (p->GetStatus() == StatusSwimming) p->Horse->Bushes = 5;
+            }
+            p->Horse->SetImage(value);
+            return;
         case 'c': p->ChatText = value; return;
-        default: return;  // "#5" (a horse) waits for horses the player can be given
+        default: return;
         }
     }
     case 108: p->SetAni(ArgText(c.Arg1), ArgText(c.Arg2)); return;
@@ -826,8 +842,27 @@ void TEditorNPC::ExecuteAssignment(const TAdventureCommand& command) {
         return;
     }
     if (kind >= 600 && kind <= 639) {
-        // Baddies are changed through the world once enemies take assignments; reading works already.
-        return;
+        const int index = Whole(target->Child1 ? EvaluateOperation(target->Child1.get()) : -1);
+        if (index < 0 || index >= world.ObjectCount(TObjectFamily::Baddies)) return;
+        using F = TObjectField;
+        switch (kind) {
+        case 600:
+        case 601:
+            if (v >= 0 && v < 64) world.SetBaddyValue(index, kind == 600 ? F::X : F::Y, v);
+            return;
+        case 602:
+        case 606:
+            if (v >= 0 && v < 10) world.SetBaddyValue(index, kind == 602 ? F::Type : F::Mode, Whole(v));
+            return;
+        case 603:
+        case 604:
+            if (v >= 0 && v < 4) world.SetBaddyValue(index, kind == 603 ? F::Dir : F::HeadDir, Whole(v));
+            return;
+        case 605:
+            if (v >= 1) world.SetBaddyValue(index, F::Power, Whole(v));
+            return;
+        default: return;
+        }
     }
     if (kind >= 740 && kind <= 799) {
         TEditorNPC* npc = NPCByIndex(target->Child1 ? Whole(EvaluateOperation(target->Child1.get())) : -1);

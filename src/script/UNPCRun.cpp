@@ -23,6 +23,7 @@ double ScriptWarpX = 0, ScriptWarpY = 0;
 int ScriptRunLimit = 1000000;
 int ScriptFrameLimit = 2000000;
 long long FrameCommandsLeft = 2000000;
+bool InScriptFrame = false;
 
 bool DebuggerPaused = false;
 TEditorNPC* DebuggerNPC = nullptr;
@@ -168,7 +169,8 @@ void TEditorNPC::RunScript(TPlayer* player) {
     }
     ++ScriptRunDepth;
     if (outermost) {
-        RunCommandsLeft = std::min<long long>(std::max(0, ScriptRunLimit), FrameCommandsLeft);
+        RunCommandsLeft = std::max(0, ScriptRunLimit);
+        if (InScriptFrame) RunCommandsLeft = std::min(RunCommandsLeft, FrameCommandsLeft);
         BudgetSpent = false;
     }
     const long long budgetAtStart = RunCommandsLeft;
@@ -216,7 +218,8 @@ void TEditorNPC::RunScript(TPlayer* player) {
                      RealToText(Y).c_str());
         ResumeIndex = -1;
     }
-    if (outermost) FrameCommandsLeft = std::max(0LL, FrameCommandsLeft - (budgetAtStart - RunCommandsLeft));
+    if (outermost && InScriptFrame)
+        FrameCommandsLeft = std::max(0LL, FrameCommandsLeft - (budgetAtStart - RunCommandsLeft));
 
     if (!Destroyed && !RestrictedRun && ScriptWarpLevel.empty() && (X != oldX || Y != oldY) && player->Level) {
         const int at = player->Level->FindNPCAt(false, player->X + 1.5, player->Y + 2);

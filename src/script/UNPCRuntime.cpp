@@ -94,6 +94,10 @@ void CheckTouch(TPlayer& player) {
 
 void RunLevelScripts(TPlayer& player, bool levelTimeouts, bool weaponTimeouts) {
     if (ScriptRunDepth > 0) return;
+    struct TFrameMark {
+        TFrameMark() { InScriptFrame = true; }
+        ~TFrameMark() { InScriptFrame = false; }
+    } frame;
     FreeDisposedNPCs();
     StartScriptFrame();
     std::vector<TEditorNPC*> list;

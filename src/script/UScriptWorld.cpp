@@ -12,6 +12,7 @@
 #include "UGameRandom.h"
 #include "UGameWindows.h"
 #include "UGlobals.h"
+#include "UHelpers.h"
 #include "UNPC.h"
 #include "UNPCRuntime.h"
 #include "UOnlinePlayers.h"
@@ -338,6 +339,22 @@ public:
         if (!b) return;
         b->TakeHit(*ScriptPlayer, true, false, b->X, b->Y, b->Y, dx, dy, power);
         if (TAdventureClient* c = Connection(); c && !ScriptPlayer->RunsEnemies()) c->SendHitBaddy(b->Id, dx, dy, power);
+    }
+    void SetBaddyValue(int index, TObjectField field, double value) override {
+        TAdventureLevel* level = ScriptLevel();
+        TComputer* b = level ? At(level->Baddies, index) : nullptr;
+        if (!b) return;
+        const int whole = FloorCoord(value);
+        switch (field) {
+        case TObjectField::X: b->X = value; return;
+        case TObjectField::Y: b->Y = value; return;
+        case TObjectField::Type: b->Type = whole; return;
+        case TObjectField::Dir: b->Dir = whole; return;
+        case TObjectField::HeadDir: b->LookDir = whole; return;
+        case TObjectField::Power: b->HitPoints = whole; return;
+        case TObjectField::Mode: b->Mode = whole; return;
+        default: return;
+        }
     }
     void PutBomb(int power, double x, double y, bool owned) override {
         if (ScriptPlayer) ScriptPlayer->PutBomb(power, 60, owned, true, x, y);

@@ -99,6 +99,8 @@ public:
     virtual void PutBaddy(int type, int power, const std::string& image, double x, double y, bool custom) = 0;
     virtual void RemoveBaddies() = 0;
     virtual void HitBaddy(int index, int power, double dx, double dy) = 0;
+    // An assignment to a baddy's x, y, type, dir, headdir, power or mode; the engine checked the range.
+    virtual void SetBaddyValue(int index, TObjectField field, double value) = 0;
     virtual void PutBomb(int power, double x, double y, bool owned) = 0;
     virtual void ExplodeBomb(int index) = 0;
     virtual void PutExplosion(int length, int power, double x, double y, bool owned) = 0;

@@ -7,6 +7,7 @@
 #include "FakeScriptWorld.h"
 #include "../world/ObjectFakes.h"
 #include "RecordingFakes.h"
+#include "ULevelObjects.h"
 #include "UNPC.h"
 #include "UNPCRuntime.h"
 #include "UFlags.h"
@@ -204,6 +205,48 @@ TEST(NPCCommands, Setters) {
         else if (w == "a") v = npc.ThisVariable("a", false)->Value;
         EXPECT_EQ(v, c.Value) << c.Script;
     }
+}
+
+TEST(NPCCommands, BaddySettersKeepTheirRanges) {
+    // Each row sets one value in range and one outside it (or on a baddy that is not there).
+    struct TCase {
+        const char* Script;
+        const char* Calls;
+    } cases[] = {
+        {"compus[0].x = 10.5; compus[0].x = 64;", "setbaddy 0,0,10.5"},
+        {"compus[0].y = -1; compus[0].y = 63.9;", "setbaddy 0,1,63.9"},
+        {"compus[0].type = 9.5; compus[0].type = 10;", "setbaddy 0,2,9"},
+        {"compus[0].dir = 4; compus[0].headdir = 3;", "setbaddy 0,4,3"},
+        {"compus[0].power = 0.5; compus[0].power = 3;", "setbaddy 0,5,3"},
+        {"compus[0].mode = -1; compus[0].mode = 2;", "setbaddy 0,6,2"},
+        {"compus[1].x = 5; compus[-1].x = 5;", ""},
+    };
+    for (const TCase& c : cases) {
+        TFakeScriptWorld world;
+        world.Objects[TObjectFamily::Baddies] = {{3, 4, {}}};
+        RunScriptText(world, c.Script);
+        EXPECT_EQ(Joined(world.Calls), c.Calls) << c.Script;
+    }
+    // The value is stored where scripts read it.
+    TFakeScriptWorld world;
+    world.Objects[TObjectFamily::Baddies] = {{3, 4, {}}};
+    TEditorNPC& npc = RunScriptText(world, "compus[0].mode = 7; this.m = compus[0].mode;");
+    EXPECT_EQ(npc.ThisVariable("m", false)->Value, 7);
+}
+
+TEST(NPCCommands, HorsesOfACharacterAndOfThePlayer) {
+    TFakeScriptWorld world;
+    world.Files = {"horse.png"};
+    TEditorNPC& npc = RunScriptText(world, "setcharprop #5,horse.png; showcharacter; setcharprop #5,horse.png;");
+    ASSERT_TRUE(npc.Riding());  // only the second one: a character
+    EXPECT_EQ(npc.Horse->ImageName, "horse.png");
+    world.Player->SetStatus(StatusSwimming);
+    world.Player->RideRamp = -1;
+    RunScriptText(world, "setplayerprop 5,horse.png; setplayerprop #5,horse.png;");
+    ASSERT_TRUE(world.Player->Riding());
+    EXPECT_EQ(world.Player->Horse->Bushes, 5);
+    EXPECT_EQ(world.Player->RideRamp, 0);
+    EXPECT_EQ(world.Player->Horse->ImageName, "horse.png");
 }
 
 TEST(NPCObject, FieldsImageAndIds) {

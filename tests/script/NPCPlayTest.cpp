@@ -56,6 +56,23 @@ TEST(NPCPlay, CarriedNPCLeavesItsLevelAndLandsWhereItIsThrown) {
     EXPECT_FALSE(player.IsCarrying());
 }
 
+TEST(NPCPlay, TakePlayerCarryPutsACarriedNPCBackIntoItsLevel) {
+    TFakeScriptWorld world;
+    TPlayer& player = *world.Player;
+    player.SetDir(2);
+    TEditorNPC& npc = world.AddNPC(30, 32, true);
+    npc.CanBeCarriedFlag = true;
+    ASSERT_TRUE(player.LiftInFront());
+    ASSERT_FALSE(InLevel(world.Level, &npc));
+    TEditorNPC& taker = world.AddNPC(5, 5, false);
+    taker.Script = TextToStored("takeplayercarry;");
+    taker.RunEvent("playerenters", &player);
+    EXPECT_FALSE(player.IsCarrying());
+    EXPECT_FALSE(player.CarriedNPCHeld);
+    EXPECT_TRUE(InLevel(world.Level, &npc));
+    EXPECT_EQ(npc.Level, &world.Level);
+}
+
 TEST(NPCPlay, WeaponNPCShowsItsImageAndLosesShownImagesWithTheHearts) {
     TFakeScriptWorld world;
     TPlayer& player = *world.Player;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeScriptWorld.h"
+#include "UConstArrays.h"
 #include "RecordingFakes.h"
 #include "UNPC.h"
 #include "UNPCRuntime.h"
@@ -161,6 +162,13 @@ TEST(NPCRun, FrameCapDefersLaterRunsWithTheirEvents) {
     EXPECT_EQ(c.PendingEvents, std::vector<std::string>{"playerchats"});
     RunLevelScripts(*world.Player, true, true);
     EXPECT_EQ(This(c, "ran"), 1);
+    // A run outside a frame (the editor's look of a copy) neither needs nor spends the frame's count.
+    FrameCommandsLeft = 0;
+    TEditorNPC& look = Scripted(world, "showcharacter; setcharprop #n,Look;");
+    look.SetShownAsCharacter(true);
+    auto copy = CloneNPC(look, world.Player.get(), true);
+    EXPECT_EQ(copy->GetNick(), "Look");
+    EXPECT_EQ(FrameCommandsLeft, 0);
 }
 
 TEST(NPCRun, RestrictedRunsOnlyBuildTheLook) {
@@ -238,6 +246,41 @@ TEST(NPCRun, DebuggerStopsAndSteps) {
     DebuggerStepMode = 2;
     npc.RunScript(world.Player.get());
     EXPECT_EQ(This(npc, "e"), 1);
+}
+
+TEST(NPCRun, DebuggerStepsOverALoopAndACall) {
+    TFakeScriptWorld world;
+    TEditorNPC& npc = Scripted(world, "this.a = 1;\nwhile (this.n < 3) { this.n++; }\nfunction f() { this.f = 1; }\n"
+                                      "f();\nthis.d = 1;");
+    npc.CompileScript();
+    ASSERT_EQ((*npc.Commands)[1]->Code, CodeWhile);
+    ASSERT_EQ((*npc.Commands)[7]->Code, CodeCall);
+    (*npc.Commands)[0]->Breakpoint = true;
+    RunNPC(world, npc);
+    ASSERT_TRUE(DebuggerPaused);
+    DebuggerStepMode = 0;
+    npc.RunScript(world.Player.get());
+    EXPECT_EQ(DebuggerIndex, 1);
+    // Over the loop: all its passes, then paused where it ends.
+    DebuggerStepMode = 1;
+    npc.RunScript(world.Player.get());
+    EXPECT_EQ(This(npc, "n"), 3);
+    EXPECT_TRUE(DebuggerPaused);
+    EXPECT_EQ(DebuggerIndex, (*npc.Commands)[1]->Target);
+    // One step over the jump past the function, then over the call: paused after it, the function run.
+    DebuggerStepMode = 0;
+    npc.RunScript(world.Player.get());
+    EXPECT_EQ(DebuggerIndex, 7);
+    DebuggerStepMode = 1;
+    npc.RunScript(world.Player.get());
+    EXPECT_TRUE(DebuggerPaused);
+    EXPECT_EQ(DebuggerIndex, 8);
+    EXPECT_EQ(This(npc, "f"), 1);
+    EXPECT_EQ(This(npc, "d"), 0);
+    DebuggerStepMode = 2;
+    npc.RunScript(world.Player.get());
+    EXPECT_FALSE(DebuggerPaused);
+    EXPECT_EQ(This(npc, "d"), 1);
 }
 
 TEST(NPCRun, NPCsThatGoAwayDuringARun) {

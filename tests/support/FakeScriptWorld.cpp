@@ -161,6 +161,16 @@ int TFakeScriptWorld::TestCompu(double x, double y) {
     return -1;
 }
 
+void TFakeScriptWorld::SetBaddyValue(int index, TObjectField field, double value) {
+    Call("setbaddy", {double(index), double(static_cast<int>(field)), value});
+    auto& list = Objects[TObjectFamily::Baddies];
+    if (index < 0 || size_t(index) >= list.size()) return;
+    TObject& o = list[size_t(index)];
+    if (field == TObjectField::X) o.X = value;
+    else if (field == TObjectField::Y) o.Y = value;
+    else o.Values[field] = value;
+}
+
 void TFakeScriptWorld::Call(const std::string& name, std::initializer_list<double> numbers, const std::string& text) {
     std::string line = name;
     char sep = ' ';

@@ -95,6 +95,8 @@ public:
     void HitBaddy(int index, int power, double dx, double dy) override {
         Call("hitbaddy", {double(index), double(power), dx, dy});
     }
+    // Recorded, and stored in the baddy so that scripts read it back.
+    void SetBaddyValue(int index, TObjectField field, double value) override;
     void PutBomb(int power, double x, double y, bool owned) override { Call("putbomb", {double(power), x, y, double(owned)}); }
     void ExplodeBomb(int index) override { Call("explodebomb", {double(index)}); }
     void PutExplosion(int length, int power, double x, double y, bool owned) override {

@@ -114,15 +114,18 @@ shot 04-fill-undone
 # placed with a click on the level.
 click $(( px + 18 )) 100
 shot 05-things-page
-click $(( palx + 20 )) $(( paly + 200 ))
-at $(( vx + 300 )) $(( vy + 200 )); click $(( vx + 300 )) $(( vy + 200 ))
+# The chest first: its editor opens and is closed before the NPC is placed, so that no editor window
+# lies over the place of the next click.
 click $(( palx + 125 )) $(( paly + 200 ))
 at $(( vx + 360 )) $(( vy + 260 )); click $(( vx + 360 )) $(( vy + 260 ))
+dialog "^Chest Item$" && xdotool key Escape; settle
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+click $(( palx + 20 )) $(( paly + 200 ))
+at $(( vx + 300 )) $(( vy + 200 )); click $(( vx + 300 )) $(( vy + 200 ))
 shot 06-npc-and-chest-placed
 
-# The chest editor opened for the new chest: closed. The editor of the NPC: its Action button opens the
-# script editor; a script with an error is tested, then a counting script replaces it.
-dialog "^Chest Item$" && xdotool key Escape; settle
+# The editor of the NPC: its Action button opens the script editor; a script with an error is tested,
+# then a counting script replaces it.
 dialog "^Edit non-player character$" && xdotool key alt+a; sleep 0.8
 dialog "^Set Npc.s Action$"
 xdotool key ctrl+a
@@ -214,11 +217,12 @@ if [ -n "$load" ]; then
 fi
 shot 20-playing-the-edited-level
 
-# The debugger (F6): the counting NPC chosen (placed just before the character, the last of the
-# chooser), a breakpoint on its counting row, the stop within a second in blue, one step, then Run.
+# The debugger (F6): the counting NPC chosen (placed just before the character; the chooser ends with
+# the character and then the two weapons of the player, Bow and Bomb), a breakpoint on its counting
+# row, the stop within a second in blue, one step, then Run.
 xdotool key F6; sleep 1
 dialog "^Debugging:$"
-dclick 150 42; xdotool key End Up Return; settle
+dclick 150 42; xdotool key End Up Up Up Return; settle
 shot 21-debugger-opened
 dclick 18 $(( 60 + 16 + 8 ))
 sleep 1.5

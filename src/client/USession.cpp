@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "UAdventure.h"
+#include "UAdventureLevel.h"
 #include "UAdventureClient.h"
 #include "UConnectFrame.h"
 #include "UDisplay.h"
@@ -15,6 +16,7 @@
 #include "UGameInput.h"
 #include "UGlobals.h"
 #include "UMoreOptions.h"
+#include "UOnlinePlayers.h"
 #include "UImageAnimation.h"
 #include "UPlayKeys.h"
 #include "UPlayer.h"
@@ -44,6 +46,10 @@ std::string LoadPicture(std::unique_ptr<TSurfaceOwner>& owner, const char* name)
 void FreeSession() {
     SetLocalPlayer(nullptr);
     ThePlayer.reset();
+    // The played levels go now, while the list of shared pictures their NPCs leave is still there; at
+    // the program's exit that list may already be gone.
+    DetachedNPCs.clear();
+    OnlineLevels.clear();
     SetWorldMapPicture(nullptr);
     RenderImages = TRenderImages();
     Pictures = TPictures();

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 #include "UDialogRules.h"
 #include "UEditorTexts.h"
@@ -128,20 +129,26 @@ void TLinkList::LoadButtonClick() {
     // "playerx" and "playery" in the destination mean the centre of the view.
     const double cx = FEditor.ScrollX() / 16.0 + (FEditor.ViewWidth / 2) / 16.0;
     const double cy = FEditor.ScrollY() / 16.0 + (FEditor.ViewHeight / 2) / 16.0;
-    double nx = cx, ny = cy;
-    if (TPlayer* p = ScriptPlayer) {
-        const double ox = p->X, oy = p->Y;
-        p->X = cx;
-        p->Y = cy;
-        ScriptErrorText.clear();
-        nx = EvaluateForPlayer(target.NewX, p);
-        if (!ScriptErrorText.empty()) nx = cx;
-        ScriptErrorText.clear();
-        ny = EvaluateForPlayer(target.NewY, p);
-        if (!ScriptErrorText.empty()) ny = cy;
-        p->X = ox;
-        p->Y = oy;
+    // The editor runs without a game as often as with one: a stand-in player then holds the centre.
+    std::unique_ptr<TPlayer> standIn;
+    TPlayer* p = LocalPlayer;
+    if (!p) {
+        standIn = std::make_unique<TPlayer>();
+        p = standIn.get();
     }
+    TPlayer* const scriptPlayer = ScriptPlayer;
+    const double ox = p->X, oy = p->Y;
+    p->X = cx;
+    p->Y = cy;
+    ScriptErrorText.clear();
+    double nx = EvaluateForPlayer(target.NewX, p);
+    if (!ScriptErrorText.empty()) nx = cx;
+    ScriptErrorText.clear();
+    double ny = EvaluateForPlayer(target.NewY, p);
+    if (!ScriptErrorText.empty()) ny = cy;
+    p->X = ox;
+    p->Y = oy;
+    ScriptPlayer = scriptPlayer;
     const int d = std::clamp(FloorCoord(nx * 16) - FEditor.ViewWidth / 2, 0, std::max(0, 1024 - FEditor.ViewWidth));
     const int f = std::clamp(FloorCoord(ny * 16) - FEditor.ViewHeight / 2, 0, std::max(0, 1024 - FEditor.ViewHeight));
     if (!GameFileExists(file)) return;

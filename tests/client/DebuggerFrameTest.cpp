@@ -7,6 +7,7 @@
 #include "UGameScripts.h"
 #include "UNPC.h"
 #include "UPlayer.h"
+#include "UPlayerFlags.h"
 #include "UText.h"
 
 #include <QComboBox>
@@ -218,4 +219,15 @@ TEST_F(DebuggerTest, SteppingAcrossFrames) {
     Frame->Buttons[2]->click();
     Frames();
     EXPECT_FALSE(DebuggerPaused);
+}
+
+TEST_F(DebuggerTest, FlagsListShowsTheFlagsScriptsSet) {
+    TEditorNPC& npc = AddNPC("if (playerenters) {\n  set debugged;\n}\n", "");
+    Frame->show();
+    npc.AddEvent("playerenters");
+    Frames(2);
+    QStringList rows;
+    for (int i = 0; i < Frame->ListView3->topLevelItemCount(); ++i) rows << Frame->ListView3->topLevelItem(i)->text(0);
+    PlayerFlags.Clear();
+    EXPECT_TRUE(rows.contains("debugged")) << rows.join(",").toStdString();
 }

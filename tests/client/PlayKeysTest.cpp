@@ -1,6 +1,7 @@
 #include "WindowsFixture.h"
 
 #include "UAdventureClient.h"
+#include "UAdventureLevel.h"
 #include "UHelpWindow.h"
 #include "ULoadLevel.h"
 #include "UOnlinePlayers.h"
@@ -296,4 +297,13 @@ TEST_F(PlayKeysTest, RecorderKeysWriteTheReplayScriptIntoTheLevelsFolder) {
     EXPECT_TRUE(FormKeyDown(Qt::Key_7, Qt::AltModifier));
     std::ifstream again(root / "levels" / "recordpos.txt", std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), text);
+}
+
+TEST_F(PlayKeysTest, EndingTheClientFreesThePlayedLevels) {
+    StartTraining();
+    ASSERT_FALSE(OnlineLevels.empty());
+    Restart();
+    // Freed with the game, not left for the program's exit.
+    EXPECT_TRUE(OnlineLevels.empty());
+    EXPECT_TRUE(DetachedNPCs.empty());
 }

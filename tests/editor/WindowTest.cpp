@@ -5,7 +5,11 @@
 #include "UDisplay.h"
 #include "UEditSigns.h"
 #include "UEditorControls.h"
+#include "UGameFiles.h"
 #include "UGameView.h"
+#include "ULinkList.h"
+#include "UNPC.h"
+#include "UPlayer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -320,4 +324,28 @@ TEST_F(WindowTest, SignDialogEditsReachTheLevelAndTheCloseQuestion) {
     Ed().CloseTab();
     ASSERT_EQ(Fakes().Shell.Boxes.size(), 1u);
     EXPECT_EQ(Ed().Level, &level);
+}
+
+TEST_F(WindowTest, LinkLoadPlacesTheViewAtTheDestinationWithoutAGame) {
+    // Started with a level file: no game runs, and no script has run yet.
+    ASSERT_EQ(LocalPlayer, nullptr);
+    ScriptPlayer = nullptr;
+    Ed().New();
+    AddToFileIndex("linkload_target.nw", WriteLevel("linkload_target.nw"));
+    auto link = std::make_unique<TEditorLink>();
+    link->LevelName = "linkload_target.nw";
+    link->Width = link->Height = 2;
+    link->NewX = "playerx+10";
+    link->NewY = "20";
+    Ed().Level->Links.push_back(std::move(link));
+    TLinkList& list = *Controls->LinkList;
+    list.ShowList();
+    list.LoadButtonClick();
+    RemoveFromFileIndex("linkload_target.nw");
+    ASSERT_EQ(Ed().OpenLevels.size(), 2u);
+    // "playerx" is the centre of the view: the target opens ten tiles to the right of it, and with
+    // tile 20 in the middle of the view.
+    EXPECT_EQ(Ed().ScrollX(), 160);
+    EXPECT_EQ(Ed().ScrollY(), std::clamp(20 * 16 - Ed().ViewHeight / 2, 0, 1024 - Ed().ViewHeight));
+    EXPECT_EQ(ScriptPlayer, nullptr);
 }

@@ -349,7 +349,7 @@ void TDebuggerFrame::UpdateVariables() {
 void TDebuggerFrame::UpdateFlags() {
     std::vector<TDebugRowText> rows;
     if (LocalPlayer)
-        for (const std::string& flag : FlagRows(LocalPlayer->PlayerFlags, DebuggerPaused, CurrentFlags))
+        for (const std::string& flag : FlagRows(PlayerFlags.Lines(), DebuggerPaused, CurrentFlags))
             rows.emplace_back(flag, std::string());
     RefreshRows(ListView3, rows, false);
 }

@@ -18,6 +18,7 @@
 #include "UGameScripts.h"
 #include "UWiring.h"
 #include "UNPC.h"
+#include "UServerFiles.h"
 
 namespace {
 
@@ -258,6 +259,9 @@ int main(int argc, char** argv) {
     // The player the fake world makes asks the NPC scripts of its level; the real ones answer.
     TGameScripts scripts;
     InstallInterface<TNPCScripts>(&scripts);
+    // No server: the player's pictures that the fake world's folder lacks are simply left out.
+    TNoServerFiles files;
+    InstallInterface<TServerFiles>(&files);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -853,7 +853,7 @@ void TServerMessages::WeaponDel(std::string_view name) {
 
 void TServerMessages::LoginStarting() {
     if (!LocalPlayer) return;
-    LocalPlayer->PlayerFlags.clear();
+    PlayerFlags.Clear();
     LocalPlayer->ForgetSentProps();
 }
 

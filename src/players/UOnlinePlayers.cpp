@@ -225,7 +225,7 @@ void ForgetOnlineGame() {
         p.Level = nullptr;
         p.NeighbourLevels.fill(nullptr);
         p.ReceivingLevel = nullptr;
-        p.PlayerFlags.clear();
+        PlayerFlags.Clear();
         p.ForgetSentProps();
         p.CarriedNPC = nullptr;
     }

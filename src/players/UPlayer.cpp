@@ -137,14 +137,10 @@ void TPlayer::Respawn(bool keepPlace) {
 
 // ---- flags ----
 
-bool TPlayer::HasFlag(std::string_view flag) const {
-    return std::find(PlayerFlags.begin(), PlayerFlags.end(), flag) != PlayerFlags.end();
-}
+bool TPlayer::HasFlag(std::string_view flag) const { return PlayerFlags.Has(flag); }
 
 void TPlayer::SetFlag(std::string_view flag) {
-    if (!HasFlag(flag)) PlayerFlags.emplace_back(flag);
+    if (!PlayerFlags.Has(flag)) PlayerFlags.Add(std::string(flag));
 }
 
-void TPlayer::DeleteFlag(std::string_view flag) {
-    PlayerFlags.erase(std::remove(PlayerFlags.begin(), PlayerFlags.end(), flag), PlayerFlags.end());
-}
+void TPlayer::DeleteFlag(std::string_view flag) { PlayerFlags.Delete(PlayerFlags.IndexOf(flag)); }

@@ -14,6 +14,7 @@
 
 #include "ULevelModel.h"
 #include "ULevelObjects.h"
+#include "UPlayerFlags.h"
 #include "UServerPlayer.h"
 #include "UWeapons.h"
 #include "UShownImages.h"
@@ -107,8 +108,6 @@ public:
     std::array<std::string, 9> NeighbourNames{};
     unsigned char WaitingForLevel = 0;
     int EmoticonTimer = 0;
-    // The player's flags: bare names or name=value (opened chests, hearts taken, script flags).
-    std::vector<std::string> PlayerFlags;
     // Option "dontconnectlevels": only the centre of the neighbourhood is filled.
     bool DontConnectLevels = false;
     // Where the last splash was made while pushing (no new splash at the same place).
@@ -211,7 +210,7 @@ public:
     // the next update (a new login).
     void ForgetSentProps();
 
-    // Flags.
+    // Flags, on the one list of the run (PlayerFlags) that the scripts read and set as well.
     bool HasFlag(std::string_view flag) const;
     void SetFlag(std::string_view flag);
     void DeleteFlag(std::string_view flag);

@@ -252,7 +252,7 @@ void TPlayer::FollowLinks() {
 void TPlayer::ReopenChests() {
     if (!Level || !ChestTiles || !OpenChestTiles) return;
     std::string levelName = BareFileName(Level->FileName);
-    std::vector<std::string> flags = PlayerFlags;
+    const std::vector<std::string> flags = PlayerFlags.Lines();
     for (const std::string& flag : flags) {
         if (!StartsWith(flag, "#co#")) continue;
         std::string rest = flag.substr(4);

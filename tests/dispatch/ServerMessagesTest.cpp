@@ -10,6 +10,7 @@
 #include "RecordingFakes.h"
 #include "UAdventureLevel.h"
 #include "UComputer.h"
+#include "UFlags.h"
 #include "UGameFiles.h"
 #include "UGameScripts.h"
 #include "UGlobals.h"
@@ -35,10 +36,10 @@ std::string Line(int id, std::string_view payload = {}) { return static_cast<cha
 TEST(ServerMessages, ALoginStartsWithoutFlags) {
     TPlayer player;
     SetLocalPlayer(&player);
-    player.PlayerFlags = {"old"};
+    PlayerFlags.Add("old");
     TServerMessages game;
     game.LoginStarting();
-    EXPECT_TRUE(player.PlayerFlags.empty());
+    EXPECT_EQ(PlayerFlags.Count(), 0);
     SetLocalPlayer(nullptr);
 }
 
@@ -50,7 +51,7 @@ TEST(ServerMessages, TheEndOfTheOnlineStateFreesPlayersBeforeTheirLevels) {
     player.Level = level;
     player.ReceivingLevel = level;
     player.NeighbourLevels[4] = level;
-    player.PlayerFlags = {"gotsword"};
+    PlayerFlags.Add("gotsword");
     // Other players stand in the level; freeing them touches its list, so they go first.
     for (int id : {2, 3}) {
         auto other = std::make_unique<TServerPlayer>(id);
@@ -74,7 +75,7 @@ TEST(ServerMessages, TheEndOfTheOnlineStateFreesPlayersBeforeTheirLevels) {
     EXPECT_EQ(player.Level, nullptr);
     EXPECT_EQ(player.ReceivingLevel, nullptr);
     EXPECT_EQ(player.NeighbourLevels[4], nullptr);
-    EXPECT_TRUE(player.PlayerFlags.empty());
+    EXPECT_EQ(PlayerFlags.Count(), 0);
     EXPECT_TRUE(OnlineLevels.empty());
     SetLocalPlayer(nullptr);
 }
@@ -172,6 +173,20 @@ TEST_F(Dispatch, LevelBoardsAndObjectsFromTheServer) {
     Send(SvLevelLink, ".. 0 0 1 64 62 playery");
     ASSERT_EQ(Here->Links.size(), 2u);
     EXPECT_EQ(Here->Links[1]->LevelName, "x.orlum");
+}
+
+TEST_F(Dispatch, FlagsFromTheServerAreTheFlagsScriptsTest) {
+    // One list for the run: the server's flags, a script's flags and the player's own (chests) agree.
+    Send(SvFlagSet, "gotsword");
+    EXPECT_TRUE(HasFlag("GotSword"));
+    SetFlag("metking", false);
+    EXPECT_TRUE(Me->HasFlag("METKING"));
+    Me->SetFlag("#co#3#4#here.orlum");
+    EXPECT_TRUE(HasFlag("#co#3#4#here.orlum"));
+    Send(SvFlagDel, "GOTSWORD");
+    EXPECT_FALSE(HasFlag("gotsword"));
+    EXPECT_EQ(PlayerFlags.Lines(), (std::vector<std::string>{"metking", "#co#3#4#here.orlum"}));
+    EXPECT_TRUE(Client->Lines.empty()) << "server changes are not sent back";
 }
 
 TEST_F(Dispatch, PlayersToAllsAndPrivateTexts) {

@@ -14,10 +14,12 @@ probe_test(missing_sound_check check ${probe_dir}/nosound.txt 1 -DEXPECTED_FILE=
 probe_test(bow_check check ${probe_dir}/bow.txt 0 -DEXPECTED=ok)
 probe_test(unreadable list ${probe_dir}/no-such-file.txt 2)
 probe_test(usage bogus x 2)
-# NPC runs: the greeting in the chat line, flags in order, a counter of timeouts, a sleep that resumes.
+# NPC runs: the greeting in the chat line, flags in order, a counter of timeouts, a sleep that resumes,
+# a picture the game folder lacks.
 probe_test(run_greeting run ${probe_dir}/greeting.txt 0 -DEXPECTED_FILE=${probe_dir}/greeting.expected)
 probe_test(run_sleep run ${probe_dir}/sleep.txt 0 -DFRAMES=12 -DEXPECTED_FILE=${probe_dir}/sleep.expected)
 probe_test(run_frames_usage run ${probe_dir}/sleep.txt 2 -DFRAMES=x)
+probe_test(run_missing_picture run ${probe_dir}/nopicture.txt 0 -DFRAMES=1 -DEXPECTED_FILE=${probe_dir}/nopicture.expected)
 # name, mode, expression, value
 foreach(row
     "modulo|eval|7 % 3|1" "flag|evalbool|1|0" "negated_modulo|eval|-7 % 3|-1" "hex|eval|0xFFFFFFFF|-1"

@@ -29,6 +29,7 @@
 #include "UNPCRuntime.h"
 #include "UPlayer.h"
 #include "UPlayerFlags.h"
+#include "UServerFiles.h"
 #include "UWiring.h"
 
 namespace {
@@ -139,6 +140,9 @@ int main(int argc, char** argv) {
     SetLevelFolder(gameDir + "/");
     IndexFolder(gameDir);
     SetOnline(false);
+    // Offline with no server: a missing picture or sound is looked for and left out, as in the game.
+    TNoServerFiles files;
+    InstallInterface<TServerFiles>(&files);
     TNoWindows windows;
     InstallInterface<TGameWindows>(&windows);
     TGameScripts scripts;
@@ -200,5 +204,6 @@ int main(int argc, char** argv) {
     player.Level = nullptr;
     ScriptPlayer = nullptr;
     InstallInterface<TGameWindows>(nullptr);
+    InstallInterface<TServerFiles>(nullptr);
     return result;
 }

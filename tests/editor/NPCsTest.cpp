@@ -1,6 +1,7 @@
 // What the editor asks of its NPCs: a look once when a level is shown, pictures let go when it is not.
 #include "EditorTestSupport.h"
 
+#include "UGameFiles.h"
 #include "ULevelFiles.h"
 #include "UNPC.h"
 #include "UScriptedEditorNPCs.h"
@@ -123,6 +124,30 @@ TEST(ScriptedEditorNPCs, MakeCopyLookAndTheRestrictedRun) {
     EXPECT_EQ(npc->X, 6);  // the position is not the restricted run's to change
     access.SetVisible(*npc, false);
     EXPECT_EQ(access.Look(*npc, w, h), TNPCLook::None);
+
+    // A character's pictures come back when its level is shown again, not only the head its run sets.
+    TScratchFolder folder;
+    const std::string body = folder / "robe.png";
+    {
+        fixtures::TPng png;
+        png.Width = 4;
+        png.Height = 4;
+        png.Pixels = std::vector<uint8_t>(16, 1);
+        png.Colors = {{0, 0, 0}, {10, 200, 30}};
+        png.PaletteCount = 2;
+        png.Alpha = std::vector<uint8_t>{0, 255};
+        std::ofstream(body, std::ios::binary) << fixtures::MakePng(png);
+    }
+    AddToFileIndex("robe.png", body);
+    access.SetScript(*npc, TextToStored("if (playerenters) { showcharacter; setcharprop #8,robe.png; }\n"));
+    access.SetVisible(*npc, true);
+    access.RunPlayerEnters(*npc);
+    ASSERT_TRUE(npc->BodyImage && npc->BodyImage->HasImage());
+    access.Release(*npc);
+    EXPECT_FALSE(npc->BodyImage->HasImage());
+    access.Reload(*npc);
+    access.RunPlayerEnters(*npc);
+    EXPECT_TRUE(npc->BodyImage->HasImage());
 
     // Record-only NPCs are served as before.
     TPlainNPC plain(TNPCRecord{1, 2, "", "s"});

@@ -117,6 +117,8 @@ void TScriptedEditorNPCs::Reload(TLevelNPC& npc) {
     TEditorNPC* e = Scripted(npc);
     if (!e) return TPlainEditorNPCs::Reload(npc);
     if (!e->GetImageName().empty()) e->SetImage(e->GetImageName());
+    // A character's run sets only what changed, so the pictures it set before come back here.
+    e->LoadImages();
 }
 
 void TScriptedEditorNPCs::RunPlayerEnters(TLevelNPC& npc) {

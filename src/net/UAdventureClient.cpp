@@ -46,7 +46,8 @@ bool IsSentItem(int item) {
 }
 
 TCachedStream* AddReceivedFile(std::unique_ptr<TCachedStream> file) {
-    if (!file) return nullptr;
+    // A file beyond the limit is refused before anything kept is dropped for it.
+    if (!file || file->Stream.size() > MaxReceivedBytes) return nullptr;
     const std::string bare = BareFileName(file->FileName);
     for (auto it = ReceivedFiles.begin(); it != ReceivedFiles.end(); ++it) {
         if (!*it || BareFileName((*it)->FileName) != bare) continue;
@@ -62,7 +63,6 @@ TCachedStream* AddReceivedFile(std::unique_ptr<TCachedStream> file) {
         total -= ReceivedFiles.front() ? ReceivedFiles.front()->Stream.size() : 0;
         ReceivedFiles.erase(ReceivedFiles.begin());
     }
-    if (file->Stream.size() > MaxReceivedBytes) return nullptr;
     ReceivedFiles.push_back(std::move(file));
     return ReceivedFiles.back().get();
 }

@@ -101,6 +101,22 @@ TEST_F(SocialOnlineTest, IgnoredPlayerGetsTheAutoReply) {
     EXPECT_TRUE(ivy->LoadMessageLog().empty());
 }
 
+// A message goes to the server whatever its recipients; only one to at most 50 is logged as sent.
+TEST_F(SocialOnlineTest, AMessageToMoreThanFiftyIsSentButNotLogged) {
+    TServerPlayer* amy = Arrive(20, "amy", "amy");
+    ASSERT_NE(amy, nullptr);
+    for (int count : {50, 51}) {
+        std::vector<int> ids{20};
+        for (int i = 1; i < count; ++i) ids.push_back(100 + i);
+        amy->DeleteMessageLog();
+        Client->Lines.clear();
+        const std::string payload = RecipientPrefix(ids) + "\"hi all\"";
+        SendPrivateMessageText(payload);
+        EXPECT_EQ(Client->LinesOf(ClPrivateMessage), std::vector<std::string>{payload}) << count;
+        EXPECT_EQ(amy->LoadMessageLog().size(), count <= 50 ? 2u : 0u) << count;
+    }
+}
+
 TEST_F(SocialOnlineTest, ProfilesAreAskedForStoredShownAndSent) {
     TServerPlayer* gil = Arrive(23, "Gil", "gil");
     TPlayerListInstance->ListView1->selectionModel()->select(

@@ -278,6 +278,36 @@ TEST_F(AdventureClient, FileTrafficOfTheLowerLayersReachesTheConnection) {
     EXPECT_EQ(client.FileRequests, std::vector<std::string>{"boom.wav"});
 }
 
+// Received files are kept in arrival order within a byte limit: the oldest go first when it would be
+// passed, and a single file beyond the limit is refused without touching what is kept.
+TEST(ReceivedFileList, KeepsTheNewestWithinItsByteLimit) {
+    ReceivedFiles.clear();
+    auto add = [](const std::string& name, size_t size) {
+        auto file = std::make_unique<TCachedStream>();
+        file->FileName = name;
+        file->Stream.assign(size, 'x');
+        return AddReceivedFile(std::move(file));
+    };
+    auto names = [] {
+        std::vector<std::string> out;
+        for (const auto& f : ReceivedFiles) out.push_back(f->FileName + ":" + std::to_string(f->Stream.size()));
+        return out;
+    };
+    constexpr size_t MB = 1u << 20;
+    ASSERT_NE(add("a.png", 34 * MB), nullptr);
+    ASSERT_NE(add("b.png", 30 * MB), nullptr);
+    EXPECT_EQ(names().size(), 2u) << "exactly at the limit both stay";
+    ASSERT_NE(add("c.png", 1), nullptr);
+    EXPECT_EQ(names(), (std::vector<std::string>{"b.png:" + std::to_string(30 * MB), "c.png:1"}));
+
+    const std::vector<std::string> kept = names();
+    EXPECT_EQ(add("huge.png", MaxReceivedBytes + 1), nullptr);
+    EXPECT_EQ(names(), kept) << "a refused file drops nothing";
+    EXPECT_EQ(add("b.png", MaxReceivedBytes + 1), nullptr);
+    EXPECT_EQ(names(), kept) << "nor the copy it would have replaced";
+    ReceivedFiles.clear();
+}
+
 TEST(NicknameTags, SameGuildTest) {
     EXPECT_TRUE(TagContains("Bob (Knights)", "the (Knights) win"));
     EXPECT_FALSE(TagContains("Bob (Knights)", "the Knights win"));

@@ -47,8 +47,9 @@ as its first line on stdout. Then one JSON command per line on stdin, one JSON r
       every line that arrives within the time; ok when the line E (as for expect) is among them
   {"cmd": "drain", "timeout": s}        every line that arrives within the time
   {"cmd": "udp_send", "from": "peer" | "stranger", "hex": bytes}   one datagram to the client's port
-  {"cmd": "udp_line", "sender": id, "receiver": id, "line": hex}   a peer line, encoded for the
-      receiver with the peer's next sequence byte, sent from the peer socket
+  {"cmd": "udp_line", "sender": id, "receiver": id, "line": hex, ["from": "stranger"]}
+      a peer line, encoded for the receiver with the peer's next sequence byte, sent from the peer
+      socket (or the stranger's); the reply holds the datagram's bytes
   {"cmd": "udp_read", "timeout": s, "sender": id, "receiver": id}
       the datagrams the peer socket got, decoded: {"lines": [hex]}
   {"cmd": "set_client_udp", "port": p}  where udp_send goes
@@ -349,7 +350,8 @@ def main():
         if name == "udp_line":
             data = server.datagrams.encode(int(cmd["sender"]), int(cmd["receiver"]),
                                            bytes.fromhex(cmd["line"]))
-            server.udp.sendto(data, ("127.0.0.1", server.client_udp))
+            sock = server.udp if cmd.get("from", "peer") == "peer" else server.stranger
+            sock.sendto(data, ("127.0.0.1", server.client_udp))
             return {"ok": True, "hex": data.hex()}
         if name == "udp_read":
             return server.udp_read(timeout, int(cmd["sender"]), int(cmd["receiver"]))

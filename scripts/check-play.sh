@@ -6,10 +6,11 @@
 # the notice board's text box, the rupees the gardener gives and his thanks, and the campfire twice a
 # moment apart. A third run from the start takes the fight route: cut a bush, open the rupee
 # chest, lift and throw a vase, lay a green rupee and take it back, choose the Bow in the weapon menu
-# (Q) and fire it, choose the Bomb and lay one, walk east into the soldiers' meadow, fight them until
-# one falls and take the heart from the chest beside them. Walks are timed; near the start they are
-# held until something blocks them, further on a slow machine may fall short. The pictures go to the
-# folder given (default /tmp/orlum-check); look at them, they are not checked automatically.
+# (Q) and fire it, choose the Bomb, lay one and step out of its reach, choose the Bow again, walk east
+# into the fenced lane of the soldiers' meadow, shoot the soldier that comes down it and take the heart
+# from the chest at the lane's end. Walks are timed; near the start they are held until something
+# blocks them, further on a slow machine may fall short. The pictures go to the folder given (default
+# /tmp/orlum-check); look at them, they are not checked automatically.
 #
 #   bash scripts/check-play.sh [output folder]     (after the release build of scripts/play.sh)
 set -euo pipefail
@@ -165,45 +166,48 @@ press q 0.15
 # The Bow shoots a quarter second after the key: the arrow is on its way in the picture.
 xdotool keydown d; sleep 0.1; xdotool keyup d; sleep 0.35
 import -window root "$ORLUM_CHECK_OUT/30-bow-fired.png"; echo "shot 30-bow-fired"
-# Back to the Bomb, and lay one.
+# Back to the Bomb, and lay one; then west out of its reach (it hurts the player too).
 press q 0.15
 press Right 0.15
 press q 0.15
 press d 0.15
 sleep 0.5
 shot 31-bomb
-# Three seconds after it was laid it explodes.
-sleep 2.2
-shot 31-bomb-exploded
-# West onto the road north (clear of the flowers and the chest), north to the road east, then east
-# through the meadow until the trees at its end stop the player: the soldiers come for it there.
 press Left 0.7
+# Three seconds after it was laid it explodes: the picture is taken in the half second it burns.
+sleep 0.3
+shot 31-bomb-exploded
+# The Bow again, north to the road east and east along it a few tiles into the fenced lane of the
+# meadow, up against its north fence and a step east to face along it. The soldier in the lane can
+# come at the player only from the east; the far part of the lane is narrower, so that the arrows,
+# which fly at the height of the player standing against the fence, cannot pass above or below it.
+press q 0.15
+press Left 0.15
+press q 0.15
 press Up 2.1
-press Right 9
-shot 32-meadow
-# Face them (left) and swing until one has taken two hits and fallen.
-press Left 0.05
-shot 33-soldiers-come
-for i in 1 2 3 4; do press s 0.1; sleep 0.05; done
-shot 34-fight
-for i in 1 2 3 4; do press s 0.1; sleep 0.05; done
-shot 35-fight-on
-for i in 1 2 3 4 5 6 7 8; do press s 0.1; sleep 0.05; done
-shot 36-soldier-beaten
-# Back against the trees, west below the sign and up against it (its text shows), a few steps east
-# and up against the heart chest beside it: it opens and gives a heart.
-press Right 0.5
-press Left 2.35
-press Up 1.0
-shot 37-below-sign
-# Its text goes on and closes with further key presses (Down, which moves nothing sideways).
-press Down 0.1
-press Down 0.1
-press Down 0.1
-press Right 0.35
-press Up 0.6
+press Right 7.6
+press Up 0.3
+press Right 0.1
+shot 32-lane
+# Shoot down the lane (D): one arrow fells a soldier. Between the arrows a swing (S) meets one that got
+# close: it is hit, or pushed back along the lane by the blade and in the way of the next arrow.
+# The picture after each arrow shows it on its way, the soldier knocked back (blinking) or gone.
+for i in 1 2 3 4; do
+  xdotool keydown d; sleep 0.1; xdotool keyup d; sleep 0.35
+  import -window root "$ORLUM_CHECK_OUT/33-arrow-$i.png"; echo "shot 33-arrow-$i"
+  sleep 0.2
+  press s 0.1
+done
 sleep 0.5
-shot 38-heart-chest
+shot 34-soldier-beaten
+# Up to the north fence of the lane, east along it to the trees at its end, and up against the heart
+# chest in the fence: it opens and shows the heart over it for a moment.
+press Up 0.5
+press Right 3.0
+shot 35-lane-end
+xdotool keydown Up; sleep 0.3
+import -window root "$ORLUM_CHECK_OUT/36-heart-chest.png"; echo "shot 36-heart-chest"
+xdotool keyup Up; sleep 0.3
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
 exit 0

@@ -67,9 +67,9 @@ shot 03-walked-right
 press Left 1.15
 press Up 0.8
 shot 04-sign-text
-press Up 0.1
-press Up 0.1
-press Up 0.1
+# On a sign the action key (A) goes on: to its second page, and then it closes. (Up only turns back.)
+press a 0.1
+press a 0.1
 sleep 0.3
 shot 05-sign-closed
 press Right 0.65
@@ -110,15 +110,17 @@ press Up 3.0
 press Right 0.4
 press Down 0.4
 shot 14-greeter-words
+# Back onto the road, east past the board and down-left against it with both keys held: the player
+# meets its top or its east side and slides along it, facing it on every other step, so he touches it
+# wherever he meets it; its text box then holds him.
 press Up 0.15
-press Right 0.3
-press Down 0.3
+press Right 0.7
+xdotool keydown Down Left; sleep 0.8; xdotool keyup Down Left; sleep 0.3
 shot 15-board-text
-# Up turns the pages of the text box and closes it.
-press Up 0.1
-press Up 0.1
-press Up 0.1
-press Right 0.75
+# A closes the text box; up onto the road, east above the gardener and a step down touches him.
+press a 0.1
+press Up 0.2
+press Right 0.45
 press Down 0.4
 shot 16-gardener-rupees
 press Up 0.15

@@ -76,8 +76,10 @@ void TSurface::Blit(int x, int y, const TSurface& src, int sx, int sy, int width
                 for (int k = cw - 1; k >= 0; --k)
                     if ((s[k] & 0x00FFFFFFu) != key) d[k] = s[k];
             } else {
-                for (int k = 0; k < cw; ++k)
-                    if ((s[k] & 0x00FFFFFFu) != key) d[k] = s[k];
+                // A select rather than a conditional store: the compiler turns it into vector code,
+                // several times faster on pictures that are mostly key colour. Writing back the old
+                // value leaves the same pixels.
+                for (int k = 0; k < cw; ++k) d[k] = (s[k] & 0x00FFFFFFu) != key ? s[k] : d[k];
             }
         }
     }

@@ -13,6 +13,7 @@ TSurface::~TSurface() { EndPaint(); }
 
 void TSurface::Resize(int width, int height) {
     EndPaint();
+    FPaintImage.reset();  // it points at the pixels about to be replaced
     FWidth = std::max(0, width);
     FHeight = std::max(0, height);
     if (FWidth == 0 || FHeight == 0) FWidth = FHeight = 0;
@@ -222,7 +223,9 @@ QImage TSurface::Image() {
 QPainter* TSurface::BeginPaint() {
     if (FPainter) return FPainter.get();
     if (Empty()) return nullptr;
-    FPaintImage = std::make_unique<QImage>(Image());
+    // The image is kept between paintings: it holds its paint engine, which is costly to set up and
+    // a frame opens a painter for every character that shows a text.
+    if (!FPaintImage) FPaintImage = std::make_unique<QImage>(Image());
     FPainter = std::make_unique<QPainter>(FPaintImage.get());
     return FPainter.get();
 }
@@ -230,5 +233,4 @@ QPainter* TSurface::BeginPaint() {
 void TSurface::EndPaint() {
     if (FPainter) FPainter->end();
     FPainter.reset();
-    FPaintImage.reset();
 }

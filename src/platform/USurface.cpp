@@ -13,6 +13,7 @@ TSurface::~TSurface() { EndPaint(); }
 
 void TSurface::Resize(int width, int height) {
     EndPaint();
+    FPaintImage.reset();  // it points at the pixels about to be replaced
     FWidth = std::max(0, width);
     FHeight = std::max(0, height);
     if (FWidth == 0 || FHeight == 0) FWidth = FHeight = 0;
@@ -76,8 +77,10 @@ void TSurface::Blit(int x, int y, const TSurface& src, int sx, int sy, int width
                 for (int k = cw - 1; k >= 0; --k)
                     if ((s[k] & 0x00FFFFFFu) != key) d[k] = s[k];
             } else {
-                for (int k = 0; k < cw; ++k)
-                    if ((s[k] & 0x00FFFFFFu) != key) d[k] = s[k];
+                // A select rather than a conditional store: the compiler turns it into vector code,
+                // several times faster on pictures that are mostly key colour. Writing back the old
+                // value leaves the same pixels.
+                for (int k = 0; k < cw; ++k) d[k] = (s[k] & 0x00FFFFFFu) != key ? s[k] : d[k];
             }
         }
     }
@@ -220,7 +223,9 @@ QImage TSurface::Image() {
 QPainter* TSurface::BeginPaint() {
     if (FPainter) return FPainter.get();
     if (Empty()) return nullptr;
-    FPaintImage = std::make_unique<QImage>(Image());
+    // The image is kept between paintings: it holds its paint engine, which is costly to set up and
+    // a frame opens a painter for every character that shows a text.
+    if (!FPaintImage) FPaintImage = std::make_unique<QImage>(Image());
     FPainter = std::make_unique<QPainter>(FPaintImage.get());
     return FPainter.get();
 }
@@ -228,5 +233,4 @@ QPainter* TSurface::BeginPaint() {
 void TSurface::EndPaint() {
     if (FPainter) FPainter->end();
     FPainter.reset();
-    FPaintImage.reset();
 }

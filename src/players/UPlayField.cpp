@@ -2,10 +2,13 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QString>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "UArrays.h"
 #include "UGlobals.h"
@@ -50,7 +53,58 @@ int ClampToInt(int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN / 2, INT
 
 }  // namespace
 
-TPlayField::TPlayField() { SetViewSize(640, 480); }
+namespace {
+// One line of a wrapped text, with its width in the font that measured it and, where it can be,
+// the line shaped once into glyphs for both of its drawings.
+struct TWrappedLine {
+    QString Text;
+    int Width = 0;
+    QList<QGlyphRun> Glyphs;
+    qreal Ascent = 0;  // of the shaped line, to put its glyphs where drawText puts its baseline
+    bool Shaped = false;
+};
+
+// Glyph runs draw the very pixels drawText does for printable Latin-1 text; control characters
+// (a line break, a tab) are laid out differently, so such lines keep drawText.
+bool DrawsSameAsGlyphs(const QString& line) {
+    return std::all_of(line.begin(), line.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u <= 0xFF);
+    });
+}
+
+TWrappedLine ShapeLine(QString text, const QFontMetrics& metrics, const QFont& font) {
+    TWrappedLine line;
+    line.Width = metrics.horizontalAdvance(text);
+    if (DrawsSameAsGlyphs(text)) {
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        const QTextLine shaped = layout.createLine();
+        layout.endLayout();
+        if (shaped.isValid()) {
+            line.Glyphs = layout.glyphRuns();
+            line.Ascent = shaped.ascent();
+            line.Shaped = true;
+        }
+    }
+    line.Text = std::move(text);
+    return line;
+}
+}  // namespace
+
+// The texts met recently, as wrapped by one text font and width and measured and shaped by one
+// painter font; cleared when any of those changes, and when full, so that ever-changing texts
+// cannot make it grow.
+struct TPlayField::TTextLineCache {
+    QFont WrapFont, PaintFont;
+    int Width = -1;
+    std::unordered_map<std::string, std::vector<TWrappedLine>> Known;
+};
+
+TPlayField::TPlayField() : FTextLines(std::make_unique<TTextLineCache>()) { SetViewSize(640, 480); }
 
 TPlayField::~TPlayField() { FlushText(); }
 
@@ -434,23 +488,46 @@ int TPlayField::DrawShadowText(const std::string& text, TRgb color, double x, do
 
 int TPlayField::DrawShadowTextAtPixel(const std::string& text, TRgb color, int x, int y) {
     if (text.empty() || !Target) return 0;
-    const std::vector<std::string> lines = WrapText(text, ViewWidth);
     QPainter* p = BeginText(*Target);
     if (!p) return 0;
     const QFontMetrics fm(p->font());
+    TTextLineCache& cache = *FTextLines;
+    if (const QFont wrapFont = TextFont();
+        cache.Width != ViewWidth || cache.WrapFont != wrapFont || cache.PaintFont != p->font()) {
+        cache.Known.clear();
+        cache.Width = ViewWidth;
+        cache.WrapFont = wrapFont;
+        cache.PaintFont = p->font();
+    }
+    auto found = cache.Known.find(text);
+    if (found == cache.Known.end()) {
+        if (cache.Known.size() >= 256) cache.Known.clear();
+        std::vector<TWrappedLine> wrapped;
+        for (const std::string& line : WrapText(text, ViewWidth))
+            wrapped.push_back(ShapeLine(FromGameText(line), fm, p->font()));
+        found = cache.Known.emplace(text, std::move(wrapped)).first;
+    }
+    const std::vector<TWrappedLine>& lines = found->second;
     const int lineHeight = fm.height();
     const TRgb shadow = ShadowColorOf(color);
     p->setClipRect(ViewLeft, ViewTop, ViewWidth, ViewHeight);
     int top = y - int(lines.size() - 1) * lineHeight;
-    for (const std::string& line : lines) {
-        const QString s = FromGameText(line);
-        const int width = fm.horizontalAdvance(s);
-        int left = std::min(x - width / 2, ViewWidth - width);
+    for (const auto& line : lines) {
+        int left = std::min(x - line.Width / 2, ViewWidth - line.Width);
         left = std::max(left, 0);
+        const int baseX = ViewLeft + left, baseY = ViewTop + top + fm.ascent();
+        const auto draw = [&](int dx, int dy) {
+            if (!line.Shaped) {
+                p->drawText(baseX + dx, baseY + dy, line.Text);
+                return;
+            }
+            const QPointF origin(baseX + dx, baseY + dy - line.Ascent);
+            for (const QGlyphRun& run : line.Glyphs) p->drawGlyphRun(origin, run);
+        };
         p->setPen(QColor(shadow.R, shadow.G, shadow.B));
-        p->drawText(ViewLeft + left + 1, ViewTop + top + 1 + fm.ascent(), s);
+        draw(1, 1);
         p->setPen(QColor(color.R, color.G, color.B));
-        p->drawText(ViewLeft + left, ViewTop + top + fm.ascent(), s);
+        draw(0, 0);
         top += lineHeight;
     }
     p->setClipping(false);

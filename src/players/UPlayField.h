@@ -152,7 +152,11 @@ public:
     std::vector<std::string> WrapText(const std::string& text, int width) const;
 
 private:
+    struct TTextLineCache;
     std::unique_ptr<TSurface> FBuffer;
+    // Shadowed texts as wrapped and measured, by text, width and font: a script's message is drawn
+    // again every frame, and measuring it is much of what drawing it costs.
+    std::unique_ptr<TTextLineCache> FTextLines;
     TSurface* FPainting = nullptr;  // the surface whose painter is open for texts
     QPainter* FPainter = nullptr;
     void DrawSpriteBase(int sprite, int extraX, int extraY, int x, int y, bool centred);

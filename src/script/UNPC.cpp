@@ -448,10 +448,12 @@ int TEditorNPC::GetHeight() const {
 
 bool TEditorNPC::CoversPoint(double x, double y) const {
     if (FShownAsCharacter) return CharacterBoxContains(X, Y, x, y);
-    const int px = FloorCoord((x - X) * 16), py = FloorCoord((y - Y) * 16);
-    if (Ani) return !IsTransparentAt(px, py);
+    if (Ani) return !IsTransparentAt(FloorCoord((x - X) * 16), FloorCoord((y - Y) * 16));
+    // The box first: explosions and shots ask every character of the level about many points, and
+    // most points lie outside.
     const double w = GetWidth() / 16.0, h = GetHeight() / 16.0;
     if (!(w > 0 && h > 0 && x >= X && x < X + w && y >= Y && y < Y + h)) return false;
+    const int px = FloorCoord((x - X) * 16), py = FloorCoord((y - Y) * 16);
     // Only where the picture is opaque: a see-through corner lets the player pass.
     const TImageAnimation* decoded = ImageHolder->GetAnimation();
     if (!decoded) return true;

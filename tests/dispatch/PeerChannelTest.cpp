@@ -110,16 +110,20 @@ protected:
         return Play([&] { return Me->Level && Me->Level->Extras.size() == static_cast<size_t>(Barriers); });
     }
     TServerPlayer* Other() { return FindOtherPlayer(PeerId); }
+    // The client connects to the Python server, which accepts it, with its peer socket open.
+    void Connect() {
+        ASSERT_TRUE(Server->Started()) << "cannot start " << TPeerProcess::ScriptPath("game_server.py");
+        ServerHost = "127.0.0.1";
+        ServerPort = std::to_string(Server->Port);
+        Client = std::make_unique<TAdventureClient>();
+        Client->FlushOutput();
+        ASSERT_TRUE(Server->Command({{"cmd", "accept"}}).value("ok").toBool());
+        ASSERT_GT(Client->UdpPort, 0u);
+    }
 };
 
 TEST_F(PeerChannel, DatagramsFromTheAnnouncedPlayerOnly) {
-    ASSERT_TRUE(Server->Started()) << "cannot start " << TPeerProcess::ScriptPath("game_server.py");
-    ServerHost = "127.0.0.1";
-    ServerPort = std::to_string(Server->Port);
-    Client = std::make_unique<TAdventureClient>();
-    Client->FlushOutput();
-    ASSERT_TRUE(Server->Command({{"cmd", "accept"}}).value("ok").toBool());
-    ASSERT_GT(Client->UdpPort, 0u);
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Client->PeerClock = PeerTestClock;
     ASSERT_TRUE(Server->Command({{"cmd", "set_client_udp"}, {"port", static_cast<int>(Client->UdpPort)}}).value("ok").toBool());
 
@@ -178,13 +182,7 @@ TEST_F(PeerChannel, DatagramsFromTheAnnouncedPlayerOnly) {
 }
 
 TEST_F(PeerChannel, NoUdpSendsEverythingThroughTheServer) {
-    ASSERT_TRUE(Server->Started()) << "cannot start " << TPeerProcess::ScriptPath("game_server.py");
-    ServerHost = "127.0.0.1";
-    ServerPort = std::to_string(Server->Port);
-    Client = std::make_unique<TAdventureClient>();
-    Client->FlushOutput();
-    ASSERT_TRUE(Server->Command({{"cmd", "accept"}}).value("ok").toBool());
-    ASSERT_GT(Client->UdpPort, 0u);
+    ASSERT_NO_FATAL_FAILURE(Connect());
     QJsonArray own;
     own.append(QJsonArray{14, MyId});
     const QJsonArray messages{

@@ -20,6 +20,32 @@ namespace {
 // (the recording scripts) and the frames drawn (BlinkCounter).
 class FrameTest : public ClientTest {
 public:
+    // The client connected to a listener on 127.0.0.1 and online; all of it is undone when it goes.
+    struct TConnection {
+        int Listener = -1, Server = -1;
+        TAdventureClient* Client = nullptr;
+        ~TConnection() {
+            SetOnline(false);
+            if (Client) SetCurrentClient(nullptr);
+            delete Client;
+            if (Server >= 0) ::close(Server);
+            if (Listener >= 0) ::close(Listener);
+        }
+    };
+    static void Connect(TConnection& c) {
+        c.Listener = ListeningSocket();
+        ASSERT_GE(c.Listener, 0);
+        sockaddr_in sa{};
+        socklen_t len = sizeof sa;
+        ASSERT_EQ(getsockname(c.Listener, reinterpret_cast<sockaddr*>(&sa), &len), 0);
+        ServerHost = "127.0.0.1";
+        ServerPort = std::to_string(ntohs(sa.sin_port));
+        c.Client = new TAdventureClient();
+        ASSERT_EQ(CurrentClient(), c.Client);
+        SetOnline(true);
+        c.Server = ::accept(c.Listener, nullptr, nullptr);
+        ASSERT_GE(c.Server, 0);
+    }
     struct TSteps {
         int Music = 0, Ticks = 0, Draws = 0;
         bool operator==(const TSteps&) const = default;
@@ -203,18 +229,9 @@ TEST_F(FrameTest, TimerDrivesFrames) {
 }
 
 TEST_F(FrameTest, NoPacketIsReadWhileTheDebuggerHoldsAScript) {
-    const int listener = ListeningSocket();
-    ASSERT_GE(listener, 0);
-    sockaddr_in sa{};
-    socklen_t len = sizeof sa;
-    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&sa), &len), 0);
-    ServerHost = "127.0.0.1";
-    ServerPort = std::to_string(ntohs(sa.sin_port));
-    auto* client = new TAdventureClient();
-    ASSERT_EQ(CurrentClient(), client);
-    SetOnline(true);
-    const int peer = ::accept(listener, nullptr, nullptr);
-    ASSERT_GE(peer, 0);
+    TConnection c;
+    ASSERT_NO_FATAL_FAILURE(Connect(c));
+    const int peer = c.Server;
     ASSERT_EQ(::write(peer, "\x7f\x7f\x01", 3), 3);  // the start of a packet still on its way
     ::usleep(50 * 1000);
     ReceivedBytes = 0;
@@ -224,27 +241,14 @@ TEST_F(FrameTest, NoPacketIsReadWhileTheDebuggerHoldsAScript) {
     Fakes().Scripts.Paused = false;
     Frame();
     EXPECT_EQ(ReceivedBytes, 3);
-    SetOnline(false);
-    SetCurrentClient(nullptr);
-    delete client;
-    ::close(peer);
-    ::close(listener);
 }
 
 // After the server's packets a frame reads the other clients' datagrams; the walk marks of the level's
 // players start each frame cleared.
 TEST_F(FrameTest, AFrameReadsThePeerChannelAfterTheServer) {
-    const int listener = ListeningSocket();
-    ASSERT_GE(listener, 0);
-    sockaddr_in sa{};
-    socklen_t len = sizeof sa;
-    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&sa), &len), 0);
-    ServerHost = "127.0.0.1";
-    ServerPort = std::to_string(ntohs(sa.sin_port));
-    auto* client = new TAdventureClient();
-    SetOnline(true);
-    const int server = ::accept(listener, nullptr, nullptr);
-    ASSERT_GE(server, 0);
+    TConnection c;
+    ASSERT_NO_FATAL_FAILURE(Connect(c));
+    TAdventureClient* client = c.Client;
     ASSERT_GT(client->UdpPort, 0u);
 
     const int udp = Sockets::OpenUdp(0);
@@ -269,10 +273,5 @@ TEST_F(FrameTest, AFrameReadsThePeerChannelAfterTheServer) {
     EXPECT_FALSE(walker.WalkedThisTick);
 
     LevelPlayers.clear();
-    SetOnline(false);
-    SetCurrentClient(nullptr);
-    delete client;
     Sockets::CloseSocket(udp);
-    ::close(server);
-    ::close(listener);
 }

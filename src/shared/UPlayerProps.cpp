@@ -178,6 +178,10 @@ const std::array<const char*, 20> PlayerColorNames = {
     "white", "yellow", "orange",    "pink",      "red",   "darkred",    "lightgreen", "green", "darkgreen", "lightblue",
     "blue",  "darkblue", "brown",   "cynober",   "purple", "darkpurple", "lightgray", "gray",  "black",     "transparent"};
 
+std::string ColorName(int color) {
+    return color >= 0 && color < static_cast<int>(PlayerColorNames.size()) ? PlayerColorNames[size_t(color)] : PlayerColorNames[0];
+}
+
 int ColorIndex(std::string_view name) {
     const std::string trimmed = Trim(name);
     for (size_t i = 0; i < PlayerColorNames.size(); ++i)

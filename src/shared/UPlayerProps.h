@@ -137,6 +137,8 @@ inline constexpr int SpriteCodeHurt = 32;
 extern const std::array<const char*, 20> PlayerColorNames;
 // The index of a colour name (blanks around it ignored, case counts), -1 when it names none.
 int ColorIndex(std::string_view name);
+// The name of a colour slot's value; a value that names no colour gives the first name.
+std::string ColorName(int color);
 std::array<int, 5> ParseColorsProp(std::string_view payload);
 // Nothing when the first byte is below "!".
 std::optional<std::array<int, 4>> ParseEffectColorsProp(std::string_view payload);

@@ -282,9 +282,6 @@ const char* const H7 =
 
 const std::string Sep = "\xA7";
 
-std::string ColorName(int color) {
-    return color >= 0 && color < static_cast<int>(PlayerColorNames.size()) ? PlayerColorNames[size_t(color)] : PlayerColorNames[0];
-}
 }  // namespace
 
 std::string CharacterScriptHeader() {

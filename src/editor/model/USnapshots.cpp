@@ -23,10 +23,6 @@
 namespace {
 const std::string Sep = "\xA7";
 
-std::string ColorName(int color) {
-    return color >= 0 && color < static_cast<int>(PlayerColorNames.size()) ? PlayerColorNames[size_t(color)] : PlayerColorNames[0];
-}
-
 std::string PartLine(const std::string& image, int x, int y, int width, int height) {
     return "  setgifpart " + image + "," + IntToText(x) + "," + IntToText(y) + "," + IntToText(width) + "," +
            IntToText(height) + ";";

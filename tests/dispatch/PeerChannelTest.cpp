@@ -110,6 +110,21 @@ protected:
         return Play([&] { return Me->Level && Me->Level->Extras.size() == static_cast<size_t>(Barriers); });
     }
     TServerPlayer* Other() { return FindOtherPlayer(PeerId); }
+    // The server names us, puts us on a level and announces player PeerId there with the given properties,
+    // then the address and port of its peer socket, joining our level.
+    void Announce(QJsonArray props) {
+        props.append(QJsonArray{30, static_cast<double>(0x7F000001u)});
+        props.append(QJsonArray{31, Server->Hello.value("udp").toInt()});
+        props.append(QJsonArray{50, 1});
+        QJsonArray own;  // appended: a one-element brace list would copy the inner array instead
+        own.append(QJsonArray{14, MyId});
+        const QJsonArray messages{
+            QJsonObject{{"msg", "player_props"}, {"props", own}},
+            QJsonObject{{"msg", "warp"}, {"x", 30}, {"y", 30}, {"level", "square.orlum"}},
+            QJsonObject{{"msg", "board"}, {"fill", 0}},
+            QJsonObject{{"msg", "other_player"}, {"id", PeerId}, {"props", props}}};
+        ASSERT_TRUE(Server->Command({{"cmd", "send"}, {"messages", messages}}).value("ok").toBool());
+    }
     // The client connects to the Python server, which accepts it, with its peer socket open.
     void Connect() {
         ASSERT_TRUE(Server->Started()) << "cannot start " << TPeerProcess::ScriptPath("game_server.py");
@@ -129,17 +144,8 @@ TEST_F(PeerChannel, DatagramsFromTheAnnouncedPlayerOnly) {
 
     // The server names us 5, puts us on a level and announces player 37 there, at the address and port
     // of its peer socket.
-    QJsonArray own;
-    own.append(QJsonArray{14, MyId});
-    const QJsonArray messages{
-        QJsonObject{{"msg", "player_props"}, {"props", own}},
-        QJsonObject{{"msg", "warp"}, {"x", 30}, {"y", 30}, {"level", "square.orlum"}},
-        QJsonObject{{"msg", "board"}, {"fill", 0}},
-        QJsonObject{{"msg", "other_player"}, {"id", PeerId},
-                    {"props", QJsonArray{QJsonArray{0, "Peer"}, QJsonArray{20, "square.orlum"}, QJsonArray{15, 32},
-                                         QJsonArray{16, 30}, QJsonArray{30, static_cast<double>(0x7F000001u)},
-                                         QJsonArray{31, Server->Hello.value("udp").toInt()}, QJsonArray{50, 1}}}}};
-    ASSERT_TRUE(Server->Command({{"cmd", "send"}, {"messages", messages}}).value("ok").toBool());
+    ASSERT_NO_FATAL_FAILURE(Announce(
+        QJsonArray{QJsonArray{0, "Peer"}, QJsonArray{20, "square.orlum"}, QJsonArray{15, 32}, QJsonArray{16, 30}}));
     ASSERT_TRUE(Play([&] { return Me->Level && Me->PlayerId == MyId && Other() && !LevelPlayers.empty(); }));
 
     // Accepted from the announced address and port.
@@ -183,16 +189,9 @@ TEST_F(PeerChannel, DatagramsFromTheAnnouncedPlayerOnly) {
 
 TEST_F(PeerChannel, NoUdpSendsEverythingThroughTheServer) {
     ASSERT_NO_FATAL_FAILURE(Connect());
-    QJsonArray own;
-    own.append(QJsonArray{14, MyId});
-    const QJsonArray messages{
-        QJsonObject{{"msg", "player_props"}, {"props", own}},
-        QJsonObject{{"msg", "warp"}, {"x", 30}, {"y", 30}, {"level", "square.orlum"}},
-        QJsonObject{{"msg", "board"}, {"fill", 0}},
-        QJsonObject{{"msg", "other_player"}, {"id", PeerId},
-                    {"props", QJsonArray{QJsonArray{20, "square.orlum"}, QJsonArray{30, static_cast<double>(0x7F000001u)},
-                                         QJsonArray{31, Server->Hello.value("udp").toInt()}, QJsonArray{50, 1}}}}};
-    ASSERT_TRUE(Server->Command({{"cmd", "send"}, {"messages", messages}}).value("ok").toBool());
+    QJsonArray props;
+    props.append(QJsonArray{20, "square.orlum"});
+    ASSERT_NO_FATAL_FAILURE(Announce(props));
     ASSERT_TRUE(Play([&] { return Me->Level && Me->PlayerId == MyId && !LevelPlayers.empty(); }));
 
     auto bombAt = [](int x) { return Bytes({32 + 2 * x, 32 + 20, 33 + 8, 82}); };

@@ -27,12 +27,7 @@ void TSurfaceOwner::SetName(std::string_view name, const std::string& currentFol
     if (FBareName.empty()) return;
     FPath = FindEditorFile(FBareName, currentFolder);
     if (FPath.empty()) return;
-    try {
-        FImage = LoadImageFile(FPath);
-        FImage->NextFrame();
-    } catch (const std::exception&) {
-        FImage.reset();
-    }
+    FImage = LoadFirstFrame(FPath);
     if (!FImage || FImage->Bits.empty()) {
         FImage.reset();
         return;

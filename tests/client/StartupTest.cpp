@@ -223,7 +223,13 @@ TEST_F(ClientTest, TheCompositionRootInstallsEveryInterfaceAndStartUpChecksThem)
     EXPECT_EQ(MissingGameInterfaces(), all);
     // Start-up stops at once, naming what is missing.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(StartGameClient({}), "the interface TShell is not installed");
+    // The dying child set up a folder of its own and never tears it down.
+    EXPECT_DEATH(
+        {
+            std::filesystem::remove_all(root);
+            StartGameClient({});
+        },
+        "the interface TShell is not installed");
     {
         TGameWiring wiring;
         EXPECT_TRUE(MissingGameInterfaces().empty());

@@ -9,6 +9,8 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <sys/wait.h>
 #include <thread>
 
@@ -50,6 +52,35 @@ void Stop(pid_t pid) {
     waitpid(pid, nullptr, 0);
 }
 
+// Stops the program when the test ends, also when an assertion ends it early.
+struct TRunning {
+    pid_t Pid;
+    ~TRunning() { Stop(Pid); }
+};
+
+// Runs a program to its end; its output as in Start.
+std::string RunToEnd(const std::vector<std::string>& argv, const std::filesystem::path& outFile) {
+    const pid_t pid = Start(argv, "", outFile.string());
+    if (pid <= 0) return "";
+    waitpid(pid, nullptr, 0);
+    std::ifstream in(outFile);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The daemon owns its bus name a little before it has opened the default collection; a write in
+// between fails. Waits up to ten seconds for the collection.
+bool DefaultCollectionReady(const std::filesystem::path& outFile) {
+    for (int i = 0; i < 200; ++i) {
+        const std::string answer =
+            RunToEnd({"/usr/bin/dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.secrets",
+                      "/org/freedesktop/secrets", "org.freedesktop.Secret.Service.ReadAlias", "string:default"},
+                     outFile);
+        if (answer.find("/org/freedesktop/secrets/collection/") != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
 // Waits up to ten seconds for the first line of a file.
 std::string FirstLine(const std::filesystem::path& file) {
     for (int i = 0; i < 500; ++i) {
@@ -63,8 +94,9 @@ std::string FirstLine(const std::filesystem::path& file) {
 }  // namespace
 
 TEST(SystemKeyring, PasswordWrittenReadBackWithNewStoreAndDeleted) {
-    if (!Executable("/usr/bin/dbus-daemon") || !Executable("/usr/bin/gnome-keyring-daemon"))
-        GTEST_SKIP() << "dbus-daemon or gnome-keyring-daemon is not installed (scripts/deps.sh installs them)";
+    if (!Executable("/usr/bin/dbus-daemon") || !Executable("/usr/bin/dbus-send") ||
+        !Executable("/usr/bin/gnome-keyring-daemon"))
+        GTEST_SKIP() << "dbus or gnome-keyring-daemon is not installed (scripts/deps.sh installs them)";
     TTempHome home("system_keyring");
     const auto runtime = home.Root / "run";
     std::filesystem::create_directories(runtime);
@@ -72,28 +104,40 @@ TEST(SystemKeyring, PasswordWrittenReadBackWithNewStoreAndDeleted) {
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     setenv("XDG_DATA_HOME", (home.Root / "data").c_str(), 1);
 
-    const pid_t bus = Start({"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"}, "",
-                            (home.Root / "bus.txt").string());
+    // A bus that starts no services on demand: the system's session bus would start a second,
+    // locked keyring daemon at the first call, and which of the two gets the name is a race.
+    const auto busConfig = home.Root / "bus.conf";
+    std::ofstream(busConfig) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                                " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                                "<busconfig><type>session</type><listen>unix:dir="
+                             << runtime.string()
+                             << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                                "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                                "<allow own=\"*\"/></policy></busconfig>\n";
+    const TRunning bus{Start({"/usr/bin/dbus-daemon", "--config-file=" + busConfig.string(), "--nofork",
+                             "--print-address=1"},
+                            "", (home.Root / "bus.txt").string())};
     const std::string address = FirstLine(home.Root / "bus.txt");
     ASSERT_FALSE(address.empty()) << "the private bus did not start";
     setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-    const pid_t daemon = Start({"/usr/bin/gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"},
-                               "unlock-phrase", (home.Root / "keyring.txt").string());
+    const TRunning daemon{Start({"/usr/bin/gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"},
+                                "unlock-phrase", (home.Root / "keyring.txt").string())};
+    ASSERT_TRUE(DefaultCollectionReady(home.Root / "alias.txt")) << "the keyring daemon did not open its collection";
 
     const std::string password = "keyring-secret-77";
     {
-        // The daemon registers its name on the bus shortly after it starts.
+        // Should a write still fail, the password is sealed into the settings instead; try again.
         TSystemKeyring keyring;
         TSettingsStore store(QStringLiteral("Client"));
-        bool stored = false;
-        for (int attempt = 0; attempt < 50 && !stored; ++attempt) {
+        bool inKeyring = false;
+        for (int attempt = 0; attempt < 20 && !inKeyring; ++attempt) {
             TStoredPasswords passwords(store, &keyring, "k3Y#9pQz");
-            stored = passwords.KeyringAvailable() &&
-                     passwords.Save("password", password) == TStoredPasswords::TSaveResult::Saved;
-            if (!stored) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            inKeyring = passwords.KeyringAvailable() &&
+                        passwords.Save("password", password) == TStoredPasswords::TSaveResult::Saved &&
+                        store.Read(QStringLiteral("password")).value_or(QString()) == QLatin1String(KeyringMarker);
+            if (!inKeyring) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        ASSERT_TRUE(stored);
-        EXPECT_EQ(store.Read(QStringLiteral("password")).value_or(QString()), QLatin1String(KeyringMarker));
+        ASSERT_TRUE(inKeyring) << "the keyring never took the password";
     }
     {
         TSystemKeyring keyring;
@@ -105,7 +149,5 @@ TEST(SystemKeyring, PasswordWrittenReadBackWithNewStoreAndDeleted) {
         EXPECT_EQ(keyring.Read("Client/password", secret), TKeyringStatus::NotFound);
     }
     EXPECT_EQ(home.SettingsText().find(password), std::string::npos);
-    Stop(daemon);
-    Stop(bus);
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }

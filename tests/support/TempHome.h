@@ -12,7 +12,12 @@
 class TTempHome {
 public:
     explicit TTempHome(const std::string& tag) {
-        Root = std::filesystem::temp_directory_path() / ("orlum_home_" + std::to_string(::getpid()) + "_" + tag);
+        // A parameterised test's name holds a "/", which would make the home a folder inside a folder
+        // that nothing removes.
+        std::string name = tag;
+        for (char& c : name)
+            if (c == '/') c = '_';
+        Root = std::filesystem::temp_directory_path() / ("orlum_home_" + std::to_string(::getpid()) + "_" + name);
         std::filesystem::remove_all(Root);
         std::filesystem::create_directories(Root / "config");
         Save("HOME", FHome);

@@ -16,6 +16,7 @@
 #include "ULinkOptions.h"
 #include "UObjectName.h"
 #include "UPersonAction.h"
+#include "UPlayer.h"
 #include "UShowCodes.h"
 #include "USnapshots.h"
 #include "UPlayFieldGeometry.h"
@@ -611,7 +612,10 @@ void TEditorControls::GenerateMap() {
         Editor.RunPlayerEnters(-1);
         Editor.RedrawLevel();
         image.Blit(0, 0, *Editor.LevelImage, 0, 0, LevelImageSize, LevelImageSize, false);
-        Editor.DrawLevelNPCs(image);
+        // With a player the NPCs draw themselves as into the whole-level picture of play; without one
+        // the editor draws their looks.
+        if (LocalPlayer) DrawNPCsIntoLevelPicture(*LocalPlayer, scratch.NPCs, image);
+        else Editor.DrawLevelNPCs(image);
         return true;
     };
     AssembleWorldMap(columns, rows, BigMapLevels, render, map,

@@ -17,6 +17,7 @@ unsigned char PlayersBlock = 0;
 const char* const TutorialLevel = "tutorial_b-4.orlum";
 const std::array<std::string_view, 3> BallLevels = {"tutorial_a-4.orlum", "tutorial_b-5.orlum", "tutorial_c-4.orlum"};
 TPlayer* LocalPlayer = nullptr;
+TPlayer* ScriptPlayer = nullptr;
 
 // ---- creation, values, respawn ----
 
@@ -39,6 +40,7 @@ TPlayer::TPlayer() : TServerPlayer(1), Renderer(std::make_unique<TPlayerRenderer
 TPlayer::~TPlayer() {
     if (Level) Level->FreeMovingObjects();
     if (LocalPlayer == this) SetLocalPlayer(nullptr);
+    if (ScriptPlayer == this) ScriptPlayer = nullptr;
 }
 
 void TPlayer::SetStatus(int v) {

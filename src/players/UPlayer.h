@@ -404,6 +404,9 @@ private:
 // listener of the sounds. A player that is freed while it is the local player leaves the place empty.
 extern TPlayer* LocalPlayer;
 void SetLocalPlayer(TPlayer* player);
+// The player of the current script run or evaluation: the script engine sets it for each run and reads
+// it after the run too (the debugger's names). It lives here so that a freed player can leave it empty.
+extern TPlayer* ScriptPlayer;
 
 // Where the local player's play messages go: the current connection while online, nullptr offline.
 TAdventureClient* OnlineClient();

@@ -354,6 +354,19 @@ std::vector<TDrawEntry> TPlayerRenderer::CollectDrawables() {
     return list;
 }
 
+void TPlayerRenderer::DrawIntoWholeLevelPicture(const std::vector<TDrawableObject*>& drawables) {
+    if (!Field.WholeLevelRendering) return;
+    UpdateImages();
+    for (TDrawableObject* d : drawables) {
+        if (!d) continue;
+        try {
+            d->Draw(*this);
+        } catch (...) {
+        }
+    }
+    Field.FlushText();
+}
+
 void TPlayerRenderer::DrawEntry(const TDrawEntry& e) {
     switch (e.Kind) {
         case KindDrawable: static_cast<TDrawableObject*>(e.Object)->Draw(*this); break;

@@ -79,6 +79,9 @@ public:
     void RenderFrame(TSurface& target);
     // The drawables of the 3 x 3 levels, ordered cell by cell.
     std::vector<TDrawEntry> CollectDrawables();
+    // While a picture of a whole level is drawn (the flag set, the picture as the view buffer): each of
+    // these draws itself into it in order; one that fails to draw leaves the others to draw.
+    void DrawIntoWholeLevelPicture(const std::vector<TDrawableObject*>& drawables);
     // The status display's values of the player.
     THUDState GatherHUD() const;
 

@@ -1,6 +1,7 @@
 #include "UFlags.h"
 
 #include "UNPC.h"
+#include "UPlayer.h"
 #include "UPlayerFlags.h"
 #include "UScriptWorld.h"
 

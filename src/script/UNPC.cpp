@@ -21,7 +21,6 @@ TStringPosList FunctionStarts, FunctionCalls;
 bool ScriptStopped = false;
 bool RestrictedRun = false;
 std::vector<std::string> CurrentFlags;
-TPlayer* ScriptPlayer = nullptr;
 
 namespace {
 int ScriptNesting = 0;
@@ -417,7 +416,15 @@ TEditorNPC::TEditorNPC(int id) : TServerPlayer(id, true), ImageHolder(std::make_
     SaveValues.SetLength(10);
 }
 
-TEditorNPC::~TEditorNPC() { ClearCompiled(); }
+TEditorNPC::~TEditorNPC() {
+    ClearCompiled();
+    // Freed with its level (the editor taking over, the game ending) while its script was held: the
+    // hold ends with it, so that no later NPC at the same address resumes a stranger's stop.
+    if (DebuggerNPC == this) {
+        DebuggerNPC = nullptr;
+        DebuggerPaused = false;
+    }
+}
 
 TNPCRecord TEditorNPC::Record() const {
     TNPCRecord r;

@@ -110,8 +110,8 @@ extern bool ScriptStopped;
 extern bool RestrictedRun;
 // Events and state words of the current run; flag tests look here besides the player's flags.
 extern std::vector<std::string> CurrentFlags;
-// The local player of the current run or evaluation; its level is the one scripts read.
-extern TPlayer* ScriptPlayer;
+// The local player of the current run or evaluation, ScriptPlayer, is declared with the player
+// (UPlayer.h), which leaves it empty when it is freed; its level is the one scripts read.
 TAdventureLevel* ScriptLevel();
 // A command changed the player's colours in this run (the player's property sync reads it).
 extern bool ColorsChanged;

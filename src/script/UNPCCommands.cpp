@@ -9,6 +9,7 @@
 #include "UConstArrays.h"
 #include "UFlags.h"
 #include "UGameFiles.h"
+#include "UGameWindows.h"
 #include "UHelpers.h"
 #include "ULevelObjects.h"
 #include "UNPC.h"
@@ -443,7 +444,14 @@ void TEditorNPC::ExecuteAppearance(const TAdventureCommand& c) {
             SetShieldImage(*this, value);
             if (RestrictedRun) ShieldPower = 1;
             return;
-        case '3': SetHeadImage(*this, value); return;
+        case '3': {
+            SetHeadImage(*this, value);
+            // The voice goes with the head of the list that the NPC now wears.
+            const std::string head = HeadImage ? HeadImage->ImageName() : std::string();
+            const int voice = head.empty() ? -1 : HeadVoice(head);
+            if (voice >= 0) VoiceFlag = voice == 1;
+            return;
+        }
         case '5':
             if (!Horse) Horse = std::make_unique<TAdventureHorse>();
             Horse->SetImage(value);

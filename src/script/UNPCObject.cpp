@@ -6,6 +6,7 @@
 #include "UAdventureLevel.h"
 #include "UDisplay.h"
 #include "UGameFiles.h"
+#include "UGameWindows.h"
 #include "UHelpers.h"
 #include "ULevelCanvas.h"
 #include "UNPC.h"
@@ -105,8 +106,13 @@ std::string TEditorNPC::DebuggerName() const {
     if (name.empty() && FShownAsCharacter) {
         name = Nickname;
         if (name.empty() && HeadImage) {
-            const std::string head = BareFileName(HeadImage->ImageName());
-            name = head.substr(0, head.find('.'));
+            // A head of the head list goes by its own name rather than its file's.
+            TGameHead listed;
+            if (!HeadImage->ImageName().empty() && FindHeadByImage(HeadImage->ImageName(), listed)) name = listed.Name;
+            if (name.empty()) {
+                const std::string head = BareFileName(HeadImage->ImageName());
+                name = head.substr(0, head.find('.'));
+            }
         }
     }
     if (ScriptPlayer && ScriptPlayer->Level) {
@@ -160,7 +166,16 @@ void TEditorNPC::Draw(TLevelCanvas& canvas) {
             w = PartWidth;
             h = PartHeight;
         }
-        canvas.DrawImageEffect(*ImageHolder, sx, sy, w, h, X, Y, ColorEffect, ZoomEffect, ImageHolder->EffectVariant, false);
+        if (canvas.WholeLevelPicture()) {
+            // A level picture has no blending: an effect variant is left out, any other image is copied
+            // plainly, and the NPC's chat text stands over it.
+            if (!ImageHolder->EffectVariant)
+                canvas.DrawImageEffect(*ImageHolder, sx, sy, w, h, X, Y, ColorEffect, ZoomEffect, false, false);
+            if (!ChatText.empty()) canvas.DrawShadowText(ChatText, X + w / 32.0, Y - 1);
+        } else {
+            canvas.DrawImageEffect(*ImageHolder, sx, sy, w, h, X, Y, ColorEffect, ZoomEffect, ImageHolder->EffectVariant,
+                                   false);
+        }
     }
     if (canvas.WholeLevelPicture()) return;
     const double cx = X + GetWidth() / 32.0;

@@ -192,10 +192,22 @@ std::unique_ptr<TLevelNPC> DetachNPC(TPlayer& player, TEditorNPC* npc) {
     // Online it may rest in another loaded level or outside every level.
     if (!owned) owned = TakeNPC(npc);
     if (!owned) owned = TakeWeaponOf(player, npc);
-    // A thrown object carrying it lets go of it (the object lands empty).
-    if (!owned && player.Level)
-        for (auto& carry : player.Level->Carried)
-            if (carry->NPC.get() == npc) owned = std::move(carry->NPC);
+    // A throw in flight exists only to carry it: the throw goes too, in whichever loaded level it flies.
+    auto dropThrows = [&owned, npc](TAdventureLevel* level) {
+        if (!level) return;
+        auto& throws = level->Carried;
+        for (auto it = throws.begin(); it != throws.end();) {
+            if (*it && (*it)->NPC.get() == npc) {
+                if (!owned) owned = std::move((*it)->NPC);
+                it = throws.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    };
+    dropThrows(player.Level);
+    for (const auto& level : OnlineLevels)
+        if (level.get() != player.Level) dropThrows(level.get());
     player.FollowingNPCs.erase(std::remove(player.FollowingNPCs.begin(), player.FollowingNPCs.end(), npc),
                                player.FollowingNPCs.end());
     if (player.CarriedNPC == npc) {

@@ -7,10 +7,15 @@ TGameWindows& GameWindows() { return Installed<TGameWindows>(); }
 
 bool FirstHead(TGameHead& head) { return GameWindows().Head(0, head); }
 
-int HeadVoice(std::string_view image) {
+bool FindHeadByImage(std::string_view image, TGameHead& head) {
     const std::string bare = BareFileName(image);
-    TGameHead head;
     for (int i = 0; GameWindows().Head(i, head); ++i)
-        if (BareFileName(head.Image) == bare) return head.Male ? 1 : 0;
-    return -1;
+        if (BareFileName(head.Image) == bare) return true;
+    return false;
+}
+
+int HeadVoice(std::string_view image) {
+    TGameHead head;
+    if (!FindHeadByImage(image, head)) return -1;
+    return head.Male ? 1 : 0;
 }

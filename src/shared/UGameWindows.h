@@ -75,6 +75,8 @@ TGameWindows& GameWindows();
 // The first head of the list: the look of a new player and of a new character NPC; false when the
 // list is empty.
 bool FirstHead(TGameHead& head);
+// The first head whose image has the same bare name as `image`; false when no head has it.
+bool FindHeadByImage(std::string_view image, TGameHead& head);
 // The voice of the head whose image has the same bare name: -1 when no head has it, 1 a male voice,
 // 0 a female one.
 int HeadVoice(std::string_view image);

@@ -1,15 +1,19 @@
-// Snapshots, the recorder's replay script, player scripts from untrusted texts, and the world map.
+// Snapshots, the recorder's replay script, player scripts from untrusted texts, the world map, and what
+// NPCs leave in pictures of a whole level.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
 
+#include "../players/PlayersTestSupport.h"
 #include "FakeScriptWorld.h"
 #include "TempHome.h"
 #include "UAdventureLevel.h"
 #include "UCharacterScript.h"
+#include "UDisplay.h"
 #include "ULevelObjects.h"
 #include "UNPC.h"
+#include "UPlayerRender.h"
 #include "UPngWriter.h"
 #include "USnapshots.h"
 #include "UText.h"
@@ -224,4 +228,78 @@ print(w, h, depth, cells)
     ASSERT_NE(fgets(line, sizeof line, out), nullptr);
     EXPECT_EQ(pclose(out), 0);
     EXPECT_EQ(std::string(line), "168 112 8 DKKKDD\n");
+}
+
+namespace {
+// A player in a level of NPCs with a red 16 x 16 picture, and the display their pictures need.
+class LevelPictures : public TGameFolderTest {
+protected:
+    std::unique_ptr<TPlayer> P;
+    TAdventureLevel Level{"pictured.orlum"};
+
+    void SetUp() override {
+        TGameFolderTest::SetUp();
+        fixtures::TPng png;
+        png.Width = png.Height = 16;
+        png.Pixels = std::vector<uint8_t>(256, 1);
+        png.PaletteCount = 2;
+        png.Colors = {{0, 0, 0}, {200, 40, 40}};
+        Write("red.png", fixtures::MakePng(png));
+        SetDisplayParent(nullptr);
+        InitDisplay();
+        P = std::make_unique<TPlayer>();
+        P->Level = &Level;
+        P->NeighbourLevels[4] = &Level;
+        P->X = 40;
+        P->Y = 40;
+    }
+    void TearDown() override {
+        Level.NPCs.clear();
+        P.reset();
+        FreeDisplay();
+        TGameFolderTest::TearDown();
+    }
+    void Place(double x, double y, std::array<double, 4> color, std::string chat) {
+        auto npc = std::make_unique<TEditorNPC>(-1);
+        npc->X = x;
+        npc->Y = y;
+        npc->ColorEffect = color;
+        npc->ChatText = std::move(chat);
+        npc->SetVisible(true);
+        npc->SetImage("red.png");
+        npc->Level = &Level;
+        Level.NPCs.push_back(std::move(npc));
+    }
+};
+}  // namespace
+
+// Both pictures of a whole level, the screenshot of play and the world map's cells, have no blending:
+// an NPC's plain picture is copied with its chat text over it, an effect variant is left out.
+TEST_F(LevelPictures, NPCsCopyPlainPicturesWithTheirChatAndLeaveEffectVariantsOut) {
+    Place(10, 10, {1, 1, 1, 1}, "hello there");
+    Place(30, 10, {1, 1, 1, 0.5}, "");         // half transparent: the effect variant
+    Place(50, 10, {1, 1, 1, 0}, "unseen");     // not drawn at all, so neither is its text
+    ASSERT_TRUE(static_cast<TEditorNPC&>(*Level.NPCs[1]).ImageHolder->EffectVariant);
+    TSurface tileset(16, 16);
+    tileset.Fill(PixelRGB(0, 0, 0));
+    TSurface screenshot, mapCell(1024, 1024);
+    ASSERT_TRUE(RenderWholeLevel(*P, tileset, screenshot));
+    mapCell.Fill(PixelRGB(0, 0, 0));
+    DrawNPCsIntoLevelPicture(*P, Level.NPCs, mapCell);
+
+    for (const TSurface* picture : {&screenshot, &mapCell}) {
+        SCOPED_TRACE(picture == &screenshot ? "screenshot" : "map cell");
+        auto lit = [&](int left, int top, int width, int height) {
+            int n = 0;
+            for (int y = top; y < top + height; ++y)
+                for (int x = left; x < left + width; ++x) n += !SameColor(picture->GetPixel(x, y), PixelRGB(0, 0, 0));
+            return n;
+        };
+        EXPECT_TRUE(SameColor(picture->GetPixel(10 * 16 + 3, 10 * 16 + 3), PixelRGB(200, 40, 40)));
+        EXPECT_EQ(lit(30 * 16, 10 * 16, 16, 16), 0);
+        EXPECT_GT(lit(10 * 16 - 40, 9 * 16, 96, 16), 0) << "the chat text one tile above, centred";
+        EXPECT_EQ(lit(50 * 16 - 40, 8 * 16, 96, 48), 0);
+    }
+    // The play field has its own buffer back.
+    EXPECT_FALSE(P->Renderer->Field.WholeLevelRendering);
 }

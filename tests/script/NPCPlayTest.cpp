@@ -1,11 +1,12 @@
 // Scripted NPCs under the local player's hands: lifted, carried into another level and thrown; as a
 // weapon whose picture the menu shows and whose shown images go with a change of hearts; struck by
-// another character's sword.
+// another character's sword; forgotten while a throw carries it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "FakeScriptWorld.h"
+#include "ULevelObjects.h"
 #include "UNPC.h"
 #include "UNPCRuntime.h"
 
@@ -54,6 +55,33 @@ TEST(NPCPlay, CarriedNPCLeavesItsLevelAndLandsWhereItIsThrown) {
     EXPECT_EQ(owned.get(), &npc);
     EXPECT_FALSE(player.CarriedNPCHeld);
     EXPECT_FALSE(player.IsCarrying());
+}
+
+// An NPC that goes away takes the throws carrying it along, in the player's level and in every other
+// loaded one; other throws fly on.
+TEST(NPCPlay, ForgettingAThrownNPCRemovesItsThrowInEveryLoadedLevel) {
+    TFakeScriptWorld world;
+    TPlayer& player = *world.Player;
+    auto other = std::make_shared<TAdventureLevel>("other.orlum");
+    OnlineLevels.push_back(other);
+    auto throwIn = [](TAdventureLevel& level) {
+        auto carry = std::make_unique<TAdventureCarry>();
+        carry->NPC = std::make_unique<TEditorNPC>(-1);
+        auto* npc = static_cast<TEditorNPC*>(carry->NPC.get());
+        level.Carried.push_back(std::move(carry));
+        return npc;
+    };
+    TEditorNPC* here = throwIn(world.Level);
+    TEditorNPC* there = throwIn(*other);
+    throwIn(world.Level);  // a throw of another NPC
+
+    ForgetNPC(player, here);
+    ASSERT_EQ(world.Level.Carried.size(), 1u);
+    EXPECT_NE(world.Level.Carried[0]->NPC.get(), here);
+    ForgetNPC(player, there);
+    EXPECT_TRUE(other->Carried.empty());
+    EXPECT_EQ(world.Level.Carried.size(), 1u);
+    OnlineLevels.clear();
 }
 
 TEST(NPCPlay, TakePlayerCarryPutsACarriedNPCBackIntoItsLevel) {

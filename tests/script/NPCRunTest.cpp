@@ -9,6 +9,7 @@
 #include "UNPC.h"
 #include "UNPCRuntime.h"
 #include "UFlags.h"
+#include "UPlayer.h"
 #include "UPlayerFlags.h"
 
 namespace {
@@ -331,6 +332,34 @@ TEST(NPCRun, NPCsThatGoAwayDuringARun) {
     EXPECT_EQ(item.ThisVariable("x", false)->Value, 1);
     EXPECT_TRUE(world.Player->HUDItems.empty());
     FreeDisposedNPCs();
+}
+
+// A player or a held NPC freed after a run must not stay behind in the engine's globals: the debugger
+// reads them between runs (under the sanitizer a stale one is a use after free).
+TEST(NPCRun, FreedPlayersAndHeldNPCsLeaveTheEngine) {
+    TFakeScriptWorld world;
+    TEditorNPC& bush = Scripted(world, "this.x = 1;");
+    bush.ImageHolder->ImageName = "bush.png";
+    {
+        TPlayer visitor;  // another player than the world's, as the editor's stand-in is
+        visitor.Level = &world.Level;
+        bush.RunEvent("playerenters", &visitor);
+        EXPECT_EQ(ScriptPlayer, &visitor);
+    }
+    EXPECT_EQ(ScriptPlayer, nullptr);
+    EXPECT_EQ(bush.DebuggerName(), "Bush");
+    EXPECT_FALSE(bush.IsWeapon());
+
+    // Stopped at a breakpoint, then its level's NPCs go (the editor takes over, the game ends).
+    TEditorNPC& held = Scripted(world, "this.a = 1;");
+    held.CompileScript();
+    (*held.Commands)[0]->Breakpoint = true;
+    RunNPC(world, held);
+    ASSERT_TRUE(DebuggerPaused);
+    ASSERT_EQ(DebuggerNPC, &held);
+    world.Level.NPCs.clear();
+    EXPECT_EQ(DebuggerNPC, nullptr);
+    EXPECT_FALSE(DebuggerPaused);
 }
 
 TEST(NPCRun, TouchOncePerContactAndTouchedRunsFirst) {

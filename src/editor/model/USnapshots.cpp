@@ -217,6 +217,33 @@ std::vector<TNPCRecord> SnapshotPeople(const TPlayer& player, const std::vector<
     return people;
 }
 
+namespace {
+// The play field draws into `image` in place of its view buffer while the guard lives, for a picture
+// of a whole level; the buffer comes back also when a drawing throws.
+class TWholeLevelDrawing {
+public:
+    TWholeLevelDrawing(TPlayField& field, std::unique_ptr<TSurface> image)
+        : FField(field), FSaved(field.SwapViewBuffer(std::move(image))) {
+        FField.WholeLevelRendering = true;
+    }
+    ~TWholeLevelDrawing() {
+        if (FSaved) Finish();
+    }
+    TWholeLevelDrawing(const TWholeLevelDrawing&) = delete;
+    TWholeLevelDrawing& operator=(const TWholeLevelDrawing&) = delete;
+    // The picture drawn; the play field has its view buffer back.
+    std::unique_ptr<TSurface> Finish() {
+        FField.FlushText();
+        FField.WholeLevelRendering = false;
+        return FField.SwapViewBuffer(std::move(FSaved));
+    }
+
+private:
+    TPlayField& FField;
+    std::unique_ptr<TSurface> FSaved;
+};
+}  // namespace
+
 bool RenderWholeLevel(TPlayer& player, const TSurface& tileset, TSurface& picture) {
     if (!player.Level || !player.Renderer || tileset.Empty()) return false;
     auto image = std::make_unique<TSurface>(LevelImageSize, LevelImageSize);
@@ -228,22 +255,28 @@ bool RenderWholeLevel(TPlayer& player, const TSurface& tileset, TSurface& pictur
         }
     // The renderer draws into its view buffer while the flag is set: the level picture stands in for it
     // for one frame.
-    TPlayField& field = player.Renderer->Field;
-    std::unique_ptr<TSurface> saved = field.SwapViewBuffer(std::move(image));
-    field.WholeLevelRendering = true;
+    TWholeLevelDrawing drawing(player.Renderer->Field, std::move(image));
     TSurface scratch(1, 1);
-    try {
-        player.Renderer->RenderFrame(scratch);
-    } catch (...) {
-        field.WholeLevelRendering = false;
-        field.SwapViewBuffer(std::move(saved));
-        throw;
-    }
-    field.WholeLevelRendering = false;
-    image = field.SwapViewBuffer(std::move(saved));
+    player.Renderer->RenderFrame(scratch);
+    image = drawing.Finish();
     picture.Resize(LevelImageSize, LevelImageSize);
     picture.Blit(0, 0, *image, 0, 0, LevelImageSize, LevelImageSize, false);
     return true;
+}
+
+void DrawNPCsIntoLevelPicture(TPlayer& player, const std::vector<std::unique_ptr<TLevelNPC>>& npcs,
+                              TSurface& picture) {
+    if (!player.Renderer || picture.Empty()) return;
+    auto image = std::make_unique<TSurface>(picture.Width(), picture.Height());
+    image->Blit(0, 0, picture, 0, 0, picture.Width(), picture.Height(), false);
+    std::vector<TDrawableObject*> drawables;
+    for (const auto& npc : npcs)
+        if (auto* drawable = dynamic_cast<TDrawableObject*>(npc.get()); drawable && npc->IsVisible())
+            drawables.push_back(drawable);
+    TWholeLevelDrawing drawing(player.Renderer->Field, std::move(image));
+    player.Renderer->DrawIntoWholeLevelPicture(drawables);
+    image = drawing.Finish();
+    picture.Blit(0, 0, *image, 0, 0, picture.Width(), picture.Height(), false);
 }
 
 std::string SnapshotFile(const TLevelFileContents& level, TLevelWriteReport& report) {

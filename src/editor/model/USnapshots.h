@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,8 +75,14 @@ class TPlayer;
 std::vector<TNPCRecord> SnapshotPeople(const TPlayer& player, const std::vector<TServerPlayer*>& others);
 
 // The whole running level as one 1024 x 1024 picture: its tiles copied from the tileset, then what the
-// player's renderer draws of the level's objects, players and NPCs. False without a level or tileset.
+// player's renderer draws for such a picture (the level's objects and NPCs; no players). False without
+// a level or tileset.
 bool RenderWholeLevel(TPlayer& player, const TSurface& tileset, TSurface& picture);
+
+// A world map's level picture (1024 x 1024, tiles drawn): each visible NPC of the list draws itself
+// into it as into the picture above, through the player's renderer.
+void DrawNPCsIntoLevelPicture(TPlayer& player, const std::vector<std::unique_ptr<TLevelNPC>>& npcs,
+                              TSurface& picture);
 
 // The level file of a snapshot: the running level's contents and the NPCs made above, written in one
 // piece. The report lists what the format could not hold as it stood.

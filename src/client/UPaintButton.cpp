@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <vector>
+
 namespace {
 // The half of the glyph with the key colour (the top-left pixel) made transparent.
 QImage Half(const QImage& glyph, int index) {
@@ -45,20 +47,22 @@ void TPaintButton::paintEvent(QPaintEvent*) {
     const QString caption = text();
     if (caption.isEmpty()) return;
 
-    // The caption as shown: a single "&" marks the next character, "&&" is one "&".
+    // The caption as shown: every single "&" marks the next character red, "&&" is one black "&".
+    // Only the first mark is the keyboard mnemonic, but each one is painted.
     QString shown;
-    int marked = -1;
+    std::vector<bool> marked;
     for (qsizetype i = 0; i < caption.size(); ++i) {
+        bool red = false;
         if (caption[i] == QLatin1Char('&')) {
             if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&')) {
-                shown += QLatin1Char('&');
                 ++i;
-            } else if (i + 1 < caption.size()) {
-                if (marked < 0) marked = static_cast<int>(shown.size());
+            } else {
+                if (++i == caption.size()) break;  // a trailing "&" marks nothing
+                red = true;
             }
-            continue;
         }
         shown += caption[i];
+        marked.push_back(red);
     }
     QFont f = font();
     QFontMetrics fm(f);
@@ -71,7 +75,7 @@ void TPaintButton::paintEvent(QPaintEvent*) {
     int x = shift + (width() - fm.horizontalAdvance(shown)) / 2;
     const int y = shift + (height() - fm.height()) / 2 - 2 + fm.ascent();
     for (qsizetype i = 0; i < shown.size(); ++i) {
-        p.setPen(i == marked ? QColor(255, 0, 0) : QColor(0, 0, 0));
+        p.setPen(marked[static_cast<size_t>(i)] ? QColor(255, 0, 0) : QColor(0, 0, 0));
         p.drawText(x, y, QString(shown[i]));
         x += fm.horizontalAdvance(shown[i]);
     }

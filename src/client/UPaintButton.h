@@ -1,6 +1,7 @@
 // A button that paints itself: a two-state picture (the glyph holds the normal and the pressed picture
 // side by side, each as large as the button; its top-left pixel's colour is transparent) and a caption
-// whose mnemonic letter is red. Its mnemonic works like any button's (Alt+T presses "&Training").
+// in which every letter after a single "&" is red. Its first one is the mnemonic, as on any button
+// (Alt+T presses "&Training").
 // A click needs the press and the release inside the button: once the mouse leaves, the press is gone.
 #pragma once
 #include <QAbstractButton>

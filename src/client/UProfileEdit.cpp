@@ -103,9 +103,9 @@ TProfileEdit::TProfileEdit(QWidget* parent) : TGameDialog(parent) {
         if (n >= 8) edit->setReadOnly(true);
         Edits[static_cast<size_t>(n)] = edit;
     }
-    for (QLineEdit* e : {Edit(1), Edit(3), Edit(5), Edit(6), Edit(7)}) e->setMaxLength(static_cast<int>(MaxProfileField));
-    Edit(2)->setMaxLength(3);
-    Edit(4)->setMaxLength(20);
+    // One field's length byte holds at most MaxProfileField bytes, so that is the only limit: a received
+    // value (never longer) always shows whole.
+    for (int n = 1; n <= 7; ++n) Edit(n)->setMaxLength(static_cast<int>(MaxProfileField));
     ComboBox1 = new QComboBox(GroupBox1);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->addItems({QStringLiteral("unknown"), QStringLiteral("Male"), QStringLiteral("Female")});

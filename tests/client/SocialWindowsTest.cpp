@@ -221,6 +221,8 @@ TEST_F(SocialWindowsTest, ProfileFillsByLineCountAndSendsItsFields) {
     std::vector<std::string> fields = {"ann"};
     for (int i = 0; i < 18; ++i) fields.push_back("f" + std::to_string(i));
     fields[3] = "female";
+    fields[2] = "12345";                   // age and ICQ longer than anyone types them still show whole
+    fields[5] = std::string(30, '9');
     struct {
         size_t Lines;
         QString RealName, Kills, Rating;
@@ -249,6 +251,8 @@ TEST_F(SocialWindowsTest, ProfileFillsByLineCountAndSendsItsFields) {
         EXPECT_EQ(edit(12), c.Rating) << c.Lines;
     }
     EXPECT_EQ(w.findChild<QComboBox*>("ComboBox1")->currentIndex(), 2);
+    EXPECT_EQ(edit(2), "12345");
+    EXPECT_EQ(edit(4), QString(30, QLatin1Char('9')));
     EXPECT_FALSE(w.findChild<QPushButton*>("Button2")->isVisible());
 
     // The own profile: the quote's lines become one, cut to 220; "unknown" is sent as "-".

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 bool IsRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
 bool IsBlack(QRgb c) { return qRed(c) < 60 && qGreen(c) < 60 && qBlue(c) < 60; }
@@ -41,6 +43,24 @@ TEST(PaintButton, MnemonicIsRedAndDoubledAmpersandBlack) {
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
             if (IsRed(img.pixel(x, y))) EXPECT_TRUE(x >= textLeft - 1 && x <= textLeft + sWidth + 1) << x;
+
+    // Every single "&" marks its letter, not only the first: red in "A" and "C", none in "b".
+    TPaintButton two(QStringLiteral("&Ab&Cd"));
+    two.resize(120, 30);
+    two.setFont(f);
+    const QFontMetrics fm(f);
+    const QImage twoImg = two.grab().toImage();
+    const int left = (120 - fm.horizontalAdvance(QStringLiteral("AbCd"))) / 2;
+    auto redIn = [&](int from, int to) {
+        int n = 0;
+        for (int y = 0; y < twoImg.height(); ++y)
+            for (int x = std::max(from, 0); x < std::min(to, twoImg.width()); ++x) n += IsRed(twoImg.pixel(x, y));
+        return n;
+    };
+    const int a = fm.horizontalAdvance(QLatin1Char('A')), b = fm.horizontalAdvance(QLatin1Char('b'));
+    EXPECT_GT(redIn(left, left + a), 5);
+    EXPECT_EQ(redIn(left + a + 1, left + a + b - 1), 0);
+    EXPECT_GT(redIn(left + a + b, left + a + b + fm.horizontalAdvance(QLatin1Char('C'))), 5);
 
     TPaintButton both(QStringLiteral("A&&B"));
     both.resize(120, 30);

@@ -930,7 +930,11 @@ void TEditorNPC::ResolveCalls() {
     }
 }
 
+// Both compiles read the text only while ScriptStopped is clear. A run that ended stopped (sleep, stop,
+// destroy, ...) leaves it set, and a compile outside a run (the script editor's test) would otherwise see
+// an empty script and report no error.
 void TEditorNPC::CompileScript() {
+    ScriptStopped = false;
     const std::string text = PreprocessScript(Script);
     FCompileText = text;
     IndexVariables(true);
@@ -949,6 +953,7 @@ void TEditorNPC::CompileScript() {
 }
 
 void TEditorNPC::CheckScript() {
+    ScriptStopped = false;
     const std::string text = PreprocessScript(Script);
     FCompileText = text;
     Commands.reset();

@@ -83,6 +83,20 @@ TEST(NPCRun, LoopAndCallLimits) {
     EXPECT_EQ(This(deep, "after"), 1);
 }
 
+TEST(NPCRun, ARunThatEndedStoppedLeavesLaterCompilesWhole) {
+    TFakeScriptWorld world;
+    RunNPC(world, Scripted(world, "sleep 1; this.x = 1;"));
+    // The script editor's test and a direct compile, outside any run.
+    TEditorNPC checked;
+    checked.Script = TextToStored("this.a = 1;\nfoo");
+    checked.CheckScript();
+    EXPECT_EQ(ScriptErrorText, "Unknown command: foo");
+    TEditorNPC compiled;
+    compiled.Script = TextToStored("this.a = 1;\nthis.b = 2;");
+    compiled.CompileScript();
+    EXPECT_EQ(compiled.Commands->size(), 2u);
+}
+
 TEST(NPCRun, SleepResumesWhereItStopped) {
     TFakeScriptWorld world;
     TEditorNPC& npc = Scripted(world, "function f() { this.a = 1; sleep 0.5; this.b = this.a + 1; }\n"

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -56,6 +57,34 @@ void Stop(pid_t pid) {
 struct TRunning {
     pid_t Pid;
     ~TRunning() { Stop(Pid); }
+};
+
+// The session bus address of this test's private bus, for as long as the bus runs. The keyring library
+// reaches the bus through the process's shared GIO connection, which by default ends the whole process
+// (SIGTERM, at the next main-loop turn, e.g. in a later test's dialog) once its bus goes away. Before
+// the bus stops, that connection is told to close quietly, so the rest of the test program runs on.
+struct TPrivateSessionBus {
+    explicit TPrivateSessionBus(const std::string& address) { setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1); }
+    ~TPrivateSessionBus() {
+        // Only when GIO is loaded already: otherwise nothing in the process holds a bus connection.
+        if (void* gio = dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_NOLOAD)) {
+            using TBusGet = void* (*)(int, void*, void**);
+            using TSetExitOnClose = void (*)(void*, int);
+            using TUnref = void (*)(void*);
+            auto busGet = reinterpret_cast<TBusGet>(dlsym(gio, "g_bus_get_sync"));
+            auto setExitOnClose = reinterpret_cast<TSetExitOnClose>(dlsym(gio, "g_dbus_connection_set_exit_on_close"));
+            auto unref = reinterpret_cast<TUnref>(dlsym(gio, "g_object_unref"));
+            constexpr int SessionBus = 2;  // G_BUS_TYPE_SESSION
+            if (busGet && setExitOnClose && unref) {
+                if (void* connection = busGet(SessionBus, nullptr, nullptr)) {
+                    setExitOnClose(connection, 0);
+                    unref(connection);
+                }
+            }
+            dlclose(gio);
+        }
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
 };
 
 // Runs a program to its end; its output as in Start.
@@ -119,7 +148,7 @@ TEST(SystemKeyring, PasswordWrittenReadBackWithNewStoreAndDeleted) {
                             "", (home.Root / "bus.txt").string())};
     const std::string address = FirstLine(home.Root / "bus.txt");
     ASSERT_FALSE(address.empty()) << "the private bus did not start";
-    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    const TPrivateSessionBus session(address);
     const TRunning daemon{Start({"/usr/bin/gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"},
                                 "unlock-phrase", (home.Root / "keyring.txt").string())};
     ASSERT_TRUE(DefaultCollectionReady(home.Root / "alias.txt")) << "the keyring daemon did not open its collection";
@@ -149,5 +178,4 @@ TEST(SystemKeyring, PasswordWrittenReadBackWithNewStoreAndDeleted) {
         EXPECT_EQ(keyring.Read("Client/password", secret), TKeyringStatus::NotFound);
     }
     EXPECT_EQ(home.SettingsText().find(password), std::string::npos);
-    unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }

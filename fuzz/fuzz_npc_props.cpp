@@ -6,6 +6,7 @@
 #include "UGameScripts.h"
 #include "UNPC.h"
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,8 +17,11 @@ void Check(bool ok) {
     if (!ok) std::abort();
 }
 
+// The scheme of an address is matched in any case, as the client matches it.
 bool BareOrAddress(const std::string& name) {
-    return name.rfind("http://", 0) == 0 || name.find_first_of("/\\") == std::string::npos;
+    std::string scheme = name.substr(0, 7);
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return scheme == "http://" || name.find_first_of("/\\") == std::string::npos;
 }
 }  // namespace
 

@@ -6,6 +6,22 @@
 #include <cmath>
 #include <cstring>
 
+// Runs of pixels not of the key colour, row by row, so that keyed copies of mostly see-through
+// pictures copy only what shows. Worked out on the second keyed copy of the same pixels and key:
+// a picture that changes between its drawings (an animation) never pays for it.
+struct TSurface::TOpaqueRuns {
+    struct TRun {
+        int Begin, End;  // [Begin, End) of the row
+    };
+    uint64_t Generation = 0;
+    TPixel Key = 0;       // without its top byte
+    bool Seen = false;    // a keyed copy was made of this generation with this key
+    bool Built = false;   // the runs below are worked out
+    bool Useful = false;  // they are long enough to beat the pixel-by-pixel copy
+    std::vector<size_t> RowStart;  // Height + 1 entries into Runs
+    std::vector<TRun> Runs;
+};
+
 TSurface::TSurface() = default;
 TSurface::TSurface(int width, int height) { Resize(width, height); }
 
@@ -17,26 +33,32 @@ void TSurface::Resize(int width, int height) {
     FWidth = std::max(0, width);
     FHeight = std::max(0, height);
     if (FWidth == 0 || FHeight == 0) FWidth = FHeight = 0;
+    Touch();
     FPixels.assign(size_t(FWidth) * size_t(FHeight), PixelRGB(0, 0, 0));
 }
 
-void TSurface::Fill(TPixel value) { std::fill(FPixels.begin(), FPixels.end(), value | 0xFF000000u); }
+void TSurface::Fill(TPixel value) {
+    Touch();
+    std::fill(FPixels.begin(), FPixels.end(), value | 0xFF000000u);
+}
 
 void TSurface::FillRect(int x, int y, int width, int height, TPixel value) {
     const int left = std::max(0, x), top = std::max(0, y);
     const int right = int(std::min<int64_t>(FWidth, int64_t(x) + width));
     const int bottom = int(std::min<int64_t>(FHeight, int64_t(y) + height));
     if (left >= right || top >= bottom) return;
+    Touch();
     value |= 0xFF000000u;
-    for (int row = top; row < bottom; ++row) std::fill(Row(row) + left, Row(row) + right, value);
+    for (int row = top; row < bottom; ++row) std::fill(RowAt(row) + left, RowAt(row) + right, value);
 }
 
 void TSurface::InvertRect(int x, int y, int width, int height) {
     const int left = std::max(0, x), top = std::max(0, y);
     const int right = int(std::min<int64_t>(FWidth, int64_t(x) + width));
     const int bottom = int(std::min<int64_t>(FHeight, int64_t(y) + height));
+    Touch();
     for (int row = top; row < bottom; ++row)
-        for (TPixel* p = Row(row) + left; p < Row(row) + right; ++p) *p ^= 0x00FFFFFFu;
+        for (TPixel* p = RowAt(row) + left; p < RowAt(row) + right; ++p) *p ^= 0x00FFFFFFu;
 }
 
 TPixel TSurface::GetPixel(int x, int y) const {
@@ -46,7 +68,8 @@ TPixel TSurface::GetPixel(int x, int y) const {
 
 void TSurface::SetPixel(int x, int y, TPixel value) {
     if (x < 0 || y < 0 || x >= FWidth || y >= FHeight) return;
-    Row(y)[x] = value | 0xFF000000u;
+    Touch();
+    RowAt(y)[x] = value | 0xFF000000u;
 }
 
 void TSurface::Blit(int x, int y, const TSurface& src, int sx, int sy, int width, int height, bool transparent) {
@@ -64,11 +87,28 @@ void TSurface::Blit(int x, int y, const TSurface& src, int sx, int sy, int width
     h = std::min<int64_t>(h, FHeight - dy);
     if (w <= 0 || h <= 0) return;
     const int cw = int(w), ch = int(h), cx = int(dx), cy = int(dy);
+    // The source's runs before this surface changes (they are never used when both are one).
+    const TOpaqueRuns* runs = transparent && &src != this ? src.OpaqueRuns() : nullptr;
+    Touch();
+    if (runs) {
+        const int right = sx + cw;
+        for (int i = 0; i < ch; ++i) {
+            const TPixel* s = src.Row(sy + i);
+            TPixel* d = RowAt(cy + i) + cx;
+            const TOpaqueRuns::TRun* run = runs->Runs.data() + runs->RowStart[size_t(sy + i)];
+            const TOpaqueRuns::TRun* end = runs->Runs.data() + runs->RowStart[size_t(sy + i) + 1];
+            for (; run != end && run->Begin < right; ++run) {
+                const int a = std::max(run->Begin, sx), b = std::min(run->End, right);
+                if (a < b) std::memcpy(d + (a - sx), s + a, size_t(b - a) * sizeof(TPixel));
+            }
+        }
+        return;
+    }
     const bool overlapDown = (&src == this) && cy > sy;
     for (int i = 0; i < ch; ++i) {
         const int r = overlapDown ? ch - 1 - i : i;
         const TPixel* s = src.Row(sy + r) + sx;
-        TPixel* d = Row(cy + r) + cx;
+        TPixel* d = RowAt(cy + r) + cx;
         if (!transparent) {
             std::memmove(d, s, size_t(cw) * sizeof(TPixel));
         } else {
@@ -93,6 +133,7 @@ void TSurface::StretchBlit(int x, int y, int width, int height, const TSurface& 
     const int right = int(std::min<int64_t>(FWidth, int64_t(x) + width));
     const int bottom = int(std::min<int64_t>(FHeight, int64_t(y) + height));
     if (left >= right || top >= bottom) return;
+    Touch();
     // Each destination pixel takes the source pixel under its centre.
     std::vector<int> cols(size_t(right - left));
     for (int px = left; px < right; ++px) {
@@ -105,7 +146,7 @@ void TSurface::StretchBlit(int x, int y, int width, int height, const TSurface& 
         const int64_t s = sy + (int64_t(2 * int64_t(py - y) + 1) * sh) / (2 * int64_t(height));
         if (s < 0 || s >= src.FHeight) continue;
         const TPixel* srow = src.Row(int(s));
-        TPixel* drow = Row(py) + left;
+        TPixel* drow = RowAt(py) + left;
         if (self) {  // read the whole row before writing into it
             for (size_t k = 0; k < cols.size(); ++k) line[k] = cols[k] >= 0 ? srow[cols[k]] : drow[k];
             std::memcpy(drow, line.data(), line.size() * sizeof(TPixel));
@@ -119,11 +160,12 @@ void TSurface::StretchBlit(int x, int y, int width, int height, const TSurface& 
 void TSurface::LoadIndexed(const uint8_t* bits, ptrdiff_t stride, int width, int height, const uint32_t* palette) {
     const int w = std::min(width, FWidth), h = std::min(height, FHeight);
     if (!bits || w <= 0 || h <= 0) return;
+    Touch();
     TPixel lut[256];
     for (int i = 0; i < 256; ++i) lut[i] = 0xFF000000u | (palette[i] & 0x00FFFFFFu);
     for (int y = 0; y < h; ++y) {
         const uint8_t* s = bits + stride * y;
-        TPixel* d = Row(y);
+        TPixel* d = RowAt(y);
         for (int x = 0; x < w; ++x) d[x] = lut[s[x]];
     }
 }
@@ -153,6 +195,7 @@ void TSurface::DrawEffect(const TSurface& texture, const TEffectQuad& q) {
     const double x0 = std::max(firstPixel(left), clipL), x1 = std::min(firstPixel(right), clipR);
     const double y0 = std::max(firstPixel(top), clipT), y1 = std::min(firstPixel(bottom), clipB);
     if (x0 >= x1 || y0 >= y1) return;
+    Touch();
     const int fr = Factor255(q.Red * q.Alpha), fg = Factor255(q.Green * q.Alpha), fb = Factor255(q.Blue * q.Alpha);
     uint8_t mr[256], mg[256], mb[256];
     for (int v = 0; v < 256; ++v) {
@@ -174,7 +217,7 @@ void TSurface::DrawEffect(const TSurface& texture, const TEffectQuad& q) {
         s = std::clamp(s, q.SrcTop, q.SrcTop + q.SrcHeight - 1);
         if (s < 0 || s >= texture.Height()) continue;
         const TPixel* trow = texture.Row(s);
-        TPixel* drow = Row(py);
+        TPixel* drow = RowAt(py);
         for (int px = ix0; px < ix1; ++px) {
             const int c = cols[size_t(px - ix0)];
             if (c < 0) continue;
@@ -195,6 +238,7 @@ void TSurface::DrawEffect(const TSurface& texture, const TEffectQuad& q) {
 void TSurface::Tint(int width, int height, double red, double green, double blue, double alpha) {
     const int w = std::min(width, FWidth), h = std::min(height, FHeight);
     if (w <= 0 || h <= 0) return;
+    Touch();
     const int tr = Factor255(red), tg = Factor255(green), tb = Factor255(blue);
     const int keep = 255 - Factor255(alpha);
     // Each channel's result by its old value.
@@ -206,7 +250,7 @@ void TSurface::Tint(int width, int height, double red, double green, double blue
         lb[v] = TPixel(std::min(255, tb + k));
     }
     for (int y = 0; y < h; ++y) {
-        TPixel* row = Row(y);
+        TPixel* row = RowAt(y);
         for (int x = 0; x < w; ++x) {
             const TPixel p = row[x];
             row[x] = 0xFF000000u | lr[PixelRed(p)] | lg[PixelGreen(p)] | lb[PixelBlue(p)];
@@ -216,6 +260,7 @@ void TSurface::Tint(int width, int height, double red, double green, double blue
 
 QImage TSurface::Image() {
     if (Empty()) return QImage();
+    Touch();  // the image can write on the pixels
     return QImage(reinterpret_cast<uchar*>(FPixels.data()), FWidth, FHeight, qsizetype(FWidth) * 4,
                   QImage::Format_RGB32);
 }
@@ -231,6 +276,49 @@ QPainter* TSurface::BeginPaint() {
 }
 
 void TSurface::EndPaint() {
-    if (FPainter) FPainter->end();
+    if (!FPainter) return;
+    FPainter->end();
     FPainter.reset();
+    Touch();  // what was painted
+}
+
+const TSurface::TOpaqueRuns* TSurface::OpaqueRuns() const {
+    // An open painter may still change the pixels at any time.
+    if (FPainter || Empty()) return nullptr;
+    if (!FRuns) FRuns = std::make_unique<TOpaqueRuns>();
+    TOpaqueRuns& r = *FRuns;
+    const TPixel key = FKey & 0x00FFFFFFu;
+    if (!r.Seen || r.Generation != FGeneration || r.Key != key) {
+        r.Generation = FGeneration;
+        r.Key = key;
+        r.Seen = true;
+        r.Built = r.Useful = false;
+        return nullptr;
+    }
+    if (!r.Built) {
+        r.Built = true;
+        r.Runs.clear();
+        r.RowStart.assign(size_t(FHeight) + 1, 0);
+        for (int y = 0; y < FHeight; ++y) {
+            r.RowStart[size_t(y)] = r.Runs.size();
+            const TPixel* p = Row(y);
+            int x = 0;
+            while (x < FWidth) {
+                while (x < FWidth && (p[x] & 0x00FFFFFFu) == key) ++x;
+                if (x == FWidth) break;
+                const int begin = x;
+                while (x < FWidth && (p[x] & 0x00FFFFFFu) != key) ++x;
+                r.Runs.push_back({begin, x});
+            }
+        }
+        r.RowStart[size_t(FHeight)] = r.Runs.size();
+        // A run (with the gap after it) must stand for several pixels for a copy per run to pay;
+        // speckled pictures keep the pixel-by-pixel copy, and their runs are not kept.
+        r.Useful = r.Runs.size() * 8 <= size_t(FWidth) * size_t(FHeight);
+        if (!r.Useful) {
+            r.Runs = {};
+            r.RowStart = {};
+        }
+    }
+    return r.Useful ? &r : nullptr;
 }

@@ -44,7 +44,12 @@ public:
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
     bool Empty() const { return FWidth <= 0 || FHeight <= 0; }
-    TPixel* Row(int y) { return FPixels.data() + size_t(y) * size_t(FWidth); }
+    // A row to write: its pixels count as changed from here on. Write through it before the surface is
+    // next drawn from with its key, and take the row again to change it after that.
+    TPixel* Row(int y) {
+        Touch();
+        return RowAt(y);
+    }
     const TPixel* Row(int y) const { return FPixels.data() + size_t(y) * size_t(FWidth); }
 
     void SetKeyColor(TPixel key) { FKey = key; }
@@ -78,16 +83,30 @@ public:
     // Screen tint over [0, width) x [0, height): result = tint x 255 + pixel x (1 - alpha), saturating.
     void Tint(int width, int height, double red, double green, double blue, double alpha);
 
-    // A QImage over these very pixels (no copy); valid until the next Resize.
+    // A QImage over these very pixels (no copy); valid until the next Resize. Like Row, writes through
+    // it belong before the surface is next drawn from with its key.
     QImage Image();
     // A painter on the pixels for text and lines; EndPaint before the surface is blitted again.
     QPainter* BeginPaint();
     void EndPaint();
 
 private:
+    // The opaque runs of each row (pixels not of the key colour) as worked out for one key and one
+    // state of the pixels; see Blit.
+    struct TOpaqueRuns;
+
+    TPixel* RowAt(int y) { return FPixels.data() + size_t(y) * size_t(FWidth); }
+    // Every change of the pixels moves the generation on, so that the opaque runs worked out from
+    // older pixels are never used.
+    void Touch() { ++FGeneration; }
+    // The runs for the current pixels and key, or nullptr where copying pixel by pixel is the better way.
+    const TOpaqueRuns* OpaqueRuns() const;
+
     int FWidth = 0, FHeight = 0;
     std::vector<TPixel> FPixels;
     TPixel FKey = PixelRGB(0, 0, 0);
     std::unique_ptr<QImage> FPaintImage;
     std::unique_ptr<QPainter> FPainter;
+    uint64_t FGeneration = 0;
+    mutable std::unique_ptr<TOpaqueRuns> FRuns;
 };

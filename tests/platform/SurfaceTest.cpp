@@ -4,7 +4,10 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -178,4 +181,124 @@ TEST(Surface, CanvasPaintsOnTheSamePixels) {
     s.LoadIndexed(bits, 2, 2, 2, pal);
     EXPECT_EQ(s.GetPixel(1, 0), PixelRGB(0x44, 0x55, 0x66));
     EXPECT_EQ(s.GetPixel(1, 1), PixelRGB(0x11, 0x22, 0x33));
+}
+
+namespace {
+
+// A picture mostly of its key colour with a few long opaque runs: the kind keyed copies keep runs for.
+void PaintSparse(TSurface& s) {
+    Paint(s, {"kkkkaaaaaaaakkkkkkkkkkkk", "kkkkkkkkkkkkkkkkbbbbbbbb", "ccccccckkkkkkkkkkkkkkkkd",
+              "kkkkkkkkkkkkkkkkkkkkkkkk", "kkkkkkeeeeeeeeeeeekkkkkk"});
+    s.SetKeyColor(Colour('k'));
+}
+
+// The same pixels and key on a surface never drawn from: its first keyed copy goes pixel by pixel.
+std::unique_ptr<TSurface> FreshCopy(const TSurface& s) {
+    auto copy = std::make_unique<TSurface>(s.Width(), s.Height());
+    copy->Blit(0, 0, s, 0, 0, s.Width(), s.Height(), false);
+    copy->SetKeyColor(s.KeyColor());
+    return copy;
+}
+
+std::vector<TPixel> Pixels(const TSurface& s) {
+    std::vector<TPixel> p;
+    for (int y = 0; y < s.Height(); ++y) p.insert(p.end(), s.Row(y), s.Row(y) + s.Width());
+    return p;
+}
+
+// `src` drawn keyed onto a background, as `expect` (never drawn from before) draws it.
+void ExpectSameKeyedCopy(const TSurface& src, int x, int y, int sx, int sy, int w, int h, const std::string& what) {
+    const std::unique_ptr<TSurface> expect = FreshCopy(src);
+    TSurface a(30, 8), b(30, 8);
+    a.Fill(Colour('g'));
+    b.Fill(Colour('g'));
+    a.Blit(x, y, src, sx, sy, w, h, true);
+    b.Blit(x, y, *expect, sx, sy, w, h, true);
+    EXPECT_EQ(Pixels(a), Pixels(b)) << what << " at " << x << "," << y << " from " << sx << "," << sy << " " << w
+                                    << "x" << h;
+}
+
+}  // namespace
+
+// A picture drawn again and again is copied from what is kept of it; clipped on any side, the copy
+// is the pixel-by-pixel one.
+TEST(Surface, RepeatedKeyedCopiesMatchTheFirst) {
+    TSurface src;
+    PaintSparse(src);
+    struct Case {
+        int x, y, sx, sy, w, h;
+    } cases[] = {
+        {0, 0, 0, 0, 24, 5},   // whole
+        {-3, 1, 0, 0, 24, 5},  // clipped left and at the bottom
+        {-6, -2, 0, 0, 24, 5}, // runs cut through on the left and the top
+        {2, 0, 5, 1, 9, 3},    // a part of the source cutting runs on both sides
+        {0, 0, 10, 0, 4, 5},   // between runs
+        {15, 4, 0, 0, 24, 5},  // clipped right and at the bottom
+        {0, 0, -2, -1, 30, 9}, // source rectangle beyond the source
+    };
+    for (int round = 0; round < 3; ++round)
+        for (const Case& c : cases) ExpectSameKeyedCopy(src, c.x, c.y, c.sx, c.sy, c.w, c.h, "round " + std::to_string(round));
+}
+
+// Whatever changes a picture's pixels or key, its next keyed copy shows the change.
+TEST(Surface, KeyedCopiesShowThePictureAsChanged) {
+    static const uint8_t bits[2 * 24] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1,
+                                         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1};
+    struct Case {
+        const char* what;
+        void (*change)(TSurface&);
+    } cases[] = {
+        {"SetPixel", [](TSurface& s) { s.SetPixel(1, 3, Colour('h')); }},
+        {"SetPixel with the key", [](TSurface& s) { s.SetPixel(5, 0, Colour('k')); }},
+        {"FillRect", [](TSurface& s) { s.FillRect(10, 3, 8, 2, Colour('h')); }},
+        {"Fill", [](TSurface& s) { s.Fill(Colour('h')); }},
+        {"InvertRect", [](TSurface& s) { s.InvertRect(0, 0, 24, 2); }},
+        {"Blit onto it",
+         [](TSurface& s) {
+             TSurface other;
+             Paint(other, {"hhhh", "hhhh"});
+             s.Blit(2, 3, other, 0, 0, 4, 2, false);
+         }},
+        {"StretchBlit onto it",
+         [](TSurface& s) {
+             TSurface other;
+             Paint(other, {"h"});
+             s.StretchBlit(0, 3, 20, 1, other, 0, 0, 1, 1);
+         }},
+        {"DrawEffect onto it",
+         [](TSurface& s) {
+             TSurface other;
+             Paint(other, {"hh", "hh"});
+             TEffectQuad q;
+             q.SrcWidth = q.SrcHeight = 2;
+             q.X = 20;
+             q.Y = 2;
+             q.ClipRight = 24;
+             q.ClipBottom = 5;
+             s.DrawEffect(other, q);
+         }},
+        {"Tint", [](TSurface& s) { s.Tint(24, 5, 0, 0.5, 0, 0.5); }},
+        {"LoadIndexed",
+         [](TSurface& s) {
+             const uint32_t palette[256] = {Colour('k') & 0xFFFFFF, Colour('h') & 0xFFFFFF};
+             s.LoadIndexed(bits, 24, 24, 2, palette);
+         }},
+        {"a written row", [](TSurface& s) { std::fill(s.Row(3), s.Row(3) + 6, Colour('h')); }},
+        {"its image", [](TSurface& s) { s.Image().setPixel(7, 3, Colour('h')); }},
+        {"its painter",
+         [](TSurface& s) {
+             s.BeginPaint()->fillRect(3, 1, 5, 3, QColor(1, 2, 3));
+             s.EndPaint();
+         }},
+        {"SetKeyColor", [](TSurface& s) { s.SetKeyColor(Colour('a')); }},
+        {"Resize", [](TSurface& s) { s.Resize(24, 5); }},
+    };
+    for (const Case& c : cases) {
+        TSurface src;
+        PaintSparse(src);
+        // Drawn a few times, so that whatever is kept of the pixels is in use.
+        for (int i = 0; i < 3; ++i) ExpectSameKeyedCopy(src, 0, 0, 0, 0, 24, 5, std::string(c.what) + " before");
+        c.change(src);
+        for (int i = 0; i < 3; ++i) ExpectSameKeyedCopy(src, 0, 0, 0, 0, 24, 5, c.what);
+    }
 }

@@ -101,7 +101,13 @@ TWrappedLine ShapeLine(QString text, const QFontMetrics& metrics, const QFont& f
 struct TPlayField::TTextLineCache {
     QFont WrapFont, PaintFont;
     int Width = -1;
+    int LineHeight = 0, Ascent = 0;  // of the painter font
     std::unordered_map<std::string, std::vector<TWrappedLine>> Known;
+    // The text font as the options last asked for it: every shadowed text needs it, and making a
+    // font from its family name each time is costly.
+    std::string FontFamily;
+    int FontSize = -1;
+    QFont Font;
 };
 
 TPlayField::TPlayField() : FTextLines(std::make_unique<TTextLineCache>()) { SetViewSize(640, 480); }
@@ -234,11 +240,24 @@ void TPlayField::DrawBufferTile(int column, int row, int tile) {
 void TPlayField::DrawBackground(bool dead) {
     if (!Target) return;
     FlushText();
-    Target->FillRect(ViewLeft, ViewTop, ViewWidth, ViewHeight, PixelRGB(0, 0, 0));
-    if (dead || !FBuffer) return;
-    const int64_t sx = int64_t(TileToPixel(CameraX)) - int64_t(BufferOriginX) * TilePixels;
-    const int64_t sy = int64_t(TileToPixel(CameraY)) - int64_t(BufferOriginY) * TilePixels;
-    BlitClipped(*FBuffer, ClampToInt(sx), ClampToInt(sy), ViewWidth, ViewHeight, ViewLeft, ViewTop, false);
+    const TPixel black = PixelRGB(0, 0, 0);
+    const int64_t right = int64_t(ViewLeft) + ViewWidth, bottom = int64_t(ViewTop) + ViewHeight;
+    int64_t sx = 0, sy = 0, w = ViewWidth, h = ViewHeight, px = ViewLeft, py = ViewTop;
+    if (!dead && FBuffer) {
+        sx = ClampToInt(int64_t(TileToPixel(CameraX)) - int64_t(BufferOriginX) * TilePixels);
+        sy = ClampToInt(int64_t(TileToPixel(CameraY)) - int64_t(BufferOriginY) * TilePixels);
+    }
+    if (dead || !FBuffer || !ClampToImage(*FBuffer, sx, sy, w, h, px, py) ||
+        !ClipRect(px, py, w, h, sx, sy, ViewLeft, ViewTop, right, bottom)) {
+        Target->FillRect(ViewLeft, ViewTop, ViewWidth, ViewHeight, black);
+        return;
+    }
+    // Black only where the view buffer does not reach: the copy covers the rest.
+    Target->FillRect(ViewLeft, ViewTop, ViewWidth, int(py - ViewTop), black);
+    Target->FillRect(ViewLeft, int(py + h), ViewWidth, int(bottom - (py + h)), black);
+    Target->FillRect(ViewLeft, int(py), int(px - ViewLeft), int(h), black);
+    Target->FillRect(int(px + w), int(py), int(right - (px + w)), int(h), black);
+    Target->Blit(int(px), int(py), *FBuffer, int(sx), int(sy), int(w), int(h), false);
 }
 
 void TPlayField::AppendCell(std::vector<TDrawEntry>& list, std::vector<TDrawEntry>& cell, int column, int row) {
@@ -416,10 +435,15 @@ void TPlayField::DrawImageEffect(const TSurface* image, bool effect, double red,
 
 QFont TPlayField::TextFont() const {
     const TPlayFieldOptions& o = PlayFieldOptions();
+    TTextLineCache& cache = *FTextLines;
+    if (cache.FontSize == o.FontSize && cache.FontFamily == o.FontFamily) return cache.Font;
     QFont font(QString::fromLatin1(o.FontFamily.empty() ? GameFontFamily : o.FontFamily.c_str()));
     font.setBold(true);
     // The option is the line height; the font's em is about 5/6 of it.
     font.setPixelSize(std::clamp(o.FontSize * 5 / 6, 6, 200));
+    cache.FontFamily = o.FontFamily;
+    cache.FontSize = o.FontSize;
+    cache.Font = font;
     return font;
 }
 
@@ -490,7 +514,6 @@ int TPlayField::DrawShadowTextAtPixel(const std::string& text, TRgb color, int x
     if (text.empty() || !Target) return 0;
     QPainter* p = BeginText(*Target);
     if (!p) return 0;
-    const QFontMetrics fm(p->font());
     TTextLineCache& cache = *FTextLines;
     if (const QFont wrapFont = TextFont();
         cache.Width != ViewWidth || cache.WrapFont != wrapFont || cache.PaintFont != p->font()) {
@@ -498,24 +521,39 @@ int TPlayField::DrawShadowTextAtPixel(const std::string& text, TRgb color, int x
         cache.Width = ViewWidth;
         cache.WrapFont = wrapFont;
         cache.PaintFont = p->font();
+        const QFontMetrics fm(p->font());
+        cache.LineHeight = fm.height();
+        cache.Ascent = fm.ascent();
     }
     auto found = cache.Known.find(text);
     if (found == cache.Known.end()) {
         if (cache.Known.size() >= 256) cache.Known.clear();
+        const QFontMetrics fm(p->font());
         std::vector<TWrappedLine> wrapped;
         for (const std::string& line : WrapText(text, ViewWidth))
             wrapped.push_back(ShapeLine(FromGameText(line), fm, p->font()));
         found = cache.Known.emplace(text, std::move(wrapped)).first;
     }
     const std::vector<TWrappedLine>& lines = found->second;
-    const int lineHeight = fm.height();
+    const int lineHeight = cache.LineHeight;
     const TRgb shadow = ShadowColorOf(color);
-    p->setClipRect(ViewLeft, ViewTop, ViewWidth, ViewHeight);
-    int top = y - int(lines.size() - 1) * lineHeight;
+    const auto leftOf = [&](const TWrappedLine& line) { return std::max(std::min(x - line.Width / 2, ViewWidth - line.Width), 0); };
+    // A clip sends every glyph through the painter's clipping path. A text well inside the play
+    // field needs none: a glyph reaches out of its line's box by far less than the margin. Nor does
+    // a play field that is the whole surface, which clips by itself.
+    const int firstTop = y - int(lines.size() - 1) * lineHeight;
+    const int margin = 2 * lineHeight + 2;
+    bool clip = firstTop - margin < 0 || y + lineHeight + margin > ViewHeight;
+    for (const auto& line : lines)
+        if (leftOf(line) - margin < 0 || leftOf(line) + line.Width + margin > ViewWidth) clip = true;
+    if (ViewLeft <= 0 && ViewTop <= 0 && ViewLeft + ViewWidth >= Target->Width() &&
+        ViewTop + ViewHeight >= Target->Height())
+        clip = false;
+    if (clip) p->setClipRect(ViewLeft, ViewTop, ViewWidth, ViewHeight);
+    int top = firstTop;
     for (const auto& line : lines) {
-        int left = std::min(x - line.Width / 2, ViewWidth - line.Width);
-        left = std::max(left, 0);
-        const int baseX = ViewLeft + left, baseY = ViewTop + top + fm.ascent();
+        const int left = leftOf(line);
+        const int baseX = ViewLeft + left, baseY = ViewTop + top + cache.Ascent;
         const auto draw = [&](int dx, int dy) {
             if (!line.Shaped) {
                 p->drawText(baseX + dx, baseY + dy, line.Text);
@@ -530,7 +568,7 @@ int TPlayField::DrawShadowTextAtPixel(const std::string& text, TRgb color, int x
         draw(0, 0);
         top += lineHeight;
     }
-    p->setClipping(false);
+    if (clip) p->setClipping(false);
     return int(lines.size());
 }
 

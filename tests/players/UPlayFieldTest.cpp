@@ -378,50 +378,56 @@ TEST(PlayFieldText, LongTextWrapsAndGrowsUpwards) {
 }
 
 // Shadowed texts are shaped once and remembered; what lands on the screen must stay what drawing
-// each line with QPainter::drawText gives, the first time and when the text is met again.
+// each line with QPainter::drawText gives, the first time and when the text is met again, well
+// inside the view as near or over its edges.
 TEST(PlayFieldText, ShadowTextsMatchPlainDrawTextAndRepeat) {
     const std::string texts[] = {"Count 17", "hello there", "Tä Vo AT ßü ÿ", " lead  and  gaps ",
                                  "a\tb", "two\nlines", std::string(30, 'W') + " " + std::string(60, 'i') + " end"};
+    const struct {
+        int x, y;
+    } points[] = {{140, 100}, {140, 50}, {3, 50}, {297, 50}, {140, 4}, {140, 90}};
     TPlayField f;
     f.SetViewSize(300, 120);
     f.ViewLeft = 5;
     f.ViewTop = 3;
-    for (const std::string& game : texts) {
-        const std::string text = ToGameText(QString::fromUtf8(game.c_str()));
-        TSurface expected(320, 130), actual(320, 130);
-        for (int y = 0; y < 130; ++y)
-            for (int x = 0; x < 320; ++x) expected.SetPixel(x, y, PixelRGB(x * 3, y * 5, x ^ y));
-        {
-            QPainter* p = expected.BeginPaint();
-            p->setFont(f.TextFont());
-            const QFontMetrics fm(p->font());
-            const std::vector<std::string> lines = f.WrapText(text, 300);
-            p->setClipRect(5, 3, 300, 96);  // the view: 24 pixels go to the status bar
-            int top = 100 - int(lines.size() - 1) * fm.height();
-            for (const std::string& line : lines) {
-                const QString s = FromGameText(line);
-                const int width = fm.horizontalAdvance(s);
-                const int left = std::max(std::min(140 - width / 2, 300 - width), 0);
-                p->setPen(QColor(0, 0, 255));
-                p->drawText(5 + left + 1, 3 + top + 1 + fm.ascent(), s);
-                p->setPen(QColor(255, 255, 255));
-                p->drawText(5 + left, 3 + top + fm.ascent(), s);
-                top += fm.height();
+    for (const auto& at : points)
+        for (const std::string& game : texts) {
+            const std::string text = ToGameText(QString::fromUtf8(game.c_str()));
+            TSurface expected(320, 130), actual(320, 130);
+            for (int y = 0; y < 130; ++y)
+                for (int x = 0; x < 320; ++x) expected.SetPixel(x, y, PixelRGB(x * 3, y * 5, x ^ y));
+            {
+                QPainter* p = expected.BeginPaint();
+                p->setFont(f.TextFont());
+                const QFontMetrics fm(p->font());
+                const std::vector<std::string> lines = f.WrapText(text, 300);
+                p->setClipRect(5, 3, 300, 96);  // the view: 24 pixels go to the status bar
+                int top = at.y - int(lines.size() - 1) * fm.height();
+                for (const std::string& line : lines) {
+                    const QString s = FromGameText(line);
+                    const int width = fm.horizontalAdvance(s);
+                    const int left = std::max(std::min(at.x - width / 2, 300 - width), 0);
+                    p->setPen(QColor(0, 0, 255));
+                    p->drawText(5 + left + 1, 3 + top + 1 + fm.ascent(), s);
+                    p->setPen(QColor(255, 255, 255));
+                    p->drawText(5 + left, 3 + top + fm.ascent(), s);
+                    top += fm.height();
+                }
+                expected.EndPaint();
             }
-            expected.EndPaint();
+            for (int round = 0; round < 2; ++round) {
+                for (int y = 0; y < 130; ++y)
+                    for (int x = 0; x < 320; ++x) actual.SetPixel(x, y, PixelRGB(x * 3, y * 5, x ^ y));
+                f.Target = &actual;
+                f.DrawShadowTextAtPixel(text, {255, 255, 255}, at.x, at.y);
+                f.FlushText();
+                int differing = 0;
+                for (int y = 0; y < 130; ++y)
+                    for (int x = 0; x < 320; ++x)
+                        differing += !SameColor(actual.GetPixel(x, y), expected.GetPixel(x, y));
+                EXPECT_EQ(differing, 0) << game << " at " << at.x << "," << at.y << " round " << round;
+            }
         }
-        for (int round = 0; round < 2; ++round) {
-            for (int y = 0; y < 130; ++y)
-                for (int x = 0; x < 320; ++x) actual.SetPixel(x, y, PixelRGB(x * 3, y * 5, x ^ y));
-            f.Target = &actual;
-            f.DrawShadowTextAtPixel(text, {255, 255, 255}, 140, 100);
-            f.FlushText();
-            int differing = 0;
-            for (int y = 0; y < 130; ++y)
-                for (int x = 0; x < 320; ++x) differing += !SameColor(actual.GetPixel(x, y), expected.GetPixel(x, y));
-            EXPECT_EQ(differing, 0) << game << " round " << round;
-        }
-    }
 }
 
 TEST(PlayFieldDrawing, WholeLevelPicturesTakeImagePartsAtTheirLevelPlace) {

@@ -46,6 +46,11 @@ public:
     TNPCRecord Record() const override { return {X, Y, ImageName, ""}; }
     bool IsVisible() const override { return true; }
     bool CoversPoint(double, double) const override { return false; }
+    bool CoverBox(double& left, double& top, double& right, double& bottom) const override {
+        left = top = 1;  // covers nothing: an empty box
+        right = bottom = 0;
+        return true;
+    }
 };
 
 // A picture whose every frame differs (a 20-frames-a-second GIF, say).

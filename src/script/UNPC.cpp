@@ -457,15 +457,35 @@ bool TEditorNPC::CoversPoint(double x, double y) const {
     if (FShownAsCharacter) return CharacterBoxContains(X, Y, x, y);
     if (Ani) return !IsTransparentAt(FloorCoord((x - X) * 16), FloorCoord((y - Y) * 16));
     // The box first: explosions and shots ask every character of the level about many points, and
-    // most points lie outside.
+    // most points lie outside. Points above or left of it need not even look at the picture.
+    if (!(x >= X && y >= Y)) return false;
     const double w = GetWidth() / 16.0, h = GetHeight() / 16.0;
-    if (!(w > 0 && h > 0 && x >= X && x < X + w && y >= Y && y < Y + h)) return false;
+    if (!(w > 0 && h > 0 && x < X + w && y < Y + h)) return false;
     const int px = FloorCoord((x - X) * 16), py = FloorCoord((y - Y) * 16);
     // Only where the picture is opaque: a see-through corner lets the player pass.
     const TImageAnimation* decoded = ImageHolder->GetAnimation();
     if (!decoded) return true;
     const bool part = PartWidth > 0 && PartHeight > 0;
     return !decoded->IsTransparentAt(px + (part ? PartX : 0), py + (part ? PartY : 0));
+}
+
+bool TEditorNPC::CoverBox(double& left, double& top, double& right, double& bottom) const {
+    if (FShownAsCharacter) {
+        CharacterBox(X, Y, left, top, right, bottom);
+        return true;
+    }
+    if (Ani) return false;  // its animation frame's pixels decide anywhere
+    const double w = GetWidth() / 16.0, h = GetHeight() / 16.0;
+    if (!(w > 0 && h > 0)) {
+        left = top = 1;  // no picture: an empty box
+        right = bottom = 0;
+        return true;
+    }
+    left = X;
+    top = Y;
+    right = X + w;
+    bottom = Y + h;
+    return true;
 }
 
 void TEditorNPC::ClearCompiled() {

@@ -222,8 +222,14 @@ void TEditorNPC::RunScript(TPlayer* player) {
         FrameCommandsLeft = std::max(0LL, FrameCommandsLeft - (budgetAtStart - RunCommandsLeft));
 
     if (!Destroyed && !RestrictedRun && ScriptWarpLevel.empty() && (X != oldX || Y != oldY) && player->Level) {
-        const int at = player->Level->FindNPCAt(false, player->X + 1.5, player->Y + 2);
-        if (at >= 0 && player->Level->NPCs[size_t(at)].get() == this) SendEventToNPCs(*player, "playertouchsme", at);
+        // Only the first NPC at the player's feet is touched: when this one is not there at all, no
+        // other needs to be asked.
+        const double px = player->X + 1.5, py = player->Y + 2;
+        if (IsVisible() && CoversPoint(px, py)) {
+            const int at = player->Level->FindNPCAt(false, px, py);
+            if (at >= 0 && player->Level->NPCs[size_t(at)].get() == this)
+                SendEventToNPCs(*player, "playertouchsme", at);
+        }
     }
     --ScriptRunDepth;
     if (outer) outer->Restore();

@@ -131,6 +131,26 @@ int TAdventureLevel::FindNPCAt(bool blocking, double x, double y) const {
     return -1;
 }
 
+TNPCPointIndex::TNPCPointIndex(const TAdventureLevel& level, bool blocking) {
+    FEntries.reserve(level.NPCs.size());
+    for (size_t i = 0; i < level.NPCs.size(); ++i) {
+        const TLevelNPC& npc = *level.NPCs[i];
+        if (!npc.IsVisible() || (blocking && npc.DontBlock())) continue;
+        TEntry e{0, 0, 0, 0, false, &npc, static_cast<int>(i)};
+        e.Always = !npc.CoverBox(e.Left, e.Top, e.Right, e.Bottom);
+        // An empty box never holds a point.
+        if (e.Always || (e.Left <= e.Right && e.Top <= e.Bottom)) FEntries.push_back(e);
+    }
+}
+
+int TNPCPointIndex::Find(double x, double y) const {
+    for (const TEntry& e : FEntries) {
+        if (!e.Always && !(x >= e.Left && x <= e.Right && y >= e.Top && y <= e.Bottom)) continue;
+        if (e.NPC->CoversPoint(x, y)) return e.Index;
+    }
+    return -1;
+}
+
 int TAdventureLevel::FindHorseAt(double x, double y) const {
     for (size_t i = 0; i < Horses.size(); ++i) {
         const TAdventureHorse& horse = *Horses[i];

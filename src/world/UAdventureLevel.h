@@ -123,6 +123,25 @@ public:
     void ApplyBoardModify(const TBoardModify& change);
 };
 
+// What FindNPCAt answers, for many points in a row (the explosions of a frame): the NPCs that can
+// be found and the boxes outside which they cover nothing are taken once, and only NPCs whose box
+// holds the point are asked about it. Valid only while no NPC of the level moves, shows, hides,
+// changes its picture or is added or removed.
+class TNPCPointIndex {
+public:
+    TNPCPointIndex(const TAdventureLevel& level, bool blocking);
+    int Find(double x, double y) const;
+
+private:
+    struct TEntry {
+        double Left, Top, Right, Bottom;
+        bool Always;  // no box: every point is asked
+        const TLevelNPC* NPC;
+        int Index;
+    };
+    std::vector<TEntry> FEntries;
+};
+
 // Two level names belong to one group: their lower-case bare names agree up to and including their
 // last "§" or "$" (names without either sign form one group).
 bool SameLevelGroup(std::string_view name1, std::string_view name2);

@@ -143,6 +143,13 @@ bool CharacterBoxContains(double npcX, double npcY, double x, double y) {
     return x >= npcX + 0.5 && x <= npcX + 2.5 && y >= npcY + 1 && y <= npcY + 3;
 }
 
+void CharacterBox(double npcX, double npcY, double& left, double& top, double& right, double& bottom) {
+    left = npcX + 0.5;
+    right = npcX + 2.5;
+    top = npcY + 1;
+    bottom = npcY + 3;
+}
+
 int NeighbourhoodTile(const TNeighbourBoards& boards, int tx, int ty) {
     if (tx < -BoardSize || tx >= 2 * BoardSize || ty < -BoardSize || ty >= 2 * BoardSize) return OutsideTile;
     const int column = tx < 0 ? 0 : tx < BoardSize ? 1 : 2;

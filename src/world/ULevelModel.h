@@ -133,6 +133,9 @@ public:
     virtual bool DontBlock() const { return false; }
     // Whether its picture (character, animation frame or image) covers the point (tiles of its level).
     virtual bool CoversPoint(double x, double y) const = 0;
+    // A box (tiles, edges included) outside which CoversPoint is false, so that many points can be
+    // asked of many NPCs at once; false when it has none to give (then every point is asked of it).
+    virtual bool CoverBox(double& left, double& top, double& right, double& bottom) const { return false; }
 
     // What play does to an NPC; the scripted NPC answers, a plain record ignores it.
     // Queues an event for its script ("exploded", "wasshot", "weaponfired", ...).
@@ -160,6 +163,8 @@ public:
 
 // The body box of an NPC shown as a character at (npcX, npcY).
 bool CharacterBoxContains(double npcX, double npcY, double x, double y);
+// That box's edges.
+void CharacterBox(double npcX, double npcY, double& left, double& top, double& right, double& bottom);
 
 // An NPC that is only its record: visible, hit by its character box.
 class TPlainNPC : public TLevelNPC {
@@ -169,6 +174,10 @@ public:
     bool IsVisible() const override { return Visible; }
     bool DontBlock() const override { return NoBlock; }
     bool CoversPoint(double x, double y) const override { return CharacterBoxContains(Data.X, Data.Y, x, y); }
+    bool CoverBox(double& left, double& top, double& right, double& bottom) const override {
+        CharacterBox(Data.X, Data.Y, left, top, right, bottom);
+        return true;
+    }
     bool DrawnAsCharacter() const override { return true; }
     void PlaceAt(double x, double y, bool) override {
         Data.X = x;
@@ -188,6 +197,11 @@ public:
     TNPCRecord Record() const override;
     bool IsVisible() const override { return true; }
     bool CoversPoint(double, double) const override { return false; }
+    bool CoverBox(double& left, double& top, double& right, double& bottom) const override {
+        left = top = 1;  // an empty box
+        right = bottom = 0;
+        return true;
+    }
     bool ImageSize(int& width, int& height) const override;
     void PlaceAt(double x, double y, bool) override;
     const TSurfaceOwner* Picture() const override { return &Image; }

@@ -165,8 +165,12 @@ void TAdventureExplosion::Draw(TLevelCanvas& canvas) {
 }
 
 bool TAdventureExplosion::Tick(TObjectHost& host, TAdventureLevel& level) {
+    return Tick(host, level, TNPCPointIndex(level, false));
+}
+
+bool TAdventureExplosion::Tick(TObjectHost& host, TAdventureLevel& level, const TNPCPointIndex& npcs) {
     const double px = X + 1, py = Y + 1;
-    if (int n = level.FindNPCAt(false, px, py); n >= 0) level.NPCs[static_cast<size_t>(n)]->AddEvent("exploded");
+    if (int n = npcs.Find(px, py); n >= 0) level.NPCs[static_cast<size_t>(n)]->AddEvent("exploded");
     const int dir = ExplosionPartDirection(Part);
     if (host.CanBeHurt() && std::fabs(px - (host.HostX() + 1.5)) < 1 && std::fabs(py - (host.HostY() + 2)) < 1) {
         double dx = 0, dy = 0;
@@ -456,7 +460,11 @@ bool TryHitBaddies(TObjectHost& host, TAdventureLevel& level, int dir, int power
 }
 
 void ExplosionsTick(TObjectHost& host, TAdventureLevel& level) {
-    StepList(level.Explosions, [&](TAdventureExplosion& e) { return e.Tick(host, level); });
+    if (level.Explosions.empty()) return;
+    // A frame's explosions are many points asked of every NPC. Their steps only queue events for the
+    // NPCs, hurt the player and hit enemies: no NPC moves or changes meanwhile, so one index serves all.
+    const TNPCPointIndex npcs(level, false);
+    StepList(level.Explosions, [&](TAdventureExplosion& e) { return e.Tick(host, level, npcs); });
 }
 
 void BallsTick(TObjectHost& host, TAdventureLevel& level) {

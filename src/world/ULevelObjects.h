@@ -21,6 +21,7 @@ class TAdventureLevel;
 class TAdventureBomb;
 class TAdventureFlying;
 class TLevelNPC;
+class TNPCPointIndex;
 
 // No player: objects made by the level, a script or an enemy.
 inline constexpr int NoOwner = 0;
@@ -157,7 +158,8 @@ public:
     int Owner = NoOwner;
     double GetDepth() override { return DepthBase + 2 + Timer / 50.0; }
     void Draw(TLevelCanvas& canvas) override;
-    // One step; true when finished.
+    // One step; true when finished. `npcs` finds the level's NPCs under it.
+    bool Tick(TObjectHost& host, TAdventureLevel& level, const TNPCPointIndex& npcs);
     bool Tick(TObjectHost& host, TAdventureLevel& level);
 };
 // The sprite of an explosion piece 0..8 at frame 0..3.

@@ -249,6 +249,62 @@ TEST(NPCCommands, HorsesOfACharacterAndOfThePlayer) {
     EXPECT_EQ(world.Player->Horse->ImageName, "horse.png");
 }
 
+namespace {
+// A decoded 40 x 24 picture, opaque but for one pixel.
+struct THoledPicture : TImageAnimation {
+    THoledPicture() {
+        Width = 40;
+        Height = 24;
+        TransparentIndex = 0;
+        Bits.assign(40 * 24, 1);
+        Bits[5 * 40 + 3] = 0;
+    }
+    void LoadFromData(std::string, std::string) override {}
+    int NextFrame() override { return 1000; }
+};
+}  // namespace
+
+// The cover box that lets many points be asked at once holds every point the NPC covers.
+TEST(NPCObject, CoverBoxHoldsEveryPointItCovers) {
+    TFakeScriptWorld world;
+    struct Case {
+        const char* what;
+        bool picture, part, character;
+    } cases[] = {
+        {"picture", true, false, false},
+        {"part of the picture", true, true, false},
+        {"character", false, false, true},
+        {"no picture", false, false, false},
+    };
+    for (const Case& c : cases) {
+        TEditorNPC npc(-1);
+        npc.X = 10.25;
+        npc.Y = 7.5;
+        if (c.picture) {
+            npc.ImageHolder->Animation = std::make_unique<THoledPicture>();
+            npc.ImageHolder->Image = TOrlumImage::CreateOffscreen();
+            npc.ImageHolder->Image->SetSize(40, 24);
+        }
+        if (c.part) {
+            npc.PartX = 2;
+            npc.PartY = 4;
+            npc.PartWidth = 16;
+            npc.PartHeight = 8;
+        }
+        npc.SetShownAsCharacter(c.character);
+        double left = 0, top = 0, right = 0, bottom = 0;
+        ASSERT_TRUE(npc.CoverBox(left, top, right, bottom)) << c.what;
+        int covered = 0;
+        for (double x = 9; x < 14; x += 1.0 / 32)
+            for (double y = 6; y < 12; y += 1.0 / 32) {
+                if (!npc.CoversPoint(x, y)) continue;
+                ++covered;
+                EXPECT_TRUE(x >= left && x <= right && y >= top && y <= bottom) << c.what << " " << x << "," << y;
+            }
+        EXPECT_EQ(covered > 0, c.picture || c.character) << c.what;
+    }
+}
+
 TEST(NPCObject, FieldsImageAndIds) {
     TFakeScriptWorld world;
     TEditorNPC npc(-1);

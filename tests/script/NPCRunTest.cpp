@@ -415,8 +415,24 @@ TEST(NPCRun, ScriptWarpEndsTheFrame) {
 }
 
 TEST(NPCRun, MovingOntoThePlayerTouches) {
-    TFakeScriptWorld world;
-    TEditorNPC& npc = Scripted(world, "showcharacter; x = playerx; y = playery;");
-    RunNPC(world, npc);
-    EXPECT_EQ(npc.PendingEvents, std::vector<std::string>{"playertouchsme"});
+    // Only the first visible NPC at the player's feet is touched.
+    struct Case {
+        const char* what;
+        bool otherBefore, otherAfter, hidden, touched;
+    } cases[] = {
+        {"alone", false, false, false, true},
+        {"another one there before it", true, false, false, false},
+        {"another one there after it", false, true, false, true},
+        {"hidden", false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        TFakeScriptWorld world;
+        if (c.otherBefore) world.AddNPC(world.Player->X, world.Player->Y, true);
+        TEditorNPC& npc = Scripted(world, "showcharacter; x = playerx; y = playery;");
+        if (c.otherAfter) world.AddNPC(world.Player->X, world.Player->Y, true);
+        npc.Visible = !c.hidden;
+        RunNPC(world, npc);
+        EXPECT_EQ(npc.PendingEvents, c.touched ? std::vector<std::string>{"playertouchsme"} : std::vector<std::string>{})
+            << c.what;
+    }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "RecordingFakes.h"
 #include "UAdventureLevel.h"
 #include "UArrays.h"
@@ -155,6 +157,41 @@ TEST(AdventureLevel, NPCAndHorseHitTests) {
     level.RemoveHorsesAt(5, 5);
     ASSERT_EQ(level.Horses.size(), 1u);
     EXPECT_EQ(level.Horses[0]->X, 20);
+}
+
+namespace {
+// An NPC with no cover box to give: every point is asked of it.
+struct TBoxlessNPC : TPlainNPC {
+    TBoxlessNPC(double x, double y) : TPlainNPC(TNPCRecord{x, y, "", ""}) {}
+    bool CoverBox(double&, double&, double&, double&) const override { return false; }
+};
+}  // namespace
+
+// The index for many points answers what FindNPCAt answers, for both kinds of search.
+TEST(AdventureLevel, NPCPointIndexFindsWhatFindNPCAtFinds) {
+    TAdventureLevel level;
+    auto add = [&](std::unique_ptr<TPlainNPC> npc, bool visible, bool noBlock) {
+        npc->Visible = visible;
+        npc->NoBlock = noBlock;
+        level.NPCs.push_back(std::move(npc));
+    };
+    const auto plain = [](double x, double y) { return std::make_unique<TPlainNPC>(TNPCRecord{x, y, "", ""}); };
+    add(plain(10, 10), false, false);          // hidden, under the others
+    add(plain(10, 10), true, true);            // lets blocking tests pass
+    add(plain(11, 10.5), true, false);         // overlaps the two before
+    add(std::make_unique<TBoxlessNPC>(10.5, 11), true, false);
+    add(plain(std::nan(""), 10), true, false); // a broken place covers nothing
+    level.NPCs.push_back(std::make_unique<TPictureNPC>("p.png", ""));  // never hit
+    const double points[] = {9.9, 10.5, 10.75, 11, 11.5, 12, 12.5, 13, 13.5, 14, std::nan("")};
+    for (bool blocking : {false, true}) {
+        const TNPCPointIndex index(level, blocking);
+        for (double x : points)
+            for (double y : points)
+                EXPECT_EQ(index.Find(x, y), level.FindNPCAt(blocking, x, y)) << blocking << " " << x << "," << y;
+    }
+    EXPECT_EQ(TNPCPointIndex(level, false).Find(11, 11.5), 1);  // the cases above include hits
+    EXPECT_EQ(TNPCPointIndex(level, true).Find(11.5, 11.5), 2);
+    EXPECT_EQ(TNPCPointIndex(level, true).Find(12.9, 13.8), 3);
 }
 
 TEST(AdventureLevel, GroundAndWater) {

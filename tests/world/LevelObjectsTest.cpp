@@ -51,6 +51,36 @@ TEST(LevelObjects, ExplosionShowsItsFramesAndHurtsEveryStepUntilItEnds) {
     EXPECT_EQ(host.Hurts[0].DY, 1);  // the centre piece pushes down
 }
 
+// A frame's explosions each tell the first visible NPC under their point that it exploded.
+TEST(LevelObjects, ExplosionsTellTheFirstNPCUnderThem) {
+    TObjectSetsGuard sets;
+    TFakeHost host;
+    host.PX = host.PY = 50;  // away from the blasts
+    TAdventureLevel level;
+    const auto npc = [&](double x, double y, bool visible) {
+        auto n = std::make_unique<TRecordingNPC>();
+        n->Data.X = x;
+        n->Data.Y = y;
+        n->Visible = visible;
+        level.NPCs.push_back(std::move(n));
+        return static_cast<TRecordingNPC*>(level.NPCs.back().get());
+    };
+    TRecordingNPC* hidden = npc(10, 10, false);
+    TRecordingNPC* first = npc(10, 10, true);
+    TRecordingNPC* second = npc(11, 10, true);  // its box reaches one tile further right
+    // Points (x + 1, y + 1): on the first NPC, on both, only on the second, on none.
+    for (double x : {10.0, 10.5, 12.0, 20.0}) {
+        auto e = std::make_unique<TAdventureExplosion>();
+        e->X = x;
+        e->Y = 11;
+        level.Explosions.push_back(std::move(e));
+    }
+    ExplosionsTick(host, level);
+    EXPECT_TRUE(hidden->Events.empty());
+    EXPECT_EQ(first->Events, (std::vector<std::string>{"exploded", "exploded"}));
+    EXPECT_EQ(second->Events, (std::vector<std::string>{"exploded"}));
+}
+
 TEST(LevelObjects, ExplosionOwnerDecidesHurtAndKillReport) {
     struct Case {
         const char* name;

@@ -86,7 +86,8 @@ public:
     // A QImage over these very pixels (no copy); valid until the next Resize. Like Row, writes through
     // it belong before the surface is next drawn from with its key.
     QImage Image();
-    // A painter on the pixels for text and lines; EndPaint before the surface is blitted again.
+    // A painter on the pixels for text and lines. It draws straight onto them, so the surface may be
+    // drawn on while it is open; EndPaint before the surface is drawn from.
     QPainter* BeginPaint();
     void EndPaint();
 

@@ -364,7 +364,7 @@ void TPlayField::BlitClipped(const TSurface& image, int srcX, int srcY, int widt
     if (!ClipRect(px, py, w, h, sx, sy, ViewLeft, ViewTop, int64_t(ViewLeft) + ViewWidth,
                   int64_t(ViewTop) + ViewHeight))
         return;
-    FlushText();
+    if (FPainting == &image) FlushText();
     Target->Blit(int(px), int(py), image, int(sx), int(sy), int(w), int(h), transparent);
 }
 
@@ -406,7 +406,7 @@ void TPlayField::DrawImageEffectAt(const TSurface* image, bool effect, double re
     if (!image || !Target || !(zoom > 0) || !(alpha > 0)) return;
     int64_t sx = srcX, sy = srcY, w = width, h = height, px = x, py = y;
     if (!ClampToImage(*image, sx, sy, w, h, px, py)) return;
-    FlushText();
+    if (FPainting == image) FlushText();
     DrawPart(*Target, *image, effect, red, green, blue, alpha, zoom, sx, sy, w, h, px, py, keyed, ViewLeft, ViewTop,
              int64_t(ViewLeft) + ViewWidth, int64_t(ViewTop) + ViewHeight);
 }
@@ -603,6 +603,5 @@ void TPlayField::FillFieldRect(int left, int top, int right, int bottom, TPixel 
     r = std::min<int64_t>(r, ViewWidth);
     b = std::min<int64_t>(b, ViewHeight);
     if (l >= r || t >= b) return;
-    FlushText();
     Target->FillRect(int(l) + ViewLeft, int(t) + ViewTop, int(r - l), int(b - t), color);
 }

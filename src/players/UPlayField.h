@@ -145,7 +145,8 @@ public:
     // Fills [left, right) x [top, bottom) of the play field (play-field pixels, cell shift applied).
     void FillFieldRect(int left, int top, int right, int bottom, TPixel color);
 
-    // Ends any open text painting (before the target is blitted again).
+    // Ends any open text painting: before the surface painted on is drawn from, and at the end of a
+    // frame. Pictures drawn onto it meanwhile need none: a frame's texts and pictures alternate.
     void FlushText();
     QFont TextFont() const;
     // Word-wraps a text at blanks into lines no wider than `width` pixels in the text font.

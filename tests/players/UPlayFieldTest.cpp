@@ -430,6 +430,44 @@ TEST(PlayFieldText, ShadowTextsMatchPlainDrawTextAndRepeat) {
         }
 }
 
+// A frame's texts and pictures alternate, the text painter staying open while pictures are drawn:
+// the pixels are those of drawing each one after the other with the painter closed in between.
+TEST(PlayFieldText, TextsAndPicturesInTurnDrawAsOneAfterTheOther) {
+    TSurface picture(60, 20);
+    picture.Fill(PixelRGB(255, 0, 255));
+    picture.FillRect(5, 2, 40, 12, PixelRGB(30, 160, 90));
+    picture.SetKeyColor(PixelRGB(255, 0, 255));
+    const auto draw = [&](TSurface& screen, bool closeEach) {
+        for (int y = 0; y < screen.Height(); ++y)
+            for (int x = 0; x < screen.Width(); ++x) screen.SetPixel(x, y, PixelRGB(x * 3, y * 5, x ^ y));
+        TPlayField f;
+        f.Target = &screen;
+        f.SetViewSize(200, 124);
+        const auto close = [&] {
+            if (closeEach) f.FlushText();
+        };
+        f.DrawShadowTextAtPixel("under it", {255, 255, 255}, 50, 40);
+        close();
+        for (int i = 0; i < 2; ++i) {  // the second time the picture's opaque runs are kept
+            f.DrawImageEffectAt(&picture, false, 1, 1, 1, 1, 1, 0, 0, 60, 20, 30 + 40 * i, 35, true);
+            close();
+            f.DrawShadowTextAtPixel("over it", {255, 255, 0}, 60 + 40 * i, 45);
+            close();
+        }
+        f.FillFieldRect(0, 0, 30, 10, PixelRGB(1, 2, 3));
+        close();
+        f.DrawShadowTextAtPixel("corner", {0, 0, 0}, 10, 4);
+        f.FlushText();
+    };
+    TSurface expected(200, 100), actual(200, 100);
+    draw(expected, true);
+    draw(actual, false);
+    int differing = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) differing += actual.GetPixel(x, y) != expected.GetPixel(x, y);
+    EXPECT_EQ(differing, 0);
+}
+
 TEST(PlayFieldDrawing, WholeLevelPicturesTakeImagePartsAtTheirLevelPlace) {
     TSurface image(8, 8);
     image.Fill(PixelRGB(200, 20, 20));

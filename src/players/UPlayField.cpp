@@ -108,6 +108,14 @@ struct TPlayField::TTextLineCache {
     std::string FontFamily;
     int FontSize = -1;
     QFont Font;
+    // Texts in other fonts (the status display's key names), shaped once per font: those are drawn
+    // every frame too.
+    struct TFontTexts {
+        QFont Font, PaintFont;
+        int Ascent = 0;  // of Font
+        std::unordered_map<std::string, TWrappedLine> Known;
+    };
+    std::vector<TFontTexts> FontTexts;
 };
 
 TPlayField::TPlayField() : FTextLines(std::make_unique<TTextLineCache>()) { SetViewSize(640, 480); }
@@ -585,10 +593,29 @@ void TPlayField::DrawFontText(const QFont& font, const std::string& text, TRgb c
     if (!p) return;
     const QFont saved = p->font();
     p->setFont(font);
+    auto& fonts = FTextLines->FontTexts;
+    auto known = std::find_if(fonts.begin(), fonts.end(), [&](const TTextLineCache::TFontTexts& f) {
+        return f.Font == font && f.PaintFont == p->font();
+    });
+    if (known == fonts.end()) {
+        if (fonts.size() >= 8) fonts.clear();
+        fonts.push_back({font, p->font(), QFontMetrics(font).ascent(), {}});
+        known = fonts.end() - 1;
+    }
+    auto found = known->Known.find(text);
+    if (found == known->Known.end()) {
+        if (known->Known.size() >= 256) known->Known.clear();
+        found = known->Known.emplace(text, ShapeLine(FromGameText(text), QFontMetrics(p->font()), p->font())).first;
+    }
+    const TWrappedLine& line = found->second;
     p->setClipRect(ViewLeft, ViewTop, ViewWidth, ViewHeight);
-    const QFontMetrics fm(font);
     p->setPen(QColor(color.R, color.G, color.B));
-    p->drawText(x, y + fm.ascent(), FromGameText(text));
+    if (line.Shaped) {
+        const QPointF origin(x, y + known->Ascent - line.Ascent);
+        for (const QGlyphRun& run : line.Glyphs) p->drawGlyphRun(origin, run);
+    } else {
+        p->drawText(x, y + known->Ascent, line.Text);
+    }
     p->setClipping(false);
     p->setFont(saved);
 }

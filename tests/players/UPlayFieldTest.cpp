@@ -430,6 +430,51 @@ TEST(PlayFieldText, ShadowTextsMatchPlainDrawTextAndRepeat) {
         }
 }
 
+// Texts in a font of their own (the status display's key names) are shaped once too, and draw what
+// QPainter::drawText draws, clipped to the view.
+TEST(PlayFieldText, FontTextsMatchPlainDrawText) {
+    TPlayField f;
+    f.SetViewSize(300, 120);
+    f.ViewLeft = 5;
+    f.ViewTop = 3;
+    const std::string texts[] = {"A", "Ctrl", "Tä Vo AT ßü", "a\tb"};
+    const struct {
+        int pixelSize;
+        bool bold;
+        int x, y;
+    } fonts[] = {{21, true, 20, 30}, {9, true, 150, 28}, {13, false, 290, 90}, {16, true, 2, 1}};
+    for (const auto& c : fonts)
+        for (const std::string& game : texts) {
+            const std::string text = ToGameText(QString::fromUtf8(game.c_str()));
+            QFont font = f.TextFont();
+            font.setBold(c.bold);
+            font.setPixelSize(c.pixelSize);
+            TSurface expected(320, 130), actual(320, 130);
+            for (int y = 0; y < 130; ++y)
+                for (int x = 0; x < 320; ++x) expected.SetPixel(x, y, PixelRGB(x * 3, y * 5, x ^ y));
+            {
+                QPainter* p = expected.BeginPaint();
+                p->setFont(font);
+                p->setClipRect(5, 3, 300, 96);
+                p->setPen(QColor(250, 240, 10));
+                p->drawText(c.x, c.y + QFontMetrics(font).ascent(), FromGameText(text));
+                expected.EndPaint();
+            }
+            for (int round = 0; round < 2; ++round) {
+                for (int y = 0; y < 130; ++y)
+                    for (int x = 0; x < 320; ++x) actual.SetPixel(x, y, PixelRGB(x * 3, y * 5, x ^ y));
+                f.Target = &actual;
+                f.DrawFontText(font, text, {250, 240, 10}, c.x, c.y);
+                f.FlushText();
+                int differing = 0;
+                for (int y = 0; y < 130; ++y)
+                    for (int x = 0; x < 320; ++x)
+                        differing += !SameColor(actual.GetPixel(x, y), expected.GetPixel(x, y));
+                EXPECT_EQ(differing, 0) << game << " in " << c.pixelSize << " round " << round;
+            }
+        }
+}
+
 // A frame's texts and pictures alternate, the text painter staying open while pictures are drawn:
 // the pixels are those of drawing each one after the other with the painter closed in between.
 TEST(PlayFieldText, TextsAndPicturesInTurnDrawAsOneAfterTheOther) {

@@ -545,7 +545,9 @@ int TPlayField::DrawShadowTextAtPixel(const std::string& text, TRgb color, int x
     const std::vector<TWrappedLine>& lines = found->second;
     const int lineHeight = cache.LineHeight;
     const TRgb shadow = ShadowColorOf(color);
-    const auto leftOf = [&](const TWrappedLine& line) { return std::max(std::min(x - line.Width / 2, ViewWidth - line.Width), 0); };
+    const auto leftOf = [&](const TWrappedLine& line) {
+        return std::max(std::min(x - line.Width / 2, ViewWidth - line.Width), 0);
+    };
     // A clip sends every glyph through the painter's clipping path. A text well inside the play
     // field needs none: a glyph reaches out of its line's box by far less than the margin. Nor does
     // a play field that is the whole surface, which clips by itself.

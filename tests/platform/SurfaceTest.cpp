@@ -237,7 +237,8 @@ TEST(Surface, RepeatedKeyedCopiesMatchTheFirst) {
         {0, 0, -2, -1, 30, 9}, // source rectangle beyond the source
     };
     for (int round = 0; round < 3; ++round)
-        for (const Case& c : cases) ExpectSameKeyedCopy(src, c.x, c.y, c.sx, c.sy, c.w, c.h, "round " + std::to_string(round));
+        for (const Case& c : cases)
+            ExpectSameKeyedCopy(src, c.x, c.y, c.sx, c.sy, c.w, c.h, "round " + std::to_string(round));
 }
 
 // Whatever changes a picture's pixels or key, its next keyed copy shows the change.

@@ -122,10 +122,15 @@ void TAdventureLevel::AdvanceAnimatedTiles() {
     for (int i : AnimatedTiles) Board.SetTile(i, NextAnimatedTile(Board.GetTile(i)));
 }
 
+namespace {
+// Whether a search for NPCs at a point may find it: visible, and blocking when only those count.
+bool Findable(const TLevelNPC& npc, bool blocking) { return npc.IsVisible() && !(blocking && npc.DontBlock()); }
+}  // namespace
+
 int TAdventureLevel::FindNPCAt(bool blocking, double x, double y) const {
     for (size_t i = 0; i < NPCs.size(); ++i) {
         const TLevelNPC& npc = *NPCs[i];
-        if (!npc.IsVisible() || (blocking && npc.DontBlock())) continue;
+        if (!Findable(npc, blocking)) continue;
         if (npc.CoversPoint(x, y)) return static_cast<int>(i);
     }
     return -1;
@@ -135,7 +140,7 @@ TNPCPointIndex::TNPCPointIndex(const TAdventureLevel& level, bool blocking) {
     FEntries.reserve(level.NPCs.size());
     for (size_t i = 0; i < level.NPCs.size(); ++i) {
         const TLevelNPC& npc = *level.NPCs[i];
-        if (!npc.IsVisible() || (blocking && npc.DontBlock())) continue;
+        if (!Findable(npc, blocking)) continue;
         TEntry e{0, 0, 0, 0, false, &npc, static_cast<int>(i)};
         e.Always = !npc.CoverBox(e.Left, e.Top, e.Right, e.Bottom);
         // An empty box never holds a point.

@@ -140,7 +140,9 @@ std::unique_ptr<TEditorChest> CloneChest(const TEditorChest& chest) {
 }
 
 bool CharacterBoxContains(double npcX, double npcY, double x, double y) {
-    return x >= npcX + 0.5 && x <= npcX + 2.5 && y >= npcY + 1 && y <= npcY + 3;
+    double left, top, right, bottom;
+    CharacterBox(npcX, npcY, left, top, right, bottom);
+    return x >= left && x <= right && y >= top && y <= bottom;
 }
 
 void CharacterBox(double npcX, double npcY, double& left, double& top, double& right, double& bottom) {

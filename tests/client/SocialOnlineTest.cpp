@@ -154,10 +154,7 @@ TEST_F(SocialOnlineTest, ProfilesAreAskedForStoredShownAndSent) {
 // and read, and the reply and the profile request reach it with their exact bytes.
 TEST_F(SocialOnlineTest, AgainstTheTestServerMessagesAndProfileRequestsCarryTheirBytes) {
     Client.reset();
-    NetOptions = {};
-    ScramblerSettings = {};
-    LoginAccount = "me";
-    LoginPassword = "secret";
+    UseTestServerLogin("me");
     TGameServerPeer server;
     ASSERT_TRUE(server.Started()) << "cannot start " << TPeerProcess::ScriptPath("game_server.py");
     InstallInterface<TOnlineGame>(&Dispatcher);

@@ -20,10 +20,7 @@
 
 TEST(NPCExchange, AScriptOnAServerNPCAnswersTheServer) {
     ResetGlobals();
-    NetOptions = {};
-    ScramblerSettings = {};
-    LoginAccount = "alice";
-    LoginPassword = "secret";
+    UseTestServerLogin();
     TGameServerPeer server;
     ASSERT_TRUE(server.Started()) << "cannot start " << TPeerProcess::ScriptPath("game_server.py");
 

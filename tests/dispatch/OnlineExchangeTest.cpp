@@ -10,7 +10,7 @@
 #include <fstream>
 #include <random>
 
-#include "../net/PeerProcess.h"
+#include "../net/GameServerPeer.h"
 #include "RecordingFakes.h"
 #include "UAdventureClient.h"
 #include "UAdventureLevel.h"
@@ -251,10 +251,7 @@ protected:
 
     void SetUp() override {
         ResetGlobals();
-        NetOptions = {};
-        ScramblerSettings = {};
-        LoginAccount = "alice";
-        LoginPassword = "secret";
+        UseTestServerLogin();
         char tmpl[] = "/tmp/orlum_exchange_XXXXXX";
         Folder = mkdtemp(tmpl);
         SetProgramFolder(Folder.string() + "/");

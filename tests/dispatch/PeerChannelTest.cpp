@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "../net/PeerProcess.h"
+#include "../net/GameServerPeer.h"
 #include "RecordingFakes.h"
 #include "UAdventureClient.h"
 #include "UAdventureLevel.h"
@@ -46,10 +46,7 @@ protected:
 
     void SetUp() override {
         ResetGlobals();
-        NetOptions = {};
-        ScramblerSettings = {};
-        LoginAccount = "alice";
-        LoginPassword = "secret";
+        UseTestServerLogin();
         char tmpl[] = "/tmp/orlum_peers_XXXXXX";
         Folder = mkdtemp(tmpl);
         SetProgramFolder(Folder.string() + "/");

@@ -7,6 +7,16 @@
 
 #include "PeerProcess.h"
 #include "UAdventureClient.h"
+#include "UOrlumClient.h"
+
+// The settings a test server expects of the client: default network and scrambler settings, and an
+// account with the password the server takes. Before the server is started, which reads the scrambler.
+inline void UseTestServerLogin(const std::string& account = "alice") {
+    NetOptions = {};
+    ScramblerSettings = {};
+    LoginAccount = account;
+    LoginPassword = "secret";
+}
 
 class TGameServerPeer : public TPeerProcess {
 public:

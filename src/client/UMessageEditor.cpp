@@ -396,6 +396,7 @@ void TranslateMessageEditor() {
     TranslateString(t.History, "Message-HistoryButton");
     TranslateString(t.Send, "Message-SendButton");
     TranslateString(t.Reply, "Message-ReplyButton");
+    TranslateString(NetTexts.AdminCaption, "Message-Admin");
 }
 
 TTranslatable& MessageEditorLanguage() {

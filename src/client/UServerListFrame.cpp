@@ -378,11 +378,13 @@ void TServerListFrame::Button1Click() {
         running->ResetOnlineState();
         SetCurrentClient(nullptr);
         delete running;
-        BigMapLevels.clear();
-        MiniMapLevels.clear();
-        FreeWorldMapPicture();
         firstStart = false;
     }
+    // The world grids and map pictures of the server played before, also of one whose connection
+    // dropped, are not this server's: the start loads this server's.
+    BigMapLevels.clear();
+    MiniMapLevels.clear();
+    FreeWorldMapPicture();
     ServerHost = e[6];
     ServerPort = e[7];
     if (Adventure) {

@@ -42,6 +42,25 @@ void ForgetServerNPC(TServerPlayer* npc) {
         ForgetNPC(level);
 }
 
+void MoveServerNPC(TEditorNPC& npc, TAdventureLevel* level) {
+    TPlayer* me = LocalPlayer;
+    TAdventureLevel* played = me ? me->Level : nullptr;
+    if (npc.Level == level && (level ? LevelHolds(level, &npc) : npc.Level == nullptr)) return;
+    if (played && npc.Level == played) {
+        // Out of the runs of the level being played, resting in no level for the moment.
+        if (auto owned = RemoveNPCFromLevel(*me, &npc)) PutNPC(std::move(owned), nullptr);
+        npc.ClearCompiled();
+    }
+    if (played && level == played) {
+        if (auto owned = TakeNPC(&npc)) {
+            PutNPCIntoLevel(*me, std::move(owned));
+            npc.AddEvent("playerenters");
+        }
+        return;
+    }
+    npc.SetLevel(level);
+}
+
 bool LevelHolds(const TAdventureLevel* level, const TLevelNPC* npc) {
     return level && std::any_of(level->NPCs.begin(), level->NPCs.end(),
                                 [npc](const std::unique_ptr<TLevelNPC>& e) { return e.get() == npc; });

@@ -34,6 +34,12 @@ std::string ReceivedFileName(std::string_view name);
 // collected and following NPCs) and every online holder before it is freed.
 void ForgetServerNPC(TServerPlayer* npc);
 
+// Moves a server NPC from whatever holds it (a loaded level, or no level) into `level`, or into no level
+// for nullptr. It leaves the level being played with its script runs; it joins another level (or none)
+// through TEditorNPC::SetLevel, which drops the code compiled for the old level; it joins the level
+// being played with the script runs and hears "playerenters". Nothing when it is already there.
+void MoveServerNPC(TEditorNPC& npc, TAdventureLevel* level);
+
 bool LevelHolds(const TAdventureLevel* level, const TLevelNPC* npc);
 
 // The NPC of a level's list with that id.

@@ -60,19 +60,13 @@ void TServerMessages::HandleNPCProps(int npcId, std::string_view props) {
     const double oldX = npc->X, oldY = npc->Y;
     npc->SetNPCProps(props);
     if (receiving && me) {
-        if (current && !LevelHolds(receiving, npc)) {
-            if (auto owned = TakeNPC(npc)) {
-                owned.release();
-                PutNPCIntoLevel(*me, std::unique_ptr<TEditorNPC>(npc));
-                npc->AddEvent("playerenters");
-            }
+        if (!LevelHolds(receiving, npc)) {
+            MoveServerNPC(*npc, receiving);
         } else if (current && (npc->X != oldX || npc->Y != oldY)) {
             // It moved under the player's feet: the level's NPCs hear that it touches the player.
             const int at = receiving->FindNPCAt(false, me->X + 1.5, me->Y + 2);
             if (at >= 0 && static_cast<size_t>(at) < receiving->NPCs.size() && receiving->NPCs[static_cast<size_t>(at)].get() == npc)
                 SendEventToNPCs(*me, "playertouchsme", at);
-        } else if (!current && !LevelHolds(receiving, npc)) {
-            if (auto owned = TakeNPC(npc)) PutNPC(std::move(owned), receiving);
         }
     }
     if (global)
@@ -100,18 +94,11 @@ void TServerMessages::NPCRemoveFromLevels(std::string_view payload) {
     TWireReader r(payload);
     const int npcId = r.ReadInt3();
     if (!r.Ok() || npcId < 1) return;
-    if (TServerPlayer* npc = FindServerNPC(npcId)) {
-        TLevelNPC* asLevelNPC = PlayerNPC(npc);
-        std::unique_ptr<TLevelNPC> owned;
-        if (auto* scripted = dynamic_cast<TEditorNPC*>(asLevelNPC)) {
-            // Out of every level and out of a run in progress: its script starts afresh where
-            // it comes back.
-            if (LocalPlayer) owned = RemoveNPCFromLevel(*LocalPlayer, scripted);
-            scripted->ClearCompiled();
-        }
-        if (!owned) owned = TakeNPC(asLevelNPC);
-        if (owned) PutNPC(std::move(owned), nullptr);
-    }
+    TServerPlayer* known = FindServerNPC(npcId);
+    TLevelNPC* npc = known ? PlayerNPC(known) : nullptr;
+    // Out of every level and out of a run in progress: its script starts afresh where it comes back.
+    if (auto* scripted = dynamic_cast<TEditorNPC*>(npc)) MoveServerNPC(*scripted, nullptr);
+    else if (auto owned = TakeNPC(npc)) PutNPC(std::move(owned), nullptr);
 }
 
 void TServerMessages::NPCDel(std::string_view payload) {

@@ -83,6 +83,7 @@ void TServerMessages::ShowText(std::string_view text) {
 }
 
 void TServerMessages::AdminMessage(std::string_view payload) {
-    if (!payload.empty())
-        Shell().ShowMessageBox("Administrator Message", StoredToLines(payload), TMsgButtons::Ok, TMsgIcon::Information);
+    if (payload.empty()) return;
+    GameWindows().ReleaseMapHint();
+    Shell().ShowMessageBox(NetTexts.AdminCaption, StoredToLines(payload), TMsgButtons::Ok, TMsgIcon::Information);
 }

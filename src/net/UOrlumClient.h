@@ -58,6 +58,7 @@ struct TNetTexts {
     std::string ConnectFailed = "The connection could not be established!";        // Reconnect-Error1
     std::string DecompressionError = "Decompression error!";                        // Reconnect-Error2
     std::string WarningCaption = "Warning";                                         // MainWindow-Error0
+    std::string AdminCaption = "Administrator Message";                             // Message-Admin
 };
 extern TNetTexts NetTexts;
 

@@ -143,7 +143,9 @@ void TServerPlayer::JoinOrLeaveLocalLevel(bool enters) {
     TServerPlayer* carried = CarriedNPC ? NPCPlayer(CarriedNPC) : nullptr;
     if (!enters) {
         EraseValue(LevelPlayers, this);
+        // What it carried leaves with it: no pictures, and a script that compiles again where it runs.
         if (carried) carried->ReleaseImages();
+        if (CarriedNPC) CarriedNPC->DropCompiledScript();
         return;
     }
     if (listed) return;
@@ -176,8 +178,9 @@ void TServerPlayer::LeaveGame() {
             const TNPCRecord place = owned->Record();
             owned->PlaceAt(place.X, place.Y + 2);
             PutNPC(std::move(owned), LocalPlayer->Level);
-        } else if (TServerPlayer* p = NPCPlayer(npc)) {
-            p->ReleaseImages();
+        } else {
+            if (TServerPlayer* p = NPCPlayer(npc)) p->ReleaseImages();
+            npc->DropCompiledScript();
         }
     }
     if (IsLoaded(Level)) EraseValue(Level->Players, this);

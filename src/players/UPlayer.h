@@ -209,6 +209,9 @@ public:
     // Online: the values last sent to the server are forgotten, so that every property goes out with
     // the next update (a new login).
     void ForgetSentProps();
+    // Online: the animation goes to the server with the next update even when its name did not change
+    // (a second sword swing, a script setting the same animation again).
+    void ResendAnimation();
 
     // Flags, on the one list of the run (PlayerFlags) that the scripts read and set as well.
     bool HasFlag(std::string_view flag) const;
@@ -308,8 +311,6 @@ public:
     // A text read like a sign's (a chest's sign).
     void ShowReadingText(const std::string& text);
     std::unique_ptr<TDisplayedNPCImg> EmoticonImage;
-    // A sword swing sends the animation again even when its name did not change.
-    bool ResendAnimation = false;
 
     // ---- What level objects and enemies ask of the player (UPlayerObjects.cpp) ----
     double HostX() const override { return X; }
@@ -366,7 +367,7 @@ public:
     std::optional<std::vector<std::string>> LastSentProps;
     // What the server's properties do beyond values: a hurt sprite hurts with the last push, a bomb
     // power gives the bomb weapons, a horse name mounts (empty: dismounts), another carried NPC id
-    // puts the carried NPC down.
+    // puts the carried NPC down (DropCarriedNPC: nothing when none is carried).
     void HurtByServer();
     void AddBombWeapons(int bombPower);
     void RideServerHorse(std::string_view text);

@@ -202,7 +202,7 @@ void TPlayer::SwingSword() {
     if (FStatus == StatusSword && FSpinAttack && !Riding()) SetStatus(StatusSpin);
     else SetStatus(StatusSword);
     SetAni(Riding() ? "ridesword" : FStatus == StatusSpin ? "spin" : "sword", "");
-    ResendAnimation = true;
+    ResendAnimation();
     CutBushInFront();
 }
 

@@ -359,6 +359,13 @@ void TPlayer::ForgetSentProps() {
     LastSentImages.clear();
 }
 
+void TPlayer::ResendAnimation() {
+    const int at = LastSentPropIndex(PlayerPropAni);
+    // An entry no animation encodes to (an empty name) differs from whatever is played now.
+    if (LastSentProps && at >= 0 && static_cast<size_t>(at) < LastSentProps->size())
+        (*LastSentProps)[static_cast<size_t>(at)] = PlayerPropEntry(PlayerPropAni, FormatTextProp(""));
+}
+
 void TPlayer::SendChangedProps() {
     TAdventureClient* client = CurrentClient();
     if (!client || WaitingForLevel || client->FirstPropsPending) return;
@@ -488,7 +495,8 @@ void TPlayer::ApplyProps(std::string_view stream) {
                 if (Horse) Horse->Bushes = std::min(PropByte(v), 6);
                 break;
             case PlayerPropCarryNPC:
-                if (CarriedNPCId() != PropInt3(v)) DropCarriedNPC();
+                // Only an NPC it carries under another id is put down.
+                if (CarriedNPC && CarriedNPCId() != PropInt3(v)) DropCarriedNPC();
                 break;
             case PlayerPropMP:
                 if (PropByte(v) <= 100) SetMP(PropByte(v));
@@ -539,11 +547,13 @@ int TPlayer::CarriedNPCId() const {
 }
 
 void TPlayer::DropCarriedNPC() {
-    if (TLevelNPC* npc = CarriedNPC) {
-        CarriedNPC = nullptr;
-        std::unique_ptr<TLevelNPC> owned = TakeNPC(npc);
-        if (owned && IsOnline() && Level) PutNPC(std::move(owned), Level);
-    }
+    TLevelNPC* npc = CarriedNPC;
+    if (!npc) return;
+    CarriedNPC = nullptr;
+    // The player holds what it lifted itself; what it carries otherwise rests in no level.
+    std::unique_ptr<TLevelNPC> owned = CarriedNPCHeld.get() == npc ? std::move(CarriedNPCHeld) : TakeNPC(npc);
+    // Online it goes back into the level; offline it is freed.
+    if (owned && IsOnline() && Level) PutNPCIntoLevel(std::move(owned));
     SetAni("idle", "");
     Carrying = 0;
 }

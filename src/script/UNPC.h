@@ -298,15 +298,16 @@ public:
     // A weapon's icon in the menu and the status display is the NPC's own image.
     const TSurfaceOwner* Picture() const override { return ImageHolder.get(); }
     void ClearShownImages() override { ShownImages.clear(); }
+    void DropCompiledScript() override { ClearCompiled(); }
     void SetHurtPush(double dx, double dy) override {
         HurtDX = dx;
         HurtDY = dy;
     }
 
     // ---- object ----
-    // Moves it between level NPC lists (the old list hands over ownership); forgets its compiled code.
-    // Without a new level the caller receives it.
-    std::unique_ptr<TLevelNPC> SetLevel(TAdventureLevel* level);
+    // Moves it from the list that owns it (its level's, or the online list of NPCs in no level) to the
+    // new level's list (that online list for nullptr), and forgets its compiled code.
+    void SetLevel(TAdventureLevel* level);
     void SetDefaultScript(const std::string& nickname);
     bool NeedsEffectImage() const;
     void SetImage(const std::string& name);
@@ -331,6 +332,8 @@ public:
     // A server NPC sends what changed since the last call; the first call only records the state.
     // Nothing in relay mode, nothing for NPCs without a server id.
     void SendChangedNPCProps();
+    // The animation goes to the server with the next call even when its name did not change.
+    void ResendAnimation();
 
     // ---- runs ----
     void RunEvent(const std::string& event, TPlayer* player);

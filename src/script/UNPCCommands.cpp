@@ -544,8 +544,15 @@ void TEditorNPC::ExecuteAppearance(const TAdventureCommand& c) {
         default: return;
         }
     }
-    case 108: p->SetAni(ArgText(c.Arg1), ArgText(c.Arg2)); return;
-    case 109: SetAni(ArgText(c.Arg1), ArgText(c.Arg2)); return;
+    // An animation that does not continue starts again: the server hears of it even under the same name.
+    case 108:
+        p->SetAni(ArgText(c.Arg1), ArgText(c.Arg2));
+        if (p->Ani && !p->Ani->Continuous) p->ResendAnimation();
+        return;
+    case 109:
+        SetAni(ArgText(c.Arg1), ArgText(c.Arg2));
+        if (Ani && !Ani->Continuous) ResendAnimation();
+        return;
     case 84: {
         const int index = static_cast<int>(c.Number);
         if (!ShownAsCharacter() || !Ani || AniName() == "swim" || AniName() == "lava") return;

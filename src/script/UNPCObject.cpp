@@ -8,6 +8,7 @@
 #include "UGameFiles.h"
 #include "UGameWindows.h"
 #include "UHelpers.h"
+#include "UOnlinePlayers.h"
 #include "ULevelCanvas.h"
 #include "UNPC.h"
 #include "UPlayer.h"
@@ -16,24 +17,21 @@
 
 // ---- the object ----
 
-std::unique_ptr<TLevelNPC> TEditorNPC::SetLevel(TAdventureLevel* level) {
-    if (level == Level) return nullptr;
+void TEditorNPC::SetLevel(TAdventureLevel* level) {
+    if (level == Level) return;
+    // Its owner is the old level's list, or, while it is in no level, the online game's list of NPCs
+    // outside every level; an NPC that neither holds (carried, in a throw) only records its level.
+    auto& from = Level ? Level->NPCs : DetachedNPCs;
     std::unique_ptr<TLevelNPC> self;
-    if (Level) {
-        auto& list = Level->NPCs;
-        auto it = std::find_if(list.begin(), list.end(), [this](const auto& e) { return e.get() == this; });
-        if (it != list.end()) {
-            self = std::move(*it);
-            list.erase(it);
-        }
+    auto it = std::find_if(from.begin(), from.end(), [this](const auto& e) { return e.get() == this; });
+    if (it != from.end()) {
+        self = std::move(*it);
+        from.erase(it);
     }
     Level = level;
+    // Its code was compiled against the old level's variables: it compiles again where it runs next.
     ClearCompiled();
-    if (level && self) {
-        level->NPCs.push_back(std::move(self));
-        return nullptr;
-    }
-    return self;
+    if (self) PutNPC(std::move(self), level);
 }
 
 void TEditorNPC::SetDefaultScript(const std::string& nickname) {

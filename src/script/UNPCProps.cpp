@@ -273,8 +273,9 @@ void TEditorNPC::SetNPCProps(std::string_view stream) {
             }
             case NPCPropChat: ChatText = std::string(PropText(v)); break;
             case NPCPropHurtDir:
-                HurtDX = ClampPush((static_cast<unsigned char>(v[0]) - 64) / 32.0);
-                HurtDY = ClampPush((static_cast<unsigned char>(v[1]) - 64) / 32.0);
+                // Taken as sent (-2 to about 6): a push beyond -1..1 is the server's to give.
+                HurtDX = (static_cast<unsigned char>(v[0]) - 64) / 32.0;
+                HurtDY = (static_cast<unsigned char>(v[1]) - 64) / 32.0;
                 break;
             case NPCPropId: break;  // the id comes with the message
             case NPCPropSprite: {
@@ -340,6 +341,11 @@ void TEditorNPC::SetNPCProps(std::string_view stream) {
             }
         }
     }
+}
+
+void TEditorNPC::ResendAnimation() {
+    if (LastSentProps && static_cast<size_t>(NPCPropAnimation) < LastSentProps->size())
+        (*LastSentProps)[static_cast<size_t>(NPCPropAnimation)] = PlayerPropEntry(NPCPropAnimation, FormatTextProp(""));
 }
 
 void TEditorNPC::SendChangedNPCProps() {

@@ -159,9 +159,13 @@ void RunLevelScripts(TPlayer& player, bool levelTimeouts, bool weaponTimeouts) {
     if (levelTimeouts && !DebuggerPaused) player.NPCSwordsHitNPCs();
 }
 
-void PutNPCIntoLevel(TPlayer& player, std::unique_ptr<TEditorNPC> npc) {
+void PutNPCIntoLevel(TPlayer& player, std::unique_ptr<TLevelNPC> npc) {
     if (!player.Level || !npc) return;
-    TEditorNPC* raw = npc.get();
+    auto* raw = dynamic_cast<TEditorNPC*>(npc.get());
+    if (!raw) {
+        player.PutNPCIntoLevel(std::move(npc));
+        return;
+    }
     raw->Level = player.Level;
     raw->ClearCompiled();
     player.Level->NPCs.push_back(std::move(npc));

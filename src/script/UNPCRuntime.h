@@ -26,7 +26,7 @@ void CheckTouch(TPlayer& player);
 void RunLevelScripts(TPlayer& player, bool levelTimeouts, bool weaponTimeouts);
 
 // The NPC joins the player's current level (and a run in progress).
-void PutNPCIntoLevel(TPlayer& player, std::unique_ptr<TEditorNPC> npc);
+void PutNPCIntoLevel(TPlayer& player, std::unique_ptr<TLevelNPC> npc);
 // The NPC leaves the player's current level and the run list; the caller receives it.
 std::unique_ptr<TLevelNPC> RemoveNPCFromLevel(TPlayer& player, TEditorNPC* npc);
 // The NPC goes away: it leaves every list that holds it and is freed once no run is in progress.

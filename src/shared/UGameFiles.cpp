@@ -212,9 +212,11 @@ std::string FindGameFile(std::string_view name) {
     if (bare.empty() || bare == "." || bare == ".." || gWithdrawn.count(bare)) return "";
     if (std::string indexed = FindIndexedFile(bare); !indexed.empty()) return indexed;
     if (IsOnline()) return "";  // the caller asks the server instead
-    // Offline the folder of the level opened in the editor may hold files the index does not; the
-    // program folder was indexed at start, and the process's working folder is never looked at.
+    // Offline the folder of the level opened in the editor may hold files the index does not, and so
+    // may the program folder: its index is of the start, not of files added since. The process's
+    // working folder is never looked at.
     std::string found = SearchFolderForFile(LevelFolder(), bare);
+    if (found.empty() && LevelFolder() != ProgramFolder()) found = SearchFolderForFile(ProgramFolder(), bare);
     if (!found.empty()) AddToFileIndex(bare, found);
     return found;
 }

@@ -30,7 +30,8 @@ public:
     virtual void ToggleChatLine() = 0;
     virtual bool ServerMessageVisible() = 0;
     virtual void HideServerMessage() = 0;
-    // The world map was closed: the main window lets go of its hint window.
+    // The main window lets go of its hint window: the world map was closed, or a message box comes
+    // over the play field.
     virtual void ReleaseMapHint() = 0;
     // The player list: a player's look changed (its row is drawn again), a player joined or left,
     // its row moves to its sorted place, all rows are sorted (at once, or with the next refresh), and

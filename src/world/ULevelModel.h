@@ -159,6 +159,8 @@ public:
     virtual void StepTimers() {}
     // The images it shows in the play field are freed (every change of the player's hearts).
     virtual void ClearShownImages() {}
+    // Its compiled script is dropped: it compiles again before it next runs.
+    virtual void DropCompiledScript() {}
 };
 
 // The body box of an NPC shown as a character at (npcX, npcY).

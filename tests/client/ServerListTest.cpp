@@ -8,6 +8,9 @@
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 
+#include "UImageAnimation.h"
+#include "UPlayerRender.h"
+
 namespace {
 TServerEntry Entry(const std::string& name, const std::string& host = "127.0.0.1", const std::string& port = "14900") {
     return {name, "English", "First line\nsecond line", "http://" + name + ".example/", "1.0", "7", host, port};
@@ -115,6 +118,31 @@ TEST_F(WindowsTest, SecondServerDuringAGameIsNoFirstStart) {
     EXPECT_EQ(CurrentClient(), nullptr);
     EXPECT_TRUE(BigMapLevels.empty());
     EXPECT_EQ(Fakes().OnlineGame.Resets, 1);
+}
+
+// A dropped connection leaves none behind, yet the world maps of its server stay loaded: connecting
+// from the list to another server loads the new server's grid and picture all the same.
+TEST_F(WindowsTest, ConnectAfterADropLoadsTheNewServersMaps) {
+    PutGameFolder();
+    Put("old.png", MakePalettePng(8, 8, {0x000000, 0x0000FF}, [](int, int) { return 1; }));
+    Put("new.png", MakePalettePng(24, 16, {0x000000, 0xFF0000}, [](int, int) { return 1; }));
+    Put("new.txt", "c.orlum,d.orlum,e.orlum\n");
+    Start();
+    // What the dropped server left: its grid and its picture, and no connection.
+    ASSERT_EQ(CurrentClient(), nullptr);
+    BigMapLevels = {"a.orlum", "b.orlum"};
+    MiniMapLevels = {"a.orlum"};
+    SetWorldMapPicture(LoadFirstFrame((root / "old.png").string()));
+    ASSERT_NE(RenderImages.MapAnimation, nullptr);
+    TServerListFrame& w = *TServerListFrameInstance;
+    TServerEntry entry = Entry("Next");
+    for (const char* f : {"new.txt", "new.png", "1", "1"}) entry.push_back(f);
+    w.ServerListReceived({entry});
+    w.Button1Click();
+    EXPECT_EQ(BigMapLevels, (std::vector<std::string>{"c.orlum", "d.orlum", "e.orlum"}));
+    EXPECT_NE(MiniMapLevels, std::vector<std::string>{"a.orlum"});
+    ASSERT_NE(RenderImages.MapAnimation, nullptr);
+    EXPECT_EQ(RenderImages.MapAnimation->Width, 24);
 }
 
 TEST_F(WindowsTest, ServerListCloseBoxAtStartAndDuringAGame) {

@@ -2,6 +2,9 @@
 // limits on what a server may make the client keep; and what a script on a server NPC sends back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include "ByteStrings.h"
 #include "OnlineFixture.h"
 #include "RecordingFakes.h"
@@ -207,6 +210,135 @@ TEST_F(NPCMessages, ScriptsAndDeletions) {
     EXPECT_EQ(Here->NPCs.size(), 2u);
     Send(SvClearLevelNPCs);
     EXPECT_TRUE(Here->NPCs.empty());
+}
+
+// A server NPC the server puts into another level leaves the runs of the level being played and drops
+// the code compiled there (against that level's variables); where it is played next it compiles its
+// script afresh, a new one included.
+TEST_F(NPCMessages, AServerNPCMovedToAnotherLevelRunsItsScriptAfresh) {
+    NPCProps(1000, At(30, 10));
+    TEditorNPC* npc = Server(1000);
+    ASSERT_NE(npc, nullptr);
+    Send(SvNPCScript, EncodeInt3(1000) + "if (playerenters) {x = 20;}");
+    RunLevelScripts(*Me, false, false);
+    ASSERT_NE(npc->Commands, nullptr);
+
+    OnlineLevels.push_back(std::make_shared<TAdventureLevel>("next.orlum"));
+    TAdventureLevel* next = OnlineLevels.back().get();
+    OnlineLevels.push_back(std::make_shared<TAdventureLevel>("third.orlum"));
+    TAdventureLevel* third = OnlineLevels.back().get();
+    Me->ReceivingLevel = next;
+    NPCProps(1000, At(5, 5));
+    EXPECT_TRUE(Holds(next, npc));
+    EXPECT_FALSE(Holds(Here, npc));
+    EXPECT_EQ(npc->Level, next);
+    EXPECT_EQ(npc->Commands, nullptr);
+    EXPECT_TRUE(DetachedNPCs.empty());
+
+    // From one level that is not played to another, compiled there or not, the same way.
+    npc->Script = "if (playerenters) {x = 21;}";
+    npc->CompileScript();
+    Me->ReceivingLevel = third;
+    NPCProps(1000, At(6, 6));
+    EXPECT_TRUE(Holds(third, npc));
+    EXPECT_FALSE(Holds(next, npc));
+    EXPECT_EQ(npc->Commands, nullptr);
+
+    // The server gives it a new script while it is away; back in the played level it runs that one.
+    Send(SvNPCScript, EncodeInt3(1000) + "if (playerenters) {x = 12;}");
+    Me->ReceivingLevel = Here;
+    NPCProps(1000, At(7, 7));
+    ASSERT_TRUE(Holds(Here, npc));
+    RunLevelScripts(*Me, false, false);
+    EXPECT_EQ(npc->X, 12);
+}
+
+// The server's properties for the local player: another carried id puts a held NPC back into the level
+// and makes the player idle; without a carried NPC nothing changes.
+TEST_F(NPCMessages, TheServerPutsDownOnlyACarriedNPC) {
+    struct Row {
+        const char* What;
+        bool Carrying;
+        int Id;
+        bool Held;  // still carried after
+    };
+    const Row rows[] = {
+        {"another id puts it back", true, 0, false},
+        {"a different NPC's id puts it back", true, 1001, false},
+        {"the same id keeps it", true, 1000, true},
+        {"nothing carried: the player goes on as it was", false, 0, false},
+        {"nothing carried, some id", false, 1001, false},
+    };
+    for (const Row& row : rows) {
+        NPCProps(1000, At(31, 28));
+        TEditorNPC* npc = Server(1000);
+        ASSERT_NE(npc, nullptr) << row.What;
+        Me->Carrying = 1;
+        if (row.Carrying) {
+            Me->CarriedNPCHeld = Me->RemoveNPCFromLevel(npc);
+            Me->CarriedNPC = npc;
+        }
+        Send(SvPlayerProps, PlayerPropEntry(PlayerPropCarryNPC, FormatInt3Prop(row.Id)));
+        EXPECT_EQ(Me->CarriedNPC == npc, row.Held) << row.What;
+        EXPECT_EQ(Holds(Here, npc), !row.Held) << row.What;
+        EXPECT_EQ(Me->Carrying, row.Carrying && !row.Held ? 0 : 1) << row.What;
+        Send(SvNPCDel, EncodeInt3(1000));
+        Me->CarriedNPC = nullptr;
+        Me->CarriedNPCHeld.reset();
+    }
+}
+
+// Another player that leaves the level takes the NPC it carries along: its compiled script goes, so
+// that it compiles again where it is played next.
+TEST_F(NPCMessages, APlayerLeavingTheLevelDropsTheScriptOfWhatItCarries) {
+    NPCProps(1000, At(10, 10));
+    TEditorNPC* npc = Server(1000);
+    ASSERT_NE(npc, nullptr);
+    auto otherProps = [this](int id, const std::string& props) { Send(SvOtherPlayerProps, EncodeInt2(id) + props); };
+    otherProps(7, PlayerPropEntry(PlayerPropCarryNPC, FormatInt3Prop(1000)));
+    ASSERT_EQ(FindOtherPlayer(7)->CarriedNPC, npc);
+    npc->Script = "x = 1;";
+    npc->CompileScript();
+    ASSERT_NE(npc->Commands, nullptr);
+    otherProps(7, PlayerPropEntry(PlayerPropJoinLevel, FormatByteProp(0)));
+    EXPECT_TRUE(LevelPlayers.empty());
+    EXPECT_EQ(npc->Commands, nullptr);
+}
+
+// An animation that does not continue, set again under the same name, goes to the server again, so
+// that other players see it start over: a second sword swing, a script's setani for the player and its
+// setcharani for its NPC.
+TEST_F(NPCMessages, AnimationsSetAgainAreSentAgain) {
+    for (const char* name : {"sword", "swing"}) {
+        const std::string path = ProgramFolder() + name + ".mova";
+        std::ofstream(path, std::ios::binary) << "SPRITE 0 BODY 0 0 8 8\nANI\n0 0 0\n0 0 0\n0 0 0\n0 0 0\nANIEND\n";
+        AddToFileIndex(std::string(name) + ".mova", path);
+    }
+    NPCProps(1000, At(30, 10));
+    Client->FirstPropsPending = false;
+    Me->SendChangedProps();  // the first update only records what the server has
+    auto sentTimes = [this](int lineId, const std::string& entry) {
+        const std::vector<std::string> lines = Client->LinesOf(lineId);
+        return std::count_if(lines.begin(), lines.end(),
+                             [&entry](const std::string& l) { return l.find(entry) != std::string::npos; });
+    };
+
+    Me->SetWeaponsEnabled(true);
+    Me->SetSwordPower(1);
+    for (int swing = 0; swing < 2; ++swing) {
+        Me->SwingSword();
+        Me->SendChangedProps();
+    }
+    EXPECT_EQ(sentTimes(2, PlayerPropEntry(PlayerPropAni, FormatTextProp("sword"))), 2);
+
+    for (int run = 0; run < 2; ++run) {
+        Send(SvNPCScript, EncodeInt3(1000) + "if (playerenters) {setani swing,; setcharani swing,;}");
+        RunLevelScripts(*Me, false, false);
+        Me->SendChangedProps();
+        TGameScripts().SendChangedNPCProps();
+    }
+    EXPECT_EQ(sentTimes(2, PlayerPropEntry(PlayerPropAni, FormatTextProp("swing"))), 2);
+    EXPECT_EQ(sentTimes(3, PlayerPropEntry(NPCPropAnimation, FormatTextProp("swing"))), 2);
 }
 
 // The server's NPC runs its script in the client; the next property sync tells the server what the

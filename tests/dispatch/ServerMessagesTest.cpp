@@ -2,6 +2,7 @@
 // message does to a small game (a local player on a level, a few other players), hostile lines included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -271,10 +272,16 @@ TEST_F(Dispatch, ReceivedFilesKeepToTheirRule) {
 }
 
 TEST_F(Dispatch, TextsForTheWindows) {
+    // The box has the language's caption, and the map's hint window goes before it comes.
+    const std::string englishCaption = NetTexts.AdminCaption;
+    NetTexts.AdminCaption = "Nachricht des Administrators";
+    Fakes().Windows.Calls.clear();
     Send(SvAdminMessage, "<b>bold</b>\xA7<a href='x'>y</a>");
+    NetTexts.AdminCaption = englishCaption;
     ASSERT_EQ(Fakes().Shell.Boxes.size(), 1u);
-    EXPECT_EQ(Fakes().Shell.Boxes[0].Caption, "Administrator Message");
+    EXPECT_EQ(Fakes().Shell.Boxes[0].Caption, "Nachricht des Administrators");
     EXPECT_EQ(Fakes().Shell.Boxes[0].Text, "<b>bold</b>\n<a href='x'>y</a>");
+    EXPECT_EQ(std::count(Fakes().Windows.Calls.begin(), Fakes().Windows.Calls.end(), "ReleaseMapHint"), 1);
 
     // A message of the day shows once, also after a restart: its file remembers it.
     Send(SvServerMessage, "Welcome\xA7to the server");

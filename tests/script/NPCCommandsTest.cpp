@@ -323,7 +323,7 @@ TEST(NPCObject, FieldsImageAndIds) {
     TEditorNPC& inLevel = world.AddNPC(1, 1, false);
     inLevel.Script = "x = 1;";
     inLevel.CompileScript();
-    EXPECT_EQ(inLevel.SetLevel(&world.Level), nullptr);
+    inLevel.SetLevel(&world.Level);
     EXPECT_NE(inLevel.Commands, nullptr);
     // Breakpoints at 3 and 7 mark only 3 of a 5-command script.
     inLevel.Script = TextToStored("x=1;x=2;x=3;x=4;x=5;x=6;x=7;x=8;");

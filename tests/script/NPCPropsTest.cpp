@@ -171,10 +171,10 @@ TEST(NPCProps, ReceivedStreams) {
              EXPECT_EQ(n.GetImageName(), "http://127.0.0.1:9/x.png");
              EXPECT_TRUE(Fakes().ServerFiles.Missing.empty());
          }},
-        {"push clamped", Entry(NPCPropHurtDir, Bytes({0, 200})),
+        {"push as sent, beyond -1..1", Entry(NPCPropHurtDir, Bytes({0, 200})),
          [](TEditorNPC& n) {
-             EXPECT_EQ(n.HurtDX, -1);
-             EXPECT_EQ(n.HurtDY, 1);
+             EXPECT_EQ(n.HurtDX, -2);
+             EXPECT_EQ(n.HurtDY, 4.25);
          }},
         {"rupees shown", Entry(NPCPropRupees, Bytes({159, 159, 159})),
          [](TEditorNPC& n) {

@@ -109,7 +109,7 @@ TEST_F(GameFolder, SymlinkedFoldersAreNotFollowed) {
     EXPECT_EQ(FindGameFile("inside.txt"), Game("real/inside.txt"));
 }
 
-TEST_F(GameFolder, OfflineSearchesLevelFolderFirstAndRemembers) {
+TEST_F(GameFolder, OfflineSearchesLevelFolderThenProgramFolderAndRemembers) {
     IndexGameFolder();
     Put("game/levels/later.orlum", "program");
     Put("mylevels/sub/later.orlum", "level");
@@ -119,8 +119,10 @@ TEST_F(GameFolder, OfflineSearchesLevelFolderFirstAndRemembers) {
     EXPECT_EQ(FileIndexSize(), 1u);
     SetLevelFolder((root / "empty").string());
     EXPECT_EQ(FindGameFile("later.orlum"), hit);  // from the index now
-    // Gone, and the program folder is not searched again: only what was indexed at start counts.
+    // Gone from the level folder: the program folder holds one added since the start.
     fs::remove(hit);
+    EXPECT_EQ(FindGameFile("later.orlum"), Game("levels/later.orlum"));
+    fs::remove(Game("levels/later.orlum"));
     EXPECT_EQ(FindGameFile("later.orlum"), "");
 }
 

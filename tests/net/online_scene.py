@@ -4,7 +4,10 @@
 It runs game_server.py and plays one short session against a client that logs in: the player's own
 properties, flags, a level composed from a few tiles (a warp, the raw board, links, a sign, a chest and
 its time stamp), six other players (one of them "Walker", who walks three steps with a chat text), a
-to-all text, a board change, two NPCs made from their properties, and at last the text "bye" before the server closes the connection.
+to-all text, a board change, two NPCs made from their properties, the client's two sword swings in a
+row (the transcript in the log tells what animations the server received), a warp to a second square
+where one of the NPCs follows and runs the new script the server gave it, and at last the text "bye"
+before the server closes the connection.
 
 Usage: online_scene.py STATE_FOLDER
 It writes STATE_FOLDER/port (the game server's port) and, after each stage, STATE_FOLDER/stage-N; it
@@ -18,6 +21,8 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import prop_codec  # noqa: E402
 SEED, MULTIPLIER = "0x2F6B9D13", "0x41C64E6D"
 
 # Tiles of the content's tile table: grass, flowers, a path, water and a wall.
@@ -70,6 +75,39 @@ def walker(x, y, chat=None, dir_=3):
     if chat is not None:
         props.append([12, chat])
     return {"msg": "other_player", "id": 20, "props": props}
+
+
+def received_animations(server, timeout):
+    """The animation names of the client's property lines (ClPlayerProps) that arrive within the time,
+    in order, after those already waiting."""
+    names = []
+    for line in server.command({"cmd": "drain", "timeout": timeout})["lines"]:
+        raw = bytes.fromhex(line)
+        if raw and raw[0] - 32 == 2:
+            names += [value for pid, value in prop_codec.decode_stream("player", raw[1:]) if pid == 10]
+    return names
+
+
+def sword_twice_and_npc_moving(server, folder):
+    """The client swings its sword twice in a row (the check script presses the key): the transcript
+    shows the animation "sword" arriving once per swing, although its name did not change between
+    them. Then the player is warped to a second square, and Hedda (NPC 1001), left behind on the first,
+    gets a new script and is moved to the second square, where that script runs."""
+    received_animations(server, 0.5)  # what came before the swings
+    stage(folder, 9)
+    names = received_animations(server, 2.0)
+    print("transcript: animations received during the swings:", ", ".join(names) or "none", flush=True)
+    print("transcript: sword swings seen by the server:", names.count("sword"), flush=True)
+    board = compose_board()
+    for y, row in board["rows"]:
+        for x in range(64):
+            if 20 <= x <= 43 and 10 <= y <= 18:
+                row[x] = WATER
+    server.send({"msg": "warp", "x": 30, "y": 30, "level": "square2.orlum"}, board)
+    stage(folder, 10)  # the second square, Hedda still on the first
+    server.send({"msg": "npc_script", "id": 1001, "script": "if (playerenters) {message I came over too!;}"},
+                {"msg": "npc", "id": 1001, "props": [[2, 27], [3, 26]]})
+    stage(folder, 11)  # Hedda on the second square, saying what her new script says
 
 
 def serve_one_client(folder):
@@ -133,6 +171,7 @@ def main():
                                                      [18, {"dir": 2, "frame": 0}]]},
                 {"msg": "npc_script", "id": 1001, "script": "if (playerenters) {message Fresh bread!;}"})
     stage(folder, 8)
+    sword_twice_and_npc_moving(server, folder)
     server.send({"msg": "disconnect_message", "text": "bye"})
     time.sleep(0.5)
     server.command({"cmd": "close"})

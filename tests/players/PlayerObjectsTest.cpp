@@ -220,7 +220,6 @@ TEST_F(PlayerObjectsTest, SwordSwingsAndTheSpin) {
     Place(20, 30, 0);
     P->KeyPressed(ActionAttack);
     EXPECT_EQ(P->GetStatus(), StatusSword);
-    EXPECT_TRUE(P->ResendAnimation);
     P->SetSpinAttack(true);
     P->KeyPressed(ActionAttack);
     EXPECT_EQ(P->GetStatus(), StatusSpin);

@@ -8,6 +8,7 @@
 #include "UReconnectFrame.h"
 
 #include <QJsonArray>
+#include <QLabel>
 #include <fstream>
 #include <unistd.h>
 

@@ -59,6 +59,7 @@ TEST_F(WindowsTest, FiftyDropsAndReconnectsKeepTheMemoryFlat) {
         TAdventureClient* client = CurrentClient();
         ASSERT_NE(client, nullptr);
         ASSERT_EQ(client, OwnedGameConnection());
+        ASSERT_TRUE(FlushClient(*client));  // the login
         ASSERT_TRUE(server.Command({{"cmd", "accept"}}).value("ok").toBool());
         // A packet first, so that each connection holds its whole receiving side; then the server goes.
         ASSERT_TRUE(server.Command({{"cmd", "send"}, {"messages", hello}}).value("ok").toBool());

@@ -10,10 +10,11 @@
 #include "UGameConnection.h"
 #include "UNPC.h"
 #include "UNPCRuntime.h"
+#include "UWeapons.h"
 
 namespace {
 
-// Sends about 60 KB of packed lines a run: each pass replaces a string flag with a new random value.
+// Sends about 100 KB of packed lines a run: each pass replaces a string flag with a new random value.
 const std::string Flood =
     "for (this.i = 0; this.i < 4000; this.i++) {"
     " setstring flood,#v(random(0,1000000))#v(random(0,1000000))#v(random(0,1000000))#v(random(0,1000000)); }";
@@ -31,15 +32,33 @@ protected:
         ASSERT_TRUE(Server->Started());
         Client = &OpenGameConnection();
         ASSERT_TRUE(Client->Connected);
+        ASSERT_TRUE(FlushClient(*Client));  // the login
         ASSERT_TRUE(Server->Command({{"cmd", "accept"}}).value("ok").toBool());
         LoginStage = 6;
     }
     void TearDown() override { FreeGameConnection(); }
 
-    // Frames of the game without the drawing: the scripts' step, then the flush; the server reads
-    // nothing. True once a step ended with the close asked for.
+    // The server reads nothing: what the client sends fills the socket's buffers until the socket
+    // takes no more and the queue is near its limit, as after a while of play against a stuck server.
+    void FillTheSocket() {
+        uint32_t seed = 7;
+        std::string noise(4000, ' ');
+        for (int line = 0; line < 20000; ++line) {
+            for (char& c : noise) {
+                seed = seed * 1103515245u + 12345u;
+                c = static_cast<char>(32 + (seed >> 16) % 200);
+            }
+            Client->SendLine(1, noise);
+            Client->FlushOutput();
+            if (Client->SendQueue.size() > TOrlumClient::SendQueueLimit - 64 * 1024) return;
+        }
+    }
+    // Frames of the game without the drawing: the scripts' step, then the flush. True once a step
+    // ended with the close asked for.
     bool RunFramesUntilTheCloseIsAsked() {
-        for (int frame = 0; frame < 400; ++frame) {
+        FillTheSocket();
+        if (Client->CloseRequested()) return false;
+        for (int frame = 0; frame < 10; ++frame) {
             SendEventToNPCs(*Me, "playerenters");
             RunLevelScripts(*Me, true, true);
             if (Client->CloseRequested()) return true;
@@ -57,6 +76,9 @@ protected:
         EXPECT_FALSE(Client->Connected);
         EXPECT_TRUE(OnlineLevels.empty());
         EXPECT_EQ(Me->Level, nullptr);
+        // The server's weapons went with its game.
+        EXPECT_TRUE(Me->Weapons.empty());
+        EXPECT_EQ(Me->SelectedWeapon, -1);
         EXPECT_EQ(Fakes().Windows.Reconnects,
                   std::vector<std::string>{"You have been disconnected from the game server."});
     }
@@ -81,7 +103,7 @@ TEST_F(ConnectionLife, AnNPCScriptThatOverfillsTheQueueFinishesOnItsNPC) {
 TEST_F(ConnectionLife, AWeaponScriptThatOverfillsTheQueueFinishesOnItsLevel) {
     AddWeaponNPC(*Me, "Wand", MakeScriptedNPC(0, 0, "wand.png", TextToStored("if (playerenters) { level.count = 1; " +
                                                                              Flood + " level.count = level.count + 1; }")));
-    ASSERT_EQ(Me->Weapons.size(), 1u);
+    ASSERT_NE(FindWeapon(*Me, "Wand"), nullptr);
     TAdventureLevel* level = Me->Level;
     ASSERT_TRUE(RunFramesUntilTheCloseIsAsked());
     // The run finished on the level's variable: it was set before the flood and raised after it.

@@ -4,7 +4,8 @@
 # the server sent, the other players (one of them "Walker" at three points of its walk, with its chat
 # text), the board after a change, two NPCs the server describes by their properties, a second sword
 # swing in a row (the scene log's transcript says what the server received), a second square that one
-# of those NPCs follows the player to with a new script, and the reconnect window with the server's "bye". The game runs from
+# of those NPCs follows the player to with a new script, the reconnect window with the server's "bye",
+# and the square again after "&Reconnect". The game runs from
 # a copy of the game folder with an empty temporary settings folder, so the player's own settings stay
 # untouched. The pictures go to the folder given (default /tmp/orlum-online); look at them, they are
 # not checked automatically.
@@ -95,15 +96,20 @@ stage 6 07-board-changed 1
 stage 8 07b-npcs-from-properties 2
 # Two sword swings in a row (S), the second while the first still plays; the scene log holds what the
 # server received. Then the second square, and Hedda following the player there with her new script.
-for _ in $(seq 300); do [ -e "$ORLUM_CHECK_STATE/stage-9" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -e "$ORLUM_CHECK_STATE/stage-12" ] && break; sleep 0.1; done
 xdotool keydown s; sleep 0.08; xdotool keyup s; sleep 0.08
 xdotool keydown s; sleep 0.08; xdotool keyup s
 shot 07c-second-sword-swing
 sleep 1
-touch "$ORLUM_CHECK_STATE/shot-9"
-stage 10 07d-second-square 2
-stage 11 07e-npc-moved-with-new-script 2
+touch "$ORLUM_CHECK_STATE/shot-12"
+stage 13 07d-second-square 2
+stage 14 07e-npc-moved-with-new-script 2
 stage 7 08-reconnect-bye 2
+# "&Reconnect": a new connection logs in to the same server and the square comes back.
+reconnect=$(xdotool search --onlyvisible --name "Connection failed" 2>/dev/null | head -1)
+[ -n "$reconnect" ] && xdotool windowfocus --sync "$reconnect" 2>/dev/null
+xdotool key alt+r
+stage 9 09-reconnected 2
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
 exit 0

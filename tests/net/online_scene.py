@@ -7,7 +7,8 @@ its time stamp), six other players (one of them "Walker", who walks three steps 
 to-all text, a board change, two NPCs made from their properties, the client's two sword swings in a
 row (the transcript in the log tells what animations the server received), a warp to a second square
 where one of the NPCs follows and runs the new script the server gave it, and at last the text "bye"
-before the server closes the connection.
+before the server closes the connection; after the player's "&Reconnect" it takes the new login and
+sends the square again.
 
 Usage: online_scene.py STATE_FOLDER
 It writes STATE_FOLDER/port (the game server's port) and, after each stage, STATE_FOLDER/stage-N; it
@@ -94,7 +95,7 @@ def sword_twice_and_npc_moving(server, folder):
     them. Then the player is warped to a second square, and Hedda (NPC 1001), left behind on the first,
     gets a new script and is moved to the second square, where that script runs."""
     received_animations(server, 0.5)  # what came before the swings
-    stage(folder, 9)
+    stage(folder, 12)
     names = received_animations(server, 2.0)
     print("transcript: animations received during the swings:", ", ".join(names) or "none", flush=True)
     print("transcript: sword swings seen by the server:", names.count("sword"), flush=True)
@@ -104,10 +105,10 @@ def sword_twice_and_npc_moving(server, folder):
             if 20 <= x <= 43 and 10 <= y <= 18:
                 row[x] = WATER
     server.send({"msg": "warp", "x": 30, "y": 30, "level": "square2.orlum"}, board)
-    stage(folder, 10)  # the second square, Hedda still on the first
+    stage(folder, 13)  # the second square, Hedda still on the first
     server.send({"msg": "npc_script", "id": 1001, "script": "if (playerenters) {message I came over too!;}"},
                 {"msg": "npc", "id": 1001, "props": [[2, 27], [3, 26]]})
-    stage(folder, 11)  # Hedda on the second square, saying what her new script says
+    stage(folder, 14)  # Hedda on the second square, saying what her new script says
 
 
 def serve_one_client(folder):
@@ -176,6 +177,18 @@ def main():
     time.sleep(0.5)
     server.command({"cmd": "close"})
     stage(folder, 7)
+    # "&Reconnect": the same server takes the new connection's login and puts the player back on the
+    # square; the closed connection is gone with it.
+    got = server.command({"cmd": "accept", "timeout": 60})
+    if got.get("ok"):
+        print("login again", got.get("login"), flush=True)
+        server.send({"msg": "player_props", "props": [[0, "Visitor"], [1, 3], [2, 3.0], [3, 120], [14, 2]]},
+                    {"msg": "warp", "x": 30, "y": 30, "level": "square.orlum"},
+                    compose_board(),
+                    {"msg": "to_all", "id": 21, "text": "Welcome back!"})
+        stage(folder, 9)
+    else:
+        print("no second login:", got, flush=True)
     server.command({"cmd": "quit"})
     return 0
 

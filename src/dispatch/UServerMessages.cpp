@@ -24,8 +24,6 @@
 
 #include <algorithm>
 
-int TimeVar = 0;
-
 namespace {
 
 constexpr int BoardCells = 64;

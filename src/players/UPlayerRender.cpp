@@ -232,6 +232,15 @@ const TAdventureLevel* TPlayerRenderer::CellLevel() const {
     return Player.NeighbourLevels[size_t(Field.DrawCellColumn * 3 + Field.DrawCellRow)];
 }
 
+// The cell's points in the player's own level: the neighbours lie 64 tiles per step around it.
+bool TPlayerRenderer::WaterAt(double x, double y) const {
+    return Player.IsWaterAt(x + (Field.DrawCellColumn - 1) * 64, y + (Field.DrawCellRow - 1) * 64);
+}
+
+bool TPlayerRenderer::LavaAt(double x, double y) const {
+    return Player.IsLavaAt(x + (Field.DrawCellColumn - 1) * 64, y + (Field.DrawCellRow - 1) * 64);
+}
+
 void TPlayerRenderer::DrawTilesetPart(int left, int top, int width, int height, double x, double y) {
     Field.DrawImagePart(Field.Tileset, height, width, top, left, x, y);
 }

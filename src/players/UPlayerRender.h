@@ -100,6 +100,8 @@ public:
     void DrawCarriedCharacter(TLevelNPC& npc) override;
     int ViewerTick() const override;
     const TAdventureLevel* CellLevel() const override;
+    bool WaterAt(double x, double y) const override;
+    bool LavaAt(double x, double y) const override;
     void DrawTilesetPart(int left, int top, int width, int height, double x, double y) override;
 
     // Body colouring scratch image.

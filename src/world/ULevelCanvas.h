@@ -41,6 +41,10 @@ public:
     // The viewer's tick counter and the level of the cell being drawn (nullptr for none).
     virtual int ViewerTick() const = 0;
     virtual const TAdventureLevel* CellLevel() const = 0;
+    // The viewer's water and lava tests at a point of the cell being drawn; they see across the
+    // level's edges into its neighbours.
+    virtual bool WaterAt(double x, double y) const = 0;
+    virtual bool LavaAt(double x, double y) const = 0;
     // A rectangle of the tileset picture (pixels) with its top-left at (x, y): a chest's block.
     virtual void DrawTilesetPart(int left, int top, int width, int height, double x, double y) = 0;
 };

@@ -166,6 +166,10 @@ public:
     void DrawCarriedCharacter(TLevelNPC&) override { ++CarriedDraws; }
     int ViewerTick() const override { return Tick; }
     const TAdventureLevel* CellLevel() const override { return Level; }
+    // What the viewer's water and lava tests answer, whatever the point.
+    bool Water = false, Lava = false;
+    bool WaterAt(double, double) const override { return Water; }
+    bool LavaAt(double, double) const override { return Lava; }
     void DrawTilesetPart(int left, int top, int, int, double x, double y) override {
         Tileset.push_back({left, top, x, y});
     }

@@ -148,6 +148,8 @@ TEST_F(FightWorldTest, ChoosesAWeaponInTheMenu) {
 }
 
 TEST_F(FightWorldTest, FightsASoldierThatWalksAttacksHurtsAndDiesOfTwoHits) {
+    // The player enters looking up, so the soldier, made facing it, looks down.
+    Place(30, 30, 0);
     Enter({{30, 20}});
     ASSERT_EQ(L->Baddies.size(), 1u);
     TComputer* soldier = L->Baddies[0].get();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "UCharacterDraw.h"
 #include "ULevelCanvas.h"
 #include "UPlayField.h"
 #include "UPlayerImage.h"
@@ -114,16 +115,3 @@ private:
 
 // TPlayer.RenderFrame: the frame onto DrawTarget or the back buffer.
 void RenderPlayerFrame(TPlayer& player);
-
-// The colours of the colour slots and where they go in a body image's palette.
-extern const TRgb ColorTable[20];
-extern const int ColorSlots[6];
-// Where the coloured pixels of a body part lie: offset from the part's top left corner and size.
-struct TColouredPart {
-    int DX = 0, DY = 0, Width = 0, Height = 0;
-};
-// Writes what lies inside the body image of the part, recoloured with the six colour slots, into
-// `work` at (0, 0) with the work image's key colour for transparent pixels. Only that rectangle of
-// `work` is meaningful; it is returned, or nullopt when nothing of the part lies in the image.
-std::optional<TColouredPart> ColorizeBody(const TImageAnimation& body, const std::array<int, 6>& colors, int srcX,
-                                          int srcY, int width, int height, TSurface& work);

@@ -4,6 +4,7 @@
 
 #include "UGameInput.h"
 #include "UImageAnimation.h"
+#include "ULevelObjects.h"
 #include "UPlayer.h"
 #include "UPlayerItems.h"
 #include "UPlayerRender.h"
@@ -11,6 +12,9 @@
 #include "USurfaceOwner.h"
 
 namespace {
+// The item kind of a heart.
+constexpr int HeartItem = 5;
+int HeartSprite() { return ItemSprites[HeartItem]; }
 constexpr TPixel WorkKey = PixelRGB(0, 132, 0);
 constexpr TRgb White{255, 255, 255};
 }  // namespace
@@ -65,32 +69,15 @@ void TPlayerRenderer::DrawCharacter(TServerPlayer& who) {
     const bool hidden = who.Hidden;
     const int overlay = who.GroundOverlaySprite(blinkTick);
     double cx = 0, cy = 0, ground = 0;
-    const bool carries = who.GetCarrySprite() >= 0 && who.CarriedObjectPlace(cx, cy, ground);
+    const bool carries = who.CarriedObjectPlace(cx, cy, ground);
     // The carried object is behind the body while lifting it up.
-    const bool carriedFirst = carries && who.GetClassicSprite() == 23 && who.GetDir() == 0;
+    const bool carriedFirst = carries && !hidden && who.GetClassicSprite() == 23 && who.GetDir() == 0;
     if (!hidden) {
-        if (carriedFirst) field.DrawSprite(who.GetCarrySprite(), cx, cy);
+        if (carriedFirst) DrawCarriedObject(who, cx, cy, ground);
         double shadowY = 0;
         if (who.JumpShadowY(shadowY)) field.DrawSprite(42, who.X + 1, shadowY);
         if (!local) who.HurtFlash = who.GetClassicSprite() == 39;
-        for (const TResolvedPart& part : who.FrameParts(blinkTick)) {
-            TPlayerImage* image = part.Image;
-            if (!image || part.Width <= 0 || part.Height <= 0) continue;
-            const TImageAnimation* animation = AnimationOf(image);
-            if (part.Body && who.BodyColouring && animation) {
-                // Only what lies inside the picture is drawn, where it lies in the part; the rest of the
-                // scratch image still holds an earlier part.
-                if (auto drawn = ColorizeBody(*animation, who.Colors, part.SrcX, part.SrcY, part.Width, part.Height,
-                                              WorkImage))
-                    field.BlitImagePart(WorkImage, 0, 0, drawn->Width, drawn->Height, field.ToFieldX(part.X) + drawn->DX,
-                                        field.ToFieldY(part.Y) + drawn->DY);
-                continue;
-            }
-            const TOrlumAniSprite* s = part.Sprite;
-            field.DrawImageEffect(SurfaceOf(image), s && s->Effect, s ? s->R : 1, s ? s->G : 1, s ? s->B : 1,
-                                  s ? s->A : 1, s ? s->Zoom : 1, part.SrcX, part.SrcY, part.Width, part.Height, part.X,
-                                  part.Y, IsKeyed(image));
-        }
+        DrawAnimationFrame(who);
     }
     if (overlay >= 0) {
         if (who.Riding() && (who.GetDir() == 0 || who.GetDir() == 2)) {
@@ -102,35 +89,98 @@ void TPlayerRenderer::DrawCharacter(TServerPlayer& who) {
             field.DrawSprite(overlay, who.X + 0.5, who.Y + 2);
         }
     }
-    if (carries && !carriedFirst) field.DrawSprite(who.GetCarrySprite(), cx, cy);
+    if (carries && !carriedFirst) DrawCarriedObject(who, cx, cy, ground);
     const TRgbColor ap = APColor(who.GetAP());
     const TRgb apColor{uint8_t(std::clamp(ap.R, 0, 255)), uint8_t(std::clamp(ap.G, 0, 255)),
                        uint8_t(std::clamp(ap.B, 0, 255))};
     if (local) {
-        // The local player's own texts: the name while it is shown, else the chat text.
-        const double o = who.Riding() ? -1 : 0;
-        const auto& p = static_cast<TPlayer&>(who);
-        if (p.NameTimer >= 0) field.DrawShadowText(who.GetNick(), apColor, who.X + 1.5, who.Y + 2.5);
-        if (p.GetStatus() == StatusChoosingItem) {
-            // The item being chosen over the head; a shield shows the player's own.
-            const int kind = p.GetItemChoice();
-            if (kind == 9 && who.ShieldImage) field.SpriteSource = SurfaceOf(who.ShieldImage.get());
-            if (kind != 9 || field.SpriteSource)
-                field.DrawSpriteCentered(kind == 9 ? 3 : kind >= 0 && kind < ItemCount ? ItemSprites[size_t(kind)] : -1,
-                                         who.X + 1.5, who.Y + o);
-        } else if (!who.ChatText.empty()) {
-            field.DrawShadowText(who.ChatText, White, who.X + 1.5, who.Y - 1 + o);
-        }
+        DrawOwnTexts(static_cast<TPlayer&>(who), apColor);
         return;
     }
     const double h = who.Riding() ? who.Y - 2 : who.Y - 1;
     std::string text;
-    if (who.NextHeadText(false, text) != TServerPlayer::THeadText::None && !text.empty())
-        field.DrawShadowText(text, White, who.X + 1.5, h);
+    const TServerPlayer::THeadText kind = who.NextHeadText(RKeyDown, text);
+    if (kind == TServerPlayer::THeadText::Hearts) field.DrawSpriteCentered(HeartSprite(), who.X + 1.5, h - 0.5);
+    if (kind != TServerPlayer::THeadText::None && !text.empty()) field.DrawShadowText(text, White, who.X + 1.5, h);
     const std::string name = who.ShownNickname(false, 0);
     if (!hidden && !name.empty()) field.DrawShadowText(name, apColor, who.X + 1.5, who.Y + 2.5);
 }
 
-void TPlayerRenderer::DrawCarriedCharacter(TLevelNPC& npc) {
-    if (auto* character = dynamic_cast<TServerPlayer*>(&npc)) DrawCharacter(*character);
+void TPlayerRenderer::DrawOwnTexts(TPlayer& p, TRgb apColor) {
+    TPlayField& field = Field;
+    const double o = p.Riding() ? -1 : 0;
+    const double x = p.X + 1.5;
+    if (p.NameTimer >= 0) field.DrawShadowText(p.GetNick(), apColor, x, p.Y + 2.5);
+    const int status = p.GetStatus();
+    const bool eating = status == StatusHorseEating && p.Horse && p.Horse->FireCharges <= 0;
+    if (RKeyDown || p.RatingTimer >= 0) {
+        if (p.RatingTimer >= 0) p.RatingTimer -= 1;
+        field.DrawShadowText(std::to_string(p.Rating) + "/" + std::to_string(p.Deviation), White, x, p.Y - 1 + o);
+    } else if (status == StatusChoosingItem) {
+        // The item being chosen over the head; a shield shows the player's own.
+        const int kind = p.GetItemChoice();
+        if (kind == 9 && p.ShieldImage) field.SpriteSource = SurfaceOf(p.ShieldImage.get());
+        if (kind != 9 || field.SpriteSource)
+            field.DrawSpriteCentered(kind == 9 ? 3 : kind >= 0 && kind < ItemCount ? ItemSprites[size_t(kind)] : -1, x,
+                                     p.Y + o);
+    } else if (p.Riding() && p.HorseBushes() < 5 && (eating || status == StatusHurt)) {
+        // How far the horse has eaten: the bush being eaten counts already.
+        field.DrawShadowText(std::to_string(p.HorseBushes() + (eating ? 1 : 0)), White, x, p.Y - 2);
+    } else if (p.ChatText == "showap") {
+        field.DrawShadowText(std::to_string(p.GetAP()), White, x, p.Y - 1 + o);
+    } else if (!p.ChatText.empty()) {
+        field.DrawShadowText(p.ChatText, White, x, p.Y - 1 + o);
+    }
 }
+
+void TPlayerRenderer::DrawAnimationFrame(TServerPlayer& who) {
+    TPlayField& field = Field;
+    for (const TResolvedPart& part : who.FrameParts(Player.TickCount)) {
+        TPlayerImage* image = part.Image;
+        if (!image || part.Width <= 0 || part.Height <= 0) continue;
+        const TImageAnimation* animation = AnimationOf(image);
+        if (part.Body && who.BodyColouring && animation) {
+            // Only what lies inside the picture is drawn, where it lies in the part; the rest of the
+            // scratch image still holds an earlier part.
+            if (auto drawn = ColorizeBody(*animation, who.Colors, part.SrcX, part.SrcY, part.Width, part.Height,
+                                          WorkImage))
+                field.BlitImagePart(WorkImage, 0, 0, drawn->Width, drawn->Height, field.ToFieldX(part.X) + drawn->DX,
+                                    field.ToFieldY(part.Y) + drawn->DY);
+            continue;
+        }
+        const TOrlumAniSprite* s = part.Sprite;
+        field.DrawImageEffect(SurfaceOf(image), s && s->Effect, s ? s->R : 1, s ? s->G : 1, s ? s->B : 1, s ? s->A : 1,
+                              s ? s->Zoom : 1, part.SrcX, part.SrcY, part.Width, part.Height, part.X, part.Y,
+                              IsKeyed(image));
+    }
+}
+
+void TPlayerRenderer::DrawCarriedObject(TServerPlayer& who, double x, double y, double ground) {
+    // The shadow on the ground while the object is lifted.
+    if (who.GetClassicSprite() == 23 && !who.Hidden) Field.DrawSprite(0, x + 0.25, ground + 1.25);
+    if (TLevelNPC* npc = who.CarriedNPC) {
+        int w = 0, h = 0;
+        if (npc->ImageSize(w, h)) {
+            npc->PlaceAt(x + 1 - w / 32.0, y + 2 - h / 16.0);
+            DrawNPC(*npc);
+        } else if (npc->DrawnAsCharacter()) {
+            npc->PlaceAt(x - 0.5, y);
+            if (auto* character = dynamic_cast<TServerPlayer*>(npc)) character->SetDir(who.GetDir());
+            DrawCarriedCharacter(*npc);
+        }
+        return;
+    }
+    // Bombs come from the bomb sheets, laid out as the sprites.
+    const int sprite = who.GetCarrySprite();
+    DrawSprite(IsBombLikeSprite(sprite) ? BombSheetOf(sprite) : TSheet::Sprites, sprite, x, y);
+}
+
+void TPlayerRenderer::DrawCarriedCharacter(TLevelNPC& npc) {
+    auto* character = dynamic_cast<TServerPlayer*>(&npc);
+    if (!character) return;
+    // A carried character hangs in the air with its own colours.
+    if (character->AniName() != "carried") character->SetAni("carried", character->AniParams);
+    DrawCharacter(*character);
+}
+
+void TPlayerRenderer::DrawAnimationOnly(TServerPlayer& who) { DrawAnimationFrame(who); }

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "UAdventureLevel.h"
+#include "UImageAnimation.h"
+#include "UShownImages.h"
 #include "UPlayer.h"
 #include "UPlayerRender.h"
 #include "UServerPlayer.h"
@@ -10,6 +12,14 @@
 namespace {
 // Kinds of drawables in a frame's list.
 enum : int { KindDrawable = 0, KindCharacter = 1, KindLocal = 2 };
+// The pixels another player's attached images may cover together.
+constexpr int64_t MaxShownArea = 16384;
+// The area of a shown image: its part rectangle's when it has one, else the picture's.
+int64_t ShownImageArea(const TDisplayedNPCImg& image) {
+    if (image.HasPart()) return int64_t(image.PartWidth) * image.PartHeight;
+    const TImageAnimation* a = image.GetAnimation();
+    return a ? int64_t(a->Width) * a->Height : 0;
+}
 }  // namespace
 
 std::vector<TDrawEntry> TPlayerRenderer::CollectDrawables() {
@@ -48,7 +58,8 @@ std::vector<TDrawEntry> TPlayerRenderer::CollectDrawables() {
                     addObjects(level->Flying);
                 }
                 addObjects(level->Balls);
-                if (centre) addObjects(level->Chests);
+                // Chests stand only in the live view: a whole-level picture shows the board without them.
+                if (centre && !whole) addObjects(level->Chests);
                 for (const auto& b : level->Baddies)
                     if (!b->IsDead()) add(b.get(), b->GetDepth(), b->X, KindDrawable);
                 addObjects(level->NPCs);
@@ -61,10 +72,29 @@ std::vector<TDrawEntry> TPlayerRenderer::CollectDrawables() {
                 addObjects(level->Horses);
                 if (!whole && showPlayers)
                     for (TServerPlayer* other : level->Players)
-                        if (other && other != &Player) add(other, other->GetDepth(), other->X, KindCharacter);
+                        if (other && other != &Player) {
+                            add(other, other->GetDepth(), other->X, KindCharacter);
+                            // Its attached images, in order, as long as their summed area stays under the
+                            // limit: one that would pass it is left out, a smaller later one still counts.
+                            int64_t area = 0;
+                            for (const auto& image : other->ShownImages) {
+                                if (!image) continue;
+                                const int64_t size = ShownImageArea(*image);
+                                if (area + size >= MaxShownArea) continue;
+                                area += size;
+                                add(image.get(), image->GetDepth(), image->X, KindDrawable);
+                            }
+                        }
             }
             if (centre && !whole && showPlayers) {
                 add(&Player, Player.GetDepth(), Player.X, KindLocal);
+                // What the weapons' scripts show, though the weapons stand in no level.
+                for (const auto& weapon : Player.Weapons) {
+                    if (!weapon || !weapon->NPC) continue;
+                    shown.clear();
+                    weapon->NPC->ShownDrawables(shown);
+                    for (TDrawableObject* d : shown) add(d, d->GetDepth(), d->X, KindDrawable);
+                }
                 if (Player.EmoticonImage) add(Player.EmoticonImage.get(), Player.EmoticonImage->GetDepth(), Player.EmoticonImage->X, KindDrawable);
             }
             TPlayField::AppendCell(list, cell, column, row);

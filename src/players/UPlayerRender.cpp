@@ -110,7 +110,13 @@ const TAdventureLevel* TPlayerRenderer::CellLevel() const {
 }
 
 void TPlayerRenderer::DrawTilesetPart(int left, int top, int width, int height, double x, double y) {
-    Field.DrawImagePart(Field.Tileset, height, width, top, left, x, y);
+    // Tileset blocks are copied whole, without a transparent colour.
+    if (!Field.Tileset) return;
+    const TPixelPoint shift = Field.CellShift();
+    const auto toInt = [](int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2)); };
+    Field.BlitClipped(*Field.Tileset, left, top, width, height,
+                      toInt(int64_t(Field.ToFieldX(x)) + shift.X + Field.ViewLeft),
+                      toInt(int64_t(Field.ToFieldY(y)) + shift.Y + Field.ViewTop), false);
 }
 
 void RenderPlayerFrame(TPlayer& player) {

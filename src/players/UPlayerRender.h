@@ -99,6 +99,7 @@ public:
     bool WholeLevelPicture() const override;
     void DrawNPC(TLevelNPC& npc) override;
     void DrawCarriedCharacter(TLevelNPC& npc) override;
+    void DrawAnimationOnly(TServerPlayer& who) override;
     int ViewerTick() const override;
     const TAdventureLevel* CellLevel() const override;
     void DrawTilesetPart(int left, int top, int width, int height, double x, double y) override;
@@ -108,6 +109,11 @@ public:
 
 private:
     void DrawEntry(const TDrawEntry& e);
+    // Pieces of a character: its animation frame, what it carries (at x, y over the ground line) and,
+    // for this renderer's player, the texts over and under it.
+    void DrawAnimationFrame(TServerPlayer& who);
+    void DrawCarriedObject(TServerPlayer& who, double x, double y, double ground);
+    void DrawOwnTexts(TPlayer& p, TRgb apColor);
     void UpdateImages();
     TSurface FMapSurface{1, 1};
     const TImageAnimation* FMapFrom = nullptr;

@@ -109,4 +109,18 @@ TEST_F(PlayerIconsFolderTest, DontLoadListHeadsShowsTheLocalPlayersIcon) {
     SetLocalPlayer(nullptr);
 }
 
+// A player is made with the first head of the list and its icon at once; a new head redraws it.
+TEST_F(PlayerIconsFolderTest, IconIsDrawnWhenThePlayerIsMadeAndWhenItsHeadChanges) {
+    WriteHead("head3.png");  // the first head of the fakes' list
+    WriteImage("head9.png", 32, 96, [](int x, int) { return x >= 16; });
+    OtherPlayers.push_back(std::make_unique<TServerPlayer>(5));
+    TServerPlayer& p = *OtherPlayers.back();
+    EXPECT_TRUE(p.IconDrawn);
+    EXPECT_NE(Icon16(5, 0, 0), IconKeyColor);
+    EXPECT_EQ(Icon16(5, 15, 0), IconKeyColor);
+    SetHeadImage(p, "head9.png");
+    EXPECT_EQ(Icon16(5, 0, 0), IconKeyColor);
+    EXPECT_NE(Icon16(5, 15, 0), IconKeyColor);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "PlayersTestSupport.h"
 #include "UAdventureLevel.h"
 #include "UArrays.h"
+#include "UDisplay.h"
 #include "UImageAnimation.h"
 #include "ULevelObjects.h"
 #include "UPlayer.h"
@@ -18,7 +19,7 @@ namespace {
 
 constexpr TRgb Red{200, 0, 0}, Yellow{200, 200, 0}, Magenta{200, 0, 200}, Green{0, 200, 0},
     Blue{0, 0, 200}, Cyan{0, 200, 200}, Orange{250, 120, 0}, Pink{250, 150, 200}, Olive{100, 120, 0},
-    Violet{90, 0, 160}, Grey{30, 30, 30}, Brown{120, 60, 10};
+    Violet{90, 0, 160}, Brown{120, 60, 10};
 
 // A picture of one colour, palette index 1; index 0 is its transparent colour.
 std::string SolidPicture(int width, int height, TRgb color) {
@@ -31,21 +32,21 @@ std::string SolidPicture(int width, int height, TRgb color) {
     return fixtures::MakePng(png);
 }
 
-// The tileset: tile 0 grey; the chest block at (896, 240) brown on its left half and transparent on its
+// The tileset: grey ground; the chest block at (896, 240) brown on its left half and transparent on its
 // right; a blue block at (32, 0) for animations that draw from it.
 std::string TilesetPicture() {
     fixtures::TPng png;
     png.Width = 1024;
     png.Height = 320;
-    png.Pixels.assign(size_t(png.Width) * size_t(png.Height), 0);
+    png.Pixels.assign(size_t(png.Width) * size_t(png.Height), 3);  // grey ground under every tile
     auto fill = [&](int left, int top, int w, int h, uint8_t index) {
         for (int y = top; y < top + h; ++y)
             for (int x = left; x < left + w; ++x) png.Pixels[size_t(y) * size_t(png.Width) + size_t(x)] = index;
     };
-    fill(0, 0, 16, 16, 3);
     fill(32, 0, 8, 8, 4);
     fill(896, 240, 16, 32, 2);
-    png.Colors = {{0, 0, 0}, {1, 1, 1}, {Brown.R, Brown.G, Brown.B}, {Grey.R, Grey.G, Grey.B}, {Blue.R, Blue.G, Blue.B}};
+    fill(912, 240, 16, 32, 0);
+    png.Colors = {{5, 90, 5}, {1, 1, 1}, {Brown.R, Brown.G, Brown.B}, {30, 30, 30}, {Blue.R, Blue.G, Blue.B}};
     png.Alpha = std::vector<uint8_t>{0};
     return fixtures::MakePng(png);
 }
@@ -92,6 +93,9 @@ protected:
 
     void SetUp() override {
         TGameFolderTest::SetUp();
+        // Pictures get their display surfaces only with a display.
+        SetDisplayParent(nullptr);
+        InitDisplay();
         Write("sprites.png", SolidPicture(16, 16, Red));
         Write("bomb1.png", SolidPicture(16, 16, Yellow));
         Write("bomb2.png", SolidPicture(16, 16, Magenta));
@@ -136,6 +140,11 @@ protected:
         Others.clear();
         P.reset();
         Levels.clear();
+        Sprites.reset();
+        Bomb1.reset();
+        Bomb2.reset();
+        Tileset.reset();
+        FreeDisplay();
         TGameFolderTest::TearDown();
     }
     TServerPlayer& AddOther(int id, double x, double y) {
@@ -157,6 +166,8 @@ protected:
         return Target.GetPixel(f.ViewLeft + TileToPixel(x) - TileToPixel(f.CameraX) + dx,
                                f.ViewTop + TileToPixel(y) - TileToPixel(f.CameraY) + dy);
     }
+    // A pixel of the field where nothing stands.
+    TPixel Background() const { return At(P->X - 10, P->Y); }
     // The pixels around the texts over a character at (x, y): 6 tiles wide, from 4 tiles above it to its
     // middle.
     std::vector<TPixel> OverHead(double x, double y) const {
@@ -183,7 +194,7 @@ TEST_F(CharacterDrawTest, ARiderSitsOnItsHorseAndTheGameSheetsServeAnimations) {
     // On foot the horse's part draws nothing.
     rider.Horse.reset();
     Render();
-    EXPECT_TRUE(Same(At(rider.X, rider.Y), Grey));
+    EXPECT_TRUE(SameColor(At(rider.X, rider.Y), Background()));
     EXPECT_TRUE(Same(At(rider.X + 2, rider.Y), Red));
 }
 
@@ -263,13 +274,13 @@ TEST_F(CharacterDrawTest, OtherPlayersShowTheirImagesWithinTheirShareAndWeaponsS
     P->Weapons.push_back(std::move(weapon));
     Render();
     EXPECT_TRUE(Same(At(14, 20), Orange));
-    EXPECT_TRUE(Same(At(22 + 4, 20), Grey));
+    EXPECT_TRUE(SameColor(At(22 + 4, 20), Background()));
     EXPECT_TRUE(Same(At(14, 36), Olive));
     EXPECT_TRUE(Same(At(44, 22), Violet));
     // Players are not shown (status bit 0x400 off): neither are their images.
     P->HUDFlags &= ~0x400;
     Render();
-    EXPECT_TRUE(Same(At(14, 20), Grey));
+    EXPECT_TRUE(SameColor(At(14, 20), Background()));
 }
 
 TEST_F(CharacterDrawTest, TextsOverHeadsShowRatingsHeartsAndTheAP) {
@@ -339,7 +350,7 @@ TEST_F(CharacterDrawTest, ChestsAreCopiedWholeFromTheTileset) {
     // The block's transparent half is copied as it is, not left out.
     const TPixel keyed = SurfaceOf(Tileset.get())->GetPixel(896 + 24, 244);
     EXPECT_TRUE(SameColor(At(21, 20), keyed));
-    EXPECT_FALSE(Same(At(21, 20), Grey));
+    EXPECT_FALSE(SameColor(At(21, 20), Background()));
 }
 
 // A received animation file that keeps the animation's name and parameters still brings its new sprites.

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "PlayersTestSupport.h"
+#include "RecordingFakes.h"
 #include "UOnlinePlayers.h"
 #include "UPlayerIcons.h"
 
@@ -88,6 +89,8 @@ TEST_F(PlayerIconsFolderTest, HeadBecomesIconAndSameHeadIsCopied) {
 }
 
 TEST_F(PlayerIconsFolderTest, DontLoadListHeadsShowsTheLocalPlayersIcon) {
+    // Without a head list new players start without a head of their own.
+    Fakes().Windows.Heads.clear();
     WriteHead("mine.png");
     TPlayer local;
     local.PlayerId = 1;

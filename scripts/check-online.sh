@@ -3,7 +3,8 @@
 # on 127.0.0.1, and takes a screenshot of each step: the server list, the loading picture, the level
 # the server sent, the other players (one of them "Walker" at three points of its walk, with its chat
 # text), the board after a change, two NPCs the server describes by their properties, a rider, a player
-# carrying an NPC, two players showing pictures and the ratings with R held, and the reconnect window with the server's "bye". The game runs from
+# carrying an NPC, two players showing pictures and the ratings with R held, the reconnect window with
+# the server's "bye", and the square again after "&Reconnect". The game runs from
 # a copy of the game folder with an empty temporary settings folder, so the player's own settings stay
 # untouched. The pictures go to the folder given (default /tmp/orlum-online); look at them, they are
 # not checked automatically.
@@ -103,6 +104,11 @@ xdotool keyup r
 touch "$ORLUM_CHECK_STATE/shot-22"
 # ---- end of the play field
 stage 7 08-reconnect-bye 2
+# "&Reconnect": a new connection logs in to the same server and the square comes back.
+reconnect=$(xdotool search --onlyvisible --name "Connection failed" 2>/dev/null | head -1)
+[ -n "$reconnect" ] && xdotool windowfocus --sync "$reconnect" 2>/dev/null
+xdotool key alt+r
+stage 9 09-reconnected 2
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
 exit 0

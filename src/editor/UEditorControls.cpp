@@ -405,8 +405,9 @@ void TEditorControls::SetStatus(const std::string& text) {
 }
 
 int TEditorControls::StatusMessageWidth() const {
-    // The status bar writes its message with 6 pixels of room on each side.
-    return StatusBar1->width() - 12;
+    // The status bar writes its message from 6 pixels in to 12 pixels before its right edge; two more
+    // keep the last letter's overhang.
+    return StatusBar1->width() - 20;
 }
 
 void TEditorControls::SetViewCursor(TEditorCursor cursor) {

@@ -101,7 +101,7 @@ TPersonAction::TPersonAction(TLevelEditor& editor, TEditSigns& signs, QWidget* p
 }
 
 int TPersonAction::CommandReferenceWidth(const QWidget* box) {
-    return box->fontMetrics().averageCharWidth() * 34 + 24;
+    return box->fontMetrics().averageCharWidth() * 46 + 24;
 }
 
 void TPersonAction::LoadReference() {

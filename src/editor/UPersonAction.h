@@ -24,7 +24,7 @@ public:
     // Shows the NPC's script; nullptr forgets the NPC only.
     void LoadNPC(int index);
     void TestButtonClick();
-    // The least width of the command reference: about 34 characters of its text and its scroll bar.
+    // The least width of the command reference: about 46 characters of its text and its scroll bar.
     static int CommandReferenceWidth(const QWidget* box);
     void Translate();
     // The reference was found and read.

@@ -543,7 +543,7 @@ TEST_F(WindowTest, TheScriptWindowLeavesTheCommandReferenceRoomToRead) {
     Settle();
     const QWidget* reference = Controls->PersonAction->CommandsBox;
     EXPECT_GE(reference->width(), TPersonAction::CommandReferenceWidth(reference));
-    EXPECT_GE(reference->width(), reference->fontMetrics().averageCharWidth() * 30);
+    EXPECT_GE(reference->width(), reference->fontMetrics().averageCharWidth() * 40);
     EXPECT_GT(Controls->PersonAction->ScriptBox->width(), reference->width() / 2);
     Controls->PersonAction->hide();
 }

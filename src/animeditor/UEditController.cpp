@@ -185,7 +185,10 @@ bool TEditController::Save() { return FAni && WriteOpenAnimation(); }
 bool TEditController::SaveAs(const std::string& path) {
     if (!FAni || path.empty()) return false;
     const std::string old = FAni->FilePath;
-    FAni->FilePath = path;
+    // A name typed without an extension gets the animations' one, as the game looks them up by it.
+    const size_t slash = path.find_last_of('/'), dot = path.find_last_of('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    FAni->FilePath = hasExtension ? path : path + ".mova";
     if (WriteOpenAnimation()) return true;
     FAni->FilePath = old;
     return false;
@@ -675,7 +678,13 @@ void TEditController::GridApply(int row, const std::string& text) {
         if (FAni->SingleDirection == on) return;
         CommitCommandBox();
         int frame = FFrame, direction = FDirection;
-        SetSingleDirection(*FAni, on, frame, direction);
+        if (!SetSingleDirection(*FAni, on, frame, direction)) {
+            ShowMessageBox("Warning", "Single direction stays on: turning it off joins every four frames into one "
+                                      "frame of four directions, and this animation has only " +
+                                          IntToText(long(FAni->Frames.size())) +
+                                          (FAni->Frames.size() == 1 ? " frame." : " frames."));
+            return;
+        }
         FDirection = direction;
         frame = std::min(frame, int(FAni->Frames.size()) - 1);
         ShowFrame(frame);

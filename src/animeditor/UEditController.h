@@ -53,7 +53,7 @@ public:
     bool SaveQuestion();
     // The file chosen in the open dialog. A file that yields no animation leaves the open one.
     void Open(const std::string& path);
-    // Save and Save as; false when nothing was written.
+    // Save and Save as (which appends ".mova" to a name without extension); false when nothing was written.
     bool Save();
     bool SaveAs(const std::string& path);
     // The window is asked to close: false keeps it open.

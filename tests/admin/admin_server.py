@@ -244,6 +244,26 @@ def split_props(stream):
     return out
 
 
+def prop_value(pid, payload):
+    """One entry's value in a readable form, for the transcript."""
+    v = [c - 32 for c in payload]
+    if pid in (10, 20, 21, 35):
+        return payload[1:].decode("cp1252", "replace")
+    if pid in (3, 27, 28, 29):
+        return (v[0] << 14) + (v[1] << 7) + v[2]
+    if pid in (2, 15, 16):
+        return v[0] / 2
+    if pid == 13:
+        return v
+    if pid == 23:
+        return v[1:] if v[0] >= 1 else None
+    if pid in (8, 9) and len(v) > 1:
+        return [v[0], payload[2:].decode("cp1252", "replace")]
+    if pid == 11 and v[0] >= 100:
+        return payload[1:].decode("cp1252", "replace")
+    return v[0]
+
+
 def stored_player_changes(p, stream):
     """The names of the stored values that the stream changes, against the stored player p."""
     before, after = split_props(encode_props(p, STORED_PLAYER_IDS)), split_props(stream)
@@ -435,7 +455,7 @@ class Server:
             return {"stored_player": None}
         changed = stored_player_changes(a["player"], stream)
         entries = split_props(stream) or {}
-        kept = {PROP_NAMES[i]: entries[i].decode("cp1252", "replace") for i in sorted(entries)
+        kept = {PROP_NAMES[i]: prop_value(i, entries[i]) for i in sorted(entries)
                 if changed is not None and PROP_NAMES[i] not in changed}
         return {"stored_player": name, "changed": changed, "unchanged": kept}
 

@@ -2,10 +2,11 @@
 # Plays a short online session under a virtual display against the test game server and list server
 # on 127.0.0.1, and takes a screenshot of each step: the server list, the loading picture, the level
 # the server sent, the other players (one of them "Walker" at three points of its walk, with its chat
-# text), the board after a change, two NPCs the server describes by their properties, a second sword
-# swing in a row (the scene log's transcript says what the server received), a second square that one
-# of those NPCs follows the player to with a new script, the reconnect window with the server's "bye",
-# and the square again after "&Reconnect". The game runs from
+# text), the board after a change, two NPCs the server describes by their properties, a rider, a player
+# carrying an NPC, two players showing pictures and the ratings with R held, a second sword swing in a
+# row (the scene log's transcript says what the server received), a second square that one of those
+# NPCs follows the player to with a new script, the reconnect window with the server's "bye", and the
+# square again after "&Reconnect". The game runs from
 # a copy of the game folder with an empty temporary settings folder, so the player's own settings stay
 # untouched. The pictures go to the folder given (default /tmp/orlum-online); look at them, they are
 # not checked automatically.
@@ -94,6 +95,16 @@ stage 4 05-walker-second 1
 stage 5 06-walker-third 1
 stage 6 07-board-changed 1
 stage 8 07b-npcs-from-properties 2
+# ---- the play field (stages 20 to 22): a rider and a player carrying an NPC, two players showing
+# pictures beside themselves, and every rating over the heads while R is held.
+stage 20 20-rider-and-carried-npc 2
+stage 21 21-shown-images 2
+for _ in $(seq 300); do [ -e "$ORLUM_CHECK_STATE/stage-22" ] && break; sleep 0.1; done
+xdotool keydown r; sleep 0.5
+shot 22-ratings-with-r-held
+xdotool keyup r
+touch "$ORLUM_CHECK_STATE/shot-22"
+# ---- end of the play field
 # Two sword swings in a row (S), the second while the first still plays; the scene log holds what the
 # server received. Then the second square, and Hedda following the player there with her new script.
 for _ in $(seq 300); do [ -e "$ORLUM_CHECK_STATE/stage-12" ] && break; sleep 0.1; done

@@ -8,7 +8,8 @@
 # chest, lift and throw a vase, lay a green rupee and take it back, choose the Bow in the weapon menu
 # (Q) and fire it, choose the Bomb, lay one and step out of its reach, choose the Bow again, walk east
 # into the fenced lane of the soldiers' meadow, shoot the soldier that comes down it and take the heart
-# from the chest at the lane's end. Walks are timed; near the start they are held until something
+# from the chest at the lane's end. A fourth game taps a key once, holds R and chats "showap". A fifth run visits the two NPCs north of the
+# road: the planter's seedlings and the bomb the thrower lifts, throws and sets off. Walks are timed; near the start they are held until something
 # blocks them, further on a slow machine may fall short. The pictures go to the folder given (default
 # /tmp/orlum-check); look at them, they are not checked automatically.
 #
@@ -210,6 +211,48 @@ shot 35-lane-end
 xdotool keydown Up; sleep 0.3
 import -window root "$ORLUM_CHECK_OUT/36-heart-chest.png"; echo "shot 36-heart-chest"
 xdotool keyup Up; sleep 0.3
+kill $pid 2>/dev/null
+wait $pid 2>/dev/null
+# ---- the play field (a fourth game): a quick tap of a direction key walks one step, holding R shows
+# the rating over the head, and the chat text "showap" shows the AP.
+start_training
+shot 40-before-tap
+xdotool key Right
+sleep 0.3
+shot 41-after-quick-tap
+xdotool keydown r; sleep 0.4
+import -window root "$ORLUM_CHECK_OUT/42-rating-with-r-held.png"; echo "shot 42-rating-with-r-held"
+xdotool keyup r; sleep 0.2
+xdotool key Tab; sleep 0.3
+xdotool type --delay 40 "showap"
+xdotool key Return
+sleep 0.3
+shot 43-showap
+kill $pid 2>/dev/null
+wait $pid 2>/dev/null
+# ---- end of the play field
+# A fifth game for the two NPCs north of the road: the planter, whose touch puts a seedling NPC into
+# the level that greets the player as it comes up, and the bomb thrower, who lifts a bomb when touched
+# and throws it east a moment later, where it lands live and explodes.
+start_training
+press Up 3.0
+press Left 0.8
+press Up 0.5
+sleep 0.3
+shot 50-planter-seedling
+press Down 0.15
+press Up 0.4
+sleep 0.3
+shot 51-second-seedling
+press Down 0.15
+press Right 2.6
+press Up 0.5
+sleep 0.2
+shot 52-thrower-lifts-bomb
+sleep 1.4
+shot 53-bomb-thrown
+sleep 2.2
+shot 54-bomb-exploded
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
 exit 0

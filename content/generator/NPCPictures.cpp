@@ -1,5 +1,6 @@
-// The pictures of the training world's scripted NPCs: a notice board and a campfire of four frames side
-// by side, which its script steps through with setimgpart.
+// The pictures of the training world's scripted NPCs: a notice board, a campfire of four frames side
+// by side, which its script steps through with setimgpart, and the seedling that the planter puts into
+// the level with its script.
 #include "Art.h"
 #include "Pictures.h"
 
@@ -43,6 +44,19 @@ void Campfire(Canvas& c, int ox, int frame) {
   c.set(ox + 22 - frame * 2, 5 + (frame & 1) * 2, YELLOW);
 }
 
+// A seedling on its mound of earth: two leaves on a short stem.
+Canvas Seedling() {
+  Canvas c(32, 32, KEY);
+  c.ellipse(6, 22, 20, 8, SHADE);
+  c.ellipse(8, 20, 16, 8, BROWN);
+  c.line(16, 21, 16, 11, GREEN_D);
+  c.ellipse(7, 8, 9, 6, GREEN);
+  c.ellipse(16, 5, 9, 6, GREEN);
+  c.set(10, 10, GREEN_D);
+  c.set(20, 7, GREEN_D);
+  return c;
+}
+
 }  // namespace
 
 void WriteNPCPictures(Output& out) {
@@ -50,6 +64,11 @@ void WriteNPCPictures(Output& out) {
   Canvas fire(128, 32, KEY);
   for (int f = 0; f < 4; ++f) Campfire(fire, f * 32, f);
   out.Write("campfire.png", EncodePalettePng(fire, WorldPalette(), KEY));
+  out.Write("seedling.png", EncodePalettePng(Seedling(), WorldPalette(), KEY));
+  // the script of the seedlings that the training world's planter puts into the level (putnpc)
+  out.Write("seedling.txt", "// A seedling: it greets the player as it comes up, then keeps quiet.\r\n"
+                            "if (playerenters) {\r\n  message Hello!;\r\n  timeout = 3;\r\n}\r\n"
+                            "if (timeout) message ;\r\n");
 }
 
 }  // namespace gen

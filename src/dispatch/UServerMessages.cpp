@@ -10,8 +10,6 @@
 
 #include <algorithm>
 
-int TimeVar = 0;
-
 // ---- lines and raw blocks ----
 
 void TServerMessages::ServerLine(TAdventureClient& client, std::string_view line) {

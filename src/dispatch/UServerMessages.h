@@ -46,7 +46,7 @@ inline constexpr double MaxHurtDistanceSquared = 100;
 // Ticks a laid item received from another player stays.
 inline constexpr int ReceivedItemLifetime = 164;
 
-// The number the script function timevar reads.
+// The number the script function timevar reads (kept by the script world).
 extern int TimeVar;
 
 class TServerMessages final : public TOnlineGame {

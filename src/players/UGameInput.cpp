@@ -106,6 +106,8 @@ void TGameInput::KeyDown(int qtKey, bool keypad, bool autoRepeat) {
     if (autoRepeat) return;
     int code = CodeOf(qtKey, keypad);
     if (std::find(FHeld.begin(), FHeld.end(), code) == FHeld.end()) FHeld.push_back(code);
+    // Remembered until the next poll, so that a key let go before it still counts as pressed once.
+    if (std::find(FTapped.begin(), FTapped.end(), code) == FTapped.end()) FTapped.push_back(code);
 }
 
 void TGameInput::KeyUp(int qtKey, bool keypad, bool autoRepeat) {
@@ -119,6 +121,7 @@ void TGameInput::KeyUp(int qtKey, bool keypad, bool autoRepeat) {
 
 void TGameInput::ReleaseAllKeys() {
     FHeld.clear();
+    FTapped.clear();
     FStates = 0;
 }
 
@@ -126,11 +129,16 @@ void TGameInput::Poll() { Poll(FJoystickEnabled ? FJoystick.Poll() : 0); }
 
 void TGameInput::Poll(uint64_t joystickStates) {
     uint64_t states = 0;
+    const auto down = [this](int k) {
+        return std::find(FHeld.begin(), FHeld.end(), k) != FHeld.end() ||
+               std::find(FTapped.begin(), FTapped.end(), k) != FTapped.end();
+    };
     for (int s = 0; s < InputStateCount; ++s)
         for (int k : FKeys[s])
-            if (k != 0 && std::find(FHeld.begin(), FHeld.end(), k) != FHeld.end()) states |= uint64_t{1} << s;
+            if (k != 0 && down(k)) states |= uint64_t{1} << s;
     states |= joystickStates & ((uint64_t{1} << InputStateCount) - 1);
     FStates = states;
+    FTapped.clear();
 }
 
 bool TGameInput::ActionPressed(int action) const {
@@ -202,12 +210,9 @@ void TGameInput::ReadControls(const std::function<std::string(const std::string&
         for (int s = 0; s < 3; ++s) {
             std::string name = Trim(value(std::string("keyset_") + ActionNames[a] + "_key" + std::to_string(s)));
             if (name.empty()) continue;
-            // A key an earlier slot already took binds nothing here: a key is never bound twice.
-            if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
-                AssignKey(a, s, 0);
-                continue;
-            }
-            seen.push_back(name);
+            // A key an earlier slot already took is not bound twice: this slot takes the "-" key instead.
+            if (std::find(seen.begin(), seen.end(), name) != seen.end()) name = "-";
+            else seen.push_back(name);
             AssignKey(a, s, KeyCodeByName(name));
         }
 }

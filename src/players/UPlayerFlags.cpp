@@ -1,5 +1,7 @@
 #include "UPlayerFlags.h"
 
+#include <algorithm>
+
 #include "UText.h"
 
 TFlagList PlayerFlags;
@@ -12,6 +14,8 @@ bool TFlagList::LineName(std::string_view line, std::string_view& name) {
 }
 
 void TFlagList::Tally(const std::string& line, int delta) {
+    if (delta > 0) FBytes += line.size();
+    else FBytes -= std::min(FBytes, line.size());
     auto bump = [delta](std::unordered_map<std::string, int>& map, std::string key) {
         auto it = map.find(key);
         if (it == map.end()) {
@@ -65,4 +69,5 @@ void TFlagList::Clear() {
     FLines.clear();
     FLineCount.clear();
     FNameCount.clear();
+    FBytes = 0;
 }

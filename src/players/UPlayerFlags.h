@@ -20,6 +20,8 @@ public:
     void Clear();
     const std::vector<std::string>& Lines() const { return FLines; }
     int Count() const { return static_cast<int>(FLines.size()); }
+    // The bytes of all lines together.
+    size_t Bytes() const { return FBytes; }
 
     // The name of a line: the text before its first "="; false for a line without one.
     static bool LineName(std::string_view line, std::string_view& name);
@@ -30,6 +32,7 @@ private:
     std::vector<std::string> FLines;
     std::unordered_map<std::string, int> FLineCount;  // folded line -> number of such lines
     std::unordered_map<std::string, int> FNameCount;  // folded name -> number of name=value lines
+    size_t FBytes = 0;
 };
 
 // The one flag list of the client.

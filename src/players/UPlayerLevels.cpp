@@ -94,7 +94,7 @@ void TPlayer::LoadLevel(const std::string* data, TAdventureLevel* loaded) {
         auto level = std::make_shared<TAdventureLevel>(LevelName);
         OnlineLevels.push_back(level);
         Level = level.get();
-        Level->LoadFromStream(*data, nullptr);
+        Level->LoadFromStream(*data, this);
     }
     CurrentLevelName = LevelName;
     FNoPlayerKilling = false;
@@ -113,7 +113,7 @@ std::shared_ptr<TAdventureLevel> TPlayer::LoadLevelFileOffline(const std::string
     if (path.empty() || !ReadWholeFile(path, data)) return nullptr;
     if (data.size() < 8 || !IsLevelMagic(std::string_view(data).substr(0, 8))) return nullptr;
     auto level = std::make_shared<TAdventureLevel>(bareName);
-    level->LoadFromStream(data, nullptr);
+    level->LoadFromStream(data, this);
     OnlineLevels.push_back(level);
     return level;
 }

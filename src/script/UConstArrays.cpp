@@ -1,8 +1,9 @@
 #include "UConstArrays.h"
 
+#include <string_view>
 #include <unordered_map>
 
-const std::array<CommandDescription, ScriptCommandCount> ScriptCommands{{
+constexpr std::array<CommandDescription, ScriptCommandCount> ScriptCommands{{
     {"say ", CommandPlain, "R"},  // 0
     {"lay ", CommandPlain, "I"},  // 1
     {"take ", CommandPlain, "I"},  // 2
@@ -138,6 +139,150 @@ const std::array<CommandDescription, ScriptCommandCount> ScriptCommands{{
     {"show", CommandPlain, ""},  // 132
     {"hide", CommandPlain, ""},  // 133
 }};
+
+namespace {
+
+// Each command code names its own row.
+constexpr bool IsRow(TCommandCode code, std::string_view name) {
+    return std::string_view(ScriptCommands[size_t(code)].Name) == name;
+}
+static_assert(IsRow(CmdSay, "say ") &&
+              IsRow(CmdLay, "lay ") &&
+              IsRow(CmdTake, "take ") &&
+              IsRow(CmdHurt, "hurt ") &&
+              IsRow(CmdSet, "set ") &&
+              IsRow(CmdIf, "if") &&
+              IsRow(CmdPlay, "play ") &&
+              IsRow(CmdUnset, "unset ") &&
+              IsRow(CmdSetGif, "setgif ") &&
+              IsRow(CmdRemoveCompus, "removecompus") &&
+              IsRow(CmdSetLevel, "setlevel ") &&
+              IsRow(CmdSetSkinColor, "setskincolor") &&
+              IsRow(CmdSetCoatColor, "setcoatcolor") &&
+              IsRow(CmdSetSleeveColor, "setsleevecolor") &&
+              IsRow(CmdSetShoeColor, "setshoecolor") &&
+              IsRow(CmdSetBeltColor, "setbeltcolor") &&
+              IsRow(CmdSetPlayerDir, "setplayerdir") &&
+              IsRow(CmdPutComp, "putcomp") &&
+              IsRow(CmdTakePlayerCarry, "takeplayercarry") &&
+              IsRow(CmdDontBlockLocal, "dontblocklocal") &&
+              IsRow(CmdDrawOverPlayer, "drawoverplayer") &&
+              IsRow(CmdEnableWeapons, "enableweapons") &&
+              IsRow(CmdDisableWeapons, "disableweapons") &&
+              IsRow(CmdShootArrow, "shootarrow") &&
+              IsRow(CmdShootFireball, "shootfireball") &&
+              IsRow(CmdShootFireblast, "shootfireblast") &&
+              IsRow(CmdShootNuke, "shootnuke") &&
+              IsRow(CmdPutBomb, "putbomb") &&
+              IsRow(CmdPutExplosion, "putexplosion ") &&
+              IsRow(CmdPutLeaps, "putleaps") &&
+              IsRow(CmdShootBall, "shootball") &&
+              IsRow(CmdTimerShow, "timershow") &&
+              IsRow(CmdToInventory, "toinventory") &&
+              IsRow(CmdFollowPlayer, "followplayer") &&
+              IsRow(CmdElse, "else") &&
+              IsRow(CmdOpenUrl, "openurl") &&
+              IsRow(CmdSetUrlLevel, "seturllevel") &&
+              IsRow(CmdStopMidi, "stopmidi") &&
+              IsRow(CmdBlockAgainLocal, "blockagainlocal") &&
+              IsRow(CmdDrawUnderPlayer, "drawunderplayer") &&
+              IsRow(CmdPutHorse, "puthorse") &&
+              IsRow(CmdCanBeCarried, "canbecarried") &&
+              IsRow(CmdCannotBeCarried, "cannotbecarried") &&
+              IsRow(CmdNoPlayerKilling, "noplayerkilling") &&
+              IsRow(CmdCanBePushed, "canbepushed") &&
+              IsRow(CmdCannotBePushed, "cannotbepushed") &&
+              IsRow(CmdCanBePulled, "canbepulled") &&
+              IsRow(CmdCannotBePulled, "cannotbepulled") &&
+              IsRow(CmdMessage, "message") &&
+              IsRow(CmdSetSword, "setsword") &&
+              IsRow(CmdSetShield, "setshield") &&
+              IsRow(CmdPutNewComp, "putnewcomp") &&
+              IsRow(CmdPutNpc, "putnpc") &&
+              IsRow(CmdDestroy, "destroy") &&
+              IsRow(CmdFreezePlayer, "freezeplayer") &&
+              IsRow(CmdSetHead, "sethead") &&
+              IsRow(CmdToWeapons, "toweapons") &&
+              IsRow(CmdShowImg, "showimg") &&
+              IsRow(CmdHideImg, "hideimg") &&
+              IsRow(CmdHideSword, "hidesword") &&
+              IsRow(CmdFor, "for") &&
+              IsRow(CmdHitCompu, "hitcompu") &&
+              IsRow(CmdHitPlayer, "hitplayer") &&
+              IsRow(CmdSetBow, "setbow") &&
+              IsRow(CmdUpdateBoard, "updateboard") &&
+              IsRow(CmdPutObject, "putobject") &&
+              IsRow(CmdSetArray, "setarray") &&
+              IsRow(CmdSleep, "sleep") &&
+              IsRow(CmdWhile, "while") &&
+              IsRow(CmdHidePlayer, "hideplayer") &&
+              IsRow(CmdTimerEverywhere, "timereverywhere") &&
+              IsRow(CmdSetMinimap, "setminimap") &&
+              IsRow(CmdSetMap, "setmap") &&
+              IsRow(CmdShowCharacter, "showcharacter") &&
+              IsRow(CmdSetPlayerProp, "setplayerprop") &&
+              IsRow(CmdSetCharProp, "setcharprop") &&
+              IsRow(CmdShowFile, "showfile") &&
+              IsRow(CmdSetString, "setstring") &&
+              IsRow(CmdSetBackPal, "setbackpal") &&
+              IsRow(CmdSetLetters, "setletters") &&
+              IsRow(CmdSetGifPart, "setgifpart") &&
+              IsRow(CmdSetFocus, "setfocus") &&
+              IsRow(CmdResetFocus, "resetfocus") &&
+              IsRow(CmdSetBody, "setbody") &&
+              IsRow(CmdCarryObject, "carryobject") &&
+              IsRow(CmdThrowCarry, "throwcarry") &&
+              IsRow(CmdShowLocal, "showlocal") &&
+              IsRow(CmdHideLocal, "hidelocal") &&
+              IsRow(CmdDontBlock, "dontblock") &&
+              IsRow(CmdBlockAgain, "blockagain") &&
+              IsRow(CmdSetBackTile, "setbacktile") &&
+              IsRow(CmdTakePlayerHorse, "takeplayerhorse") &&
+              IsRow(CmdRemoveBomb, "removebomb") &&
+              IsRow(CmdRemoveArrow, "removearrow") &&
+              IsRow(CmdRemoveItem, "removeitem") &&
+              IsRow(CmdRemoveExplo, "removeexplo") &&
+              IsRow(CmdRemoveHorse, "removehorse") &&
+              IsRow(CmdExplodeBomb, "explodebomb") &&
+              IsRow(CmdReflectArrow, "reflectarrow") &&
+              IsRow(CmdLay2, "lay2") &&
+              IsRow(CmdTake2, "take2") &&
+              IsRow(CmdTakeHorse, "takehorse") &&
+              IsRow(CmdPlayLooped, "playlooped") &&
+              IsRow(CmdStopSound, "stopsound") &&
+              IsRow(CmdChangeImgPart, "changeimgpart") &&
+              IsRow(CmdSetLevel2, "setlevel2") &&
+              IsRow(CmdHitNpc, "hitnpc") &&
+              IsRow(CmdCanWarp2, "canwarp2") &&
+              IsRow(CmdSetAni, "setani") &&
+              IsRow(CmdSetCharAni, "setcharani") &&
+              IsRow(CmdCallNpc, "callnpc") &&
+              IsRow(CmdSay2, "say2") &&
+              IsRow(CmdBreak, "break") &&
+              IsRow(CmdContinue, "continue") &&
+              IsRow(CmdCallWeapon, "callweapon") &&
+              IsRow(CmdSpyFire, "spyfire") &&
+              IsRow(CmdFunction, "function") &&
+              IsRow(CmdReturn, "return") &&
+              IsRow(CmdChangeImgVis, "changeimgvis") &&
+              IsRow(CmdSetImg, "setimg ") &&
+              IsRow(CmdSetImgPart, "setimgpart") &&
+              IsRow(CmdDrawOverTrees, "drawovertrees") &&
+              IsRow(CmdPutExplosion2, "putexplosion2") &&
+              IsRow(CmdShowStats, "showstats") &&
+              IsRow(CmdCanWarp, "canwarp") &&
+              IsRow(CmdSetShape, "setshape") &&
+              IsRow(CmdSetEffect, "seteffect") &&
+              IsRow(CmdSetColorEffect, "setcoloreffect") &&
+              IsRow(CmdSetZoomEffect, "setzoomeffect") &&
+              IsRow(CmdDrawAsLight, "drawaslight") &&
+              IsRow(CmdChangeImgColors, "changeimgcolors") &&
+              IsRow(CmdChangeImgZoom, "changeimgzoom") &&
+              IsRow(CmdShow, "show") &&
+              IsRow(CmdHide, "hide"),
+              "a command code does not name its row");
+
+}  // namespace
 
 const std::array<FunctionDescription, ScriptFunctionCount> ScriptFunctions{{
     {"board", 100, "[R]", ""},  // 0
@@ -325,6 +470,12 @@ const std::array<const char*, 20> ScriptErrorMessages{
     "Function names cannot contain spaces!",
     "Unknown function",
 };
+
+std::array<std::string, 20> ScriptErrorTexts = [] {
+    std::array<std::string, 20> texts;
+    for (size_t i = 0; i < texts.size(); ++i) texts[i] = ScriptErrorMessages[i];
+    return texts;
+}();
 
 const std::array<int, 25> ItemSpriteCodes{136, 137, 138, 67,  143, 139, 145, 351, 65,  350, 314, 315, 321,
                                           323, 322, 324, 325, 328, 329, 330, 331, 332, 333, 334, 349};

@@ -2,6 +2,7 @@
 // codes, operation kinds), so rows never move.
 #pragma once
 #include <array>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,9 +24,40 @@ enum TControlCode {
     CodeAssignment = 200, CodeElseEnd = 201, CodeJump = 202, CodeIfEnd = 203, CodeCall = 205,
     CodeFunctionEnd = 206,
 };
-// Command rows the compiler and the interpreter treat specially.
-enum TCommandCode { CodeIf = 5, CodeElse = 34, CodeFor = 60, CodeWhile = 68, CodeBreak = 112, CodeContinue = 113,
-                    CodeFunction = 116, CodeReturn = 117 };
+// The command codes: one name for each row of ScriptCommands (its place in the table is the code,
+// checked against the row's name where the table is defined). The interpreter switches on these names,
+// so that a command without a case is a compile error there.
+enum TCommandCode : int {
+    CmdSay = 0, CmdLay = 1, CmdTake = 2, CmdHurt = 3, CmdSet = 4, CmdIf = 5, CmdPlay = 6, CmdUnset = 7,
+    CmdSetGif = 8, CmdRemoveCompus = 9, CmdSetLevel = 10, CmdSetSkinColor = 11, CmdSetCoatColor = 12,
+    CmdSetSleeveColor = 13, CmdSetShoeColor = 14, CmdSetBeltColor = 15, CmdSetPlayerDir = 16, CmdPutComp = 17,
+    CmdTakePlayerCarry = 18, CmdDontBlockLocal = 19, CmdDrawOverPlayer = 20, CmdEnableWeapons = 21,
+    CmdDisableWeapons = 22, CmdShootArrow = 23, CmdShootFireball = 24, CmdShootFireblast = 25, CmdShootNuke = 26,
+    CmdPutBomb = 27, CmdPutExplosion = 28, CmdPutLeaps = 29, CmdShootBall = 30, CmdTimerShow = 31,
+    CmdToInventory = 32, CmdFollowPlayer = 33, CmdElse = 34, CmdOpenUrl = 35, CmdSetUrlLevel = 36,
+    CmdStopMidi = 37, CmdBlockAgainLocal = 38, CmdDrawUnderPlayer = 39, CmdPutHorse = 40, CmdCanBeCarried = 41,
+    CmdCannotBeCarried = 42, CmdNoPlayerKilling = 43, CmdCanBePushed = 44, CmdCannotBePushed = 45,
+    CmdCanBePulled = 46, CmdCannotBePulled = 47, CmdMessage = 48, CmdSetSword = 49, CmdSetShield = 50,
+    CmdPutNewComp = 51, CmdPutNpc = 52, CmdDestroy = 53, CmdFreezePlayer = 54, CmdSetHead = 55, CmdToWeapons = 56,
+    CmdShowImg = 57, CmdHideImg = 58, CmdHideSword = 59, CmdFor = 60, CmdHitCompu = 61, CmdHitPlayer = 62,
+    CmdSetBow = 63, CmdUpdateBoard = 64, CmdPutObject = 65, CmdSetArray = 66, CmdSleep = 67, CmdWhile = 68,
+    CmdHidePlayer = 69, CmdTimerEverywhere = 70, CmdSetMinimap = 71, CmdSetMap = 72, CmdShowCharacter = 73,
+    CmdSetPlayerProp = 74, CmdSetCharProp = 75, CmdShowFile = 76, CmdSetString = 77, CmdSetBackPal = 78,
+    CmdSetLetters = 79, CmdSetGifPart = 80, CmdSetFocus = 81, CmdResetFocus = 82, CmdSetBody = 83,
+    CmdCarryObject = 84, CmdThrowCarry = 85, CmdShowLocal = 86, CmdHideLocal = 87, CmdDontBlock = 88,
+    CmdBlockAgain = 89, CmdSetBackTile = 90, CmdTakePlayerHorse = 91, CmdRemoveBomb = 92, CmdRemoveArrow = 93,
+    CmdRemoveItem = 94, CmdRemoveExplo = 95, CmdRemoveHorse = 96, CmdExplodeBomb = 97, CmdReflectArrow = 98,
+    CmdLay2 = 99, CmdTake2 = 100, CmdTakeHorse = 101, CmdPlayLooped = 102, CmdStopSound = 103,
+    CmdChangeImgPart = 104, CmdSetLevel2 = 105, CmdHitNpc = 106, CmdCanWarp2 = 107, CmdSetAni = 108,
+    CmdSetCharAni = 109, CmdCallNpc = 110, CmdSay2 = 111, CmdBreak = 112, CmdContinue = 113, CmdCallWeapon = 114,
+    CmdSpyFire = 115, CmdFunction = 116, CmdReturn = 117, CmdChangeImgVis = 118, CmdSetImg = 119,
+    CmdSetImgPart = 120, CmdDrawOverTrees = 121, CmdPutExplosion2 = 122, CmdShowStats = 123, CmdCanWarp = 124,
+    CmdSetShape = 125, CmdSetEffect = 126, CmdSetColorEffect = 127, CmdSetZoomEffect = 128, CmdDrawAsLight = 129,
+    CmdChangeImgColors = 130, CmdChangeImgZoom = 131, CmdShow = 132, CmdHide = 133,
+    // The rows the compiler and the interpreter treat as control statements.
+    CodeIf = CmdIf, CodeElse = CmdElse, CodeFor = CmdFor, CodeWhile = CmdWhile, CodeBreak = CmdBreak,
+    CodeContinue = CmdContinue, CodeFunction = CmdFunction, CodeReturn = CmdReturn,
+};
 
 struct FunctionDescription {
     const char* Name;
@@ -73,7 +105,10 @@ enum TScriptError {
     ErrEmptyFlag = 14, ErrVariableSpaces = 15, ErrUnknownCommand = 16, ErrNoCommand = 17,
     ErrFunctionSpaces = 18, ErrUnknownFunction = 19,
 };
+// The built-in texts of the script errors, and the texts the compiler gives (the chosen language may
+// replace each one).
 extern const std::array<const char*, 20> ScriptErrorMessages;
+extern std::array<std::string, 20> ScriptErrorTexts;
 
 // Sprite code an item of each kind carries on the ground (item names are the level model's ItemNames).
 extern const std::array<int, 25> ItemSpriteCodes;

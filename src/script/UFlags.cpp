@@ -17,10 +17,17 @@ std::string WithoutControlBytes(std::string_view text) {
     return s;
 }
 
+// Whether the flag list may grow by `more` bytes; a refusal is logged.
+bool FlagsHaveRoom(size_t more) {
+    if (PlayerFlags.Bytes() + more <= MaxFlagBytes) return true;
+    NoteScriptTextCut("a flag or string variable");
+    return false;
+}
+
 }  // namespace
 
 void SetFlag(std::string_view text, bool send) {
-    if (PlayerFlags.Has(text)) return;
+    if (PlayerFlags.Has(text) || !FlagsHaveRoom(text.size())) return;
     PlayerFlags.Add(std::string(text));
     if (send && ScriptWorld().Online()) ScriptWorld().SendFlagSet(std::string(text));
 }
@@ -37,9 +44,13 @@ void UnsetFlag(std::string_view text, bool send) {
 bool HasFlag(std::string_view text) { return PlayerFlags.Has(text); }
 
 void SetStringVar(std::string_view rawName, std::string_view rawValue) {
-    const std::string name = WithoutControlBytes(rawName), value = WithoutControlBytes(rawValue);
+    std::string name = WithoutControlBytes(rawName), value = WithoutControlBytes(rawValue);
+    CapScriptText(name);
+    CapScriptText(value);
     const std::string line = name + "=" + value;
     const int index = PlayerFlags.IndexOfName(name);
+    const size_t old = index >= 0 ? PlayerFlags.Lines()[size_t(index)].size() : 0;
+    if (!value.empty() && line.size() > old && !FlagsHaveRoom(line.size() - old)) return;
     if (!ScriptWorld().Online()) {
         if (index >= 0) PlayerFlags.Delete(index);
         if (!value.empty()) PlayerFlags.Add(line);
@@ -49,8 +60,8 @@ void SetStringVar(std::string_view rawName, std::string_view rawValue) {
         if (value.empty()) {
             PlayerFlags.Delete(index);
         } else if (PlayerFlags.Lines()[size_t(index)] != line) {
-            const std::string old = PlayerFlags.Lines()[size_t(index)];
-            ScriptWorld().SendFlagDel(old);
+            const std::string previous = PlayerFlags.Lines()[size_t(index)];
+            ScriptWorld().SendFlagDel(previous);
             PlayerFlags.Replace(index, line);
             ScriptWorld().SendFlagSet(line);
         }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "UAdventureLevel.h"
+#include "UConstArrays.h"
 #include "UServerPlayer.h"
 #include "UShownImages.h"
 
@@ -123,6 +124,20 @@ extern double ScriptWarpX, ScriptWarpY;
 // a stopped script, so a looping or recursing script cannot freeze the game. Settings of the client.
 extern int ScriptRunLimit;
 extern int ScriptFrameLimit;
+// Memory: no text a script builds (an expanded text, a message, a string variable's value) holds more
+// than MaxScriptText bytes, and the player's flags and string variables together no more than
+// MaxFlagBytes; what would go past is cut or refused, with one line on the log per run.
+inline constexpr size_t MaxScriptText = 65536;
+inline constexpr size_t MaxFlagBytes = size_t(8) << 20;
+// Cuts a text to MaxScriptText; true when it was cut.
+bool CapScriptText(std::string& text);
+// Logs, once per run, that a script's text was cut or refused.
+void NoteScriptTextCut(const char* what);
+// Which part of the engine runs a command: the interpreter loop (control statements) or one family
+// of commands; ten commands compile with their arguments and do nothing when run.
+enum class TCommandFamily { Control, NPCState, Player, Flags, Appearance, LevelObjects, SoundsAndMaps, NoEffect };
+TCommandFamily CommandFamily(TCommandCode code);
+
 // What the current frame has left of ScriptFrameLimit (RunLevelScripts starts a new frame).
 extern long long FrameCommandsLeft;
 void StartScriptFrame();
@@ -343,6 +358,9 @@ public:
     void GiveNPCItem(int item);
     void HurtNPC(double power, double x, double y);
     void ExecuteAssignment(const TAdventureCommand& command);
+    // A command of a family (not a control statement) for the script player: false when its family does
+    // not handle it, or it is a control statement, or there is no script player.
+    bool ExecuteFamilyCommand(const TAdventureCommand& c);
     // Drawing and the timeout count-down.
     double GetDepth() override;
     void Draw(TLevelCanvas& canvas) override;
@@ -412,8 +430,13 @@ public:
 
 private:
     void ExecuteCommand(const TAdventureCommand& c, int& i, TCommandList& list);
-    void ExecuteAppearance(const TAdventureCommand& c);
-    void ExecuteObjects(const TAdventureCommand& c);
+    // The commands of each family (true when the command is one of the family's).
+    bool ExecuteNPCState(const TAdventureCommand& c);
+    bool ExecutePlayer(const TAdventureCommand& c);
+    bool ExecuteFlags(const TAdventureCommand& c);
+    bool ExecuteAppearance(const TAdventureCommand& c);
+    bool ExecuteLevelObjects(const TAdventureCommand& c);
+    bool ExecuteSoundsAndMaps(const TAdventureCommand& c);
     std::string ArgText(const std::string& arg);
     double Arg(const TAdventureCommand& c, int index);
     void RefreshEffectImage();

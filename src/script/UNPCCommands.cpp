@@ -34,6 +34,9 @@ int Whole(double v) {
 
 int FloorMod4(int v) { return ((v % 4) + 4) % 4; }
 
+// A character's voice: the lifting sounds every player makes, by the voice of its head.
+std::string VoiceSound(const TServerPlayer& who) { return GameSoundPath(who.VoiceFlag ? "lift" : "lift2"); }
+
 void PlayAt(const std::string& file, const TAdventureLevel* level, double x, double y) {
     int column = 1, row = 1;
     LevelCellOfLocal(level, column, row);
@@ -181,60 +184,121 @@ void TEditorNPC::ShownDrawables(std::vector<TDrawableObject*>& out) {
 
 // ---- the commands ----
 
-void TEditorNPC::ExecuteAppearance(const TAdventureCommand& c) {
+// ---- the commands by family ----
+
+TCommandFamily CommandFamily(TCommandCode code) {
+    // No default: a command without its family is a compile error here.
+    switch (code) {
+    // The interpreter loop does these itself.
+    case CmdIf: case CmdElse: case CmdFor: case CmdSleep: case CmdWhile: case CmdBreak: case CmdContinue:
+    case CmdFunction: case CmdReturn:
+        return TCommandFamily::Control;
+    // The running NPC and other NPCs.
+    case CmdDontBlockLocal: case CmdDrawOverPlayer: case CmdTimerShow: case CmdToInventory: case CmdFollowPlayer:
+    case CmdBlockAgainLocal: case CmdDrawUnderPlayer: case CmdCanBeCarried: case CmdCannotBeCarried:
+    case CmdCanBePushed: case CmdCannotBePushed: case CmdCanBePulled: case CmdCannotBePulled: case CmdMessage:
+    case CmdPutNpc: case CmdDestroy: case CmdToWeapons: case CmdTimerEverywhere: case CmdShowLocal:
+    case CmdHideLocal: case CmdDontBlock: case CmdBlockAgain: case CmdHitNpc: case CmdCallNpc: case CmdDrawAsLight:
+    case CmdShow: case CmdHide:
+        return TCommandFamily::NPCState;
+    // The local player.
+    case CmdSay: case CmdHurt: case CmdSetLevel: case CmdSetPlayerDir: case CmdTakePlayerCarry:
+    case CmdEnableWeapons: case CmdDisableWeapons: case CmdNoPlayerKilling: case CmdFreezePlayer:
+    case CmdHideSword: case CmdHidePlayer: case CmdTakePlayerHorse: case CmdSetLevel2: case CmdSay2:
+    case CmdShowStats:
+        return TCommandFamily::Player;
+    // Flags, string variables, arrays and outside programs.
+    case CmdSet: case CmdUnset: case CmdOpenUrl: case CmdSetArray: case CmdShowFile: case CmdSetString:
+        return TCommandFamily::Flags;
+    // Appearance and shown images.
+    case CmdSetGif: case CmdSetSkinColor: case CmdSetCoatColor: case CmdSetSleeveColor: case CmdSetShoeColor:
+    case CmdSetBeltColor: case CmdSetSword: case CmdSetShield: case CmdSetHead: case CmdShowImg: case CmdHideImg:
+    case CmdSetBow: case CmdShowCharacter: case CmdSetPlayerProp: case CmdSetCharProp: case CmdSetBackPal:
+    case CmdSetLetters: case CmdSetGifPart: case CmdSetBody: case CmdCarryObject: case CmdThrowCarry:
+    case CmdChangeImgPart: case CmdSetAni: case CmdSetCharAni: case CmdChangeImgVis: case CmdSetImg:
+    case CmdSetImgPart: case CmdSetEffect: case CmdSetColorEffect: case CmdSetZoomEffect: case CmdChangeImgColors:
+    case CmdChangeImgZoom:
+        return TCommandFamily::Appearance;
+    // Level objects, baddies and tiles.
+    case CmdLay: case CmdTake: case CmdRemoveCompus: case CmdPutComp: case CmdShootArrow: case CmdShootFireball:
+    case CmdShootFireblast: case CmdShootNuke: case CmdPutBomb: case CmdPutExplosion: case CmdPutLeaps:
+    case CmdShootBall: case CmdPutHorse: case CmdPutNewComp: case CmdHitCompu: case CmdHitPlayer:
+    case CmdUpdateBoard: case CmdPutObject: case CmdRemoveBomb: case CmdRemoveArrow: case CmdRemoveItem:
+    case CmdRemoveExplo: case CmdRemoveHorse: case CmdExplodeBomb: case CmdReflectArrow: case CmdLay2:
+    case CmdTake2: case CmdTakeHorse: case CmdPutExplosion2:
+        return TCommandFamily::LevelObjects;
+    // Sounds and world maps.
+    case CmdPlay: case CmdStopMidi: case CmdSetMinimap: case CmdSetMap: case CmdPlayLooped: case CmdStopSound:
+        return TCommandFamily::SoundsAndMaps;
+    // Compiled with their arguments, without effect when run.
+    case CmdSetUrlLevel: case CmdSetFocus: case CmdResetFocus: case CmdSetBackTile: case CmdCanWarp2:
+    case CmdCallWeapon: case CmdSpyFire: case CmdDrawOverTrees: case CmdCanWarp: case CmdSetShape:
+        return TCommandFamily::NoEffect;
+    }
+    return TCommandFamily::NoEffect;
+}
+
+bool TEditorNPC::ExecuteFamilyCommand(const TAdventureCommand& c) {
+    if (c.Code < 0 || c.Code >= ScriptCommandCount || !ScriptPlayer) return false;
+    switch (CommandFamily(static_cast<TCommandCode>(c.Code))) {
+    case TCommandFamily::Control: return false;
+    case TCommandFamily::NPCState: return ExecuteNPCState(c);
+    case TCommandFamily::Player: return ExecutePlayer(c);
+    case TCommandFamily::Flags: return ExecuteFlags(c);
+    case TCommandFamily::Appearance: return ExecuteAppearance(c);
+    case TCommandFamily::LevelObjects: return ExecuteLevelObjects(c);
+    case TCommandFamily::SoundsAndMaps: return ExecuteSoundsAndMaps(c);
+    case TCommandFamily::NoEffect: return true;
+    }
+    return false;
+}
+
+// NPC state: the running NPC itself, other NPCs and copies of it.
+bool TEditorNPC::ExecuteNPCState(const TAdventureCommand& c) {
     TPlayer* p = ScriptPlayer;
-    if (!p) return;
     TScriptWorld& world = ScriptWorld();
     TAdventureLevel* level = p->Level;
     const bool inPlayerLevel = level && Level == level;
-    double cx = 0, cy = 0;
-    Centre(cx, cy);
-    auto firstImage = [&](int index) -> TDisplayedNPCImg* {
-        for (auto& img : ShownImages)
-            if (img->Index == index) return img.get();
-        return nullptr;
-    };
-    switch (c.Code) {
-    // NPC state.
-    case 31: ShowTimer = true; return;
-    case 48:
+    switch (static_cast<TCommandCode>(c.Code)) {
+    case CmdTimerShow: ShowTimer = true; return true;
+    case CmdMessage:
         ChatText = ArgText(c.Arg1);
         ShowTimer = false;
-        return;
-    case 41: CanBeCarriedFlag = true; return;
-    case 42: CanBeCarriedFlag = false; return;
-    case 44: CanBePushedFlag = true; return;
-    case 45: CanBePushedFlag = false; return;
-    case 46: CanBePulledFlag = true; return;
-    case 47: CanBePulledFlag = false; return;
-    case 88:
-    case 19:
+        return true;
+    case CmdCanBeCarried: CanBeCarriedFlag = true; return true;
+    case CmdCannotBeCarried: CanBeCarriedFlag = false; return true;
+    case CmdCanBePushed: CanBePushedFlag = true; return true;
+    case CmdCannotBePushed: CanBePushedFlag = false; return true;
+    case CmdCanBePulled: CanBePulledFlag = true; return true;
+    case CmdCannotBePulled: CanBePulledFlag = false; return true;
+    case CmdDontBlock:
+    case CmdDontBlockLocal:
         SetDontBlock(true);
-        BlockLocal = c.Code == 19;
+        BlockLocal = c.Code == CmdDontBlockLocal;
         if (!BlockLocal) SharedDontBlock = true;
-        return;
-    case 89:
-    case 38:
+        return true;
+    case CmdBlockAgain:
+    case CmdBlockAgainLocal:
         Layer = 1;
         SetDontBlock(false);
-        BlockLocal = c.Code == 38;
+        BlockLocal = c.Code == CmdBlockAgainLocal;
         if (!BlockLocal) SharedDontBlock = false;
-        return;
-    case 20: Layer = 2; return;
-    case 39: Layer = 0; return;
-    case 129: Layer = 3; return;
-    case 132:
-    case 86:
+        return true;
+    case CmdDrawOverPlayer: Layer = 2; return true;
+    case CmdDrawUnderPlayer: Layer = 0; return true;
+    case CmdDrawAsLight: Layer = 3; return true;
+    case CmdShow:
+    case CmdShowLocal:
         SetVisible(true);
-        ShowLocal = c.Code == 86;
+        ShowLocal = c.Code == CmdShowLocal;
         if (!ShowLocal) SharedVisible = true;
         SetImage(GetImageName());
-        return;
-    case 133:
-    case 87: {
-        if (!inPlayerLevel) return;
+        return true;
+    case CmdHide:
+    case CmdHideLocal: {
+        if (!inPlayerLevel) return true;
         SetVisible(false);
-        ShowLocal = c.Code == 87;
+        ShowLocal = c.Code == CmdHideLocal;
         if (!ShowLocal) SharedVisible = false;
         ReleaseAllImages();
         auto& f = p->FollowingNPCs;
@@ -243,43 +307,43 @@ void TEditorNPC::ExecuteAppearance(const TAdventureCommand& c) {
             Destroyed = true;
             ScriptStopped = true;
         }
-        return;
+        return true;
     }
-    case 70: TimerEverywhere = true; return;
-    case 33: {
-        if (world.Online()) return;
+    case CmdTimerEverywhere: TimerEverywhere = true; return true;
+    case CmdFollowPlayer: {
+        if (world.Online()) return true;
         auto& f = p->FollowingNPCs;
-        if (std::find(f.begin(), f.end(), this) != f.end()) return;
+        if (std::find(f.begin(), f.end(), this) != f.end()) return true;
         SetDontBlock(true);
         SharedDontBlock = true;
         BlockLocal = false;
         f.push_back(this);
-        return;
+        return true;
     }
-    case 53:
+    case CmdDestroy:
         if (world.Online()) world.SendNPCDel(this);
         ForgetNPC(*p, this);
         ScriptStopped = true;
         Destroyed = true;
-        return;
+        return true;
     // Other NPCs and copies.
-    case 110:
+    case CmdCallNpc:
         if (TEditorNPC* other = NPCByIndex(Whole(Arg(c, 0)))) other->AddEvent(ArgText(c.Arg1));
-        return;
-    case 106: {
-        if (!level) return;
+        return true;
+    case CmdHitNpc: {
+        if (!level) return true;
         const int index = Whole(Arg(c, 0));
-        if (index >= static_cast<int>(level->NPCs.size())) return;
+        if (index >= static_cast<int>(level->NPCs.size())) return true;
         if (TEditorNPC* other = NPCByIndex(index)) other->HurtNPC(Arg(c, 1), Arg(c, 2), Arg(c, 3));
-        return;
+        return true;
     }
-    case 52: {
-        if (!level) return;
+    case CmdPutNpc: {
+        if (!level) return true;
         const std::string image = ArgText(c.Arg1), scriptFile = ArgText(c.Arg2);
         const double x = Arg(c, 0), y = Arg(c, 1);
         if (world.Online()) {
             world.SendPutNPC(image, scriptFile, x, y);
-            return;
+            return true;
         }
         auto npc = std::make_unique<TEditorNPC>(-1);
         npc->X = x;
@@ -289,21 +353,23 @@ void TEditorNPC::ExecuteAppearance(const TAdventureCommand& c) {
             std::string text;
             if (ReadWholeFile(FindGameFile(scriptFile), text)) npc->Script = TextToStored(text);
         }
-        npc->AddEvent("playerenters");
+        // Put first (the player has a level, so it joins it): joining clears what the NPC had queued.
+        TEditorNPC* raw = npc.get();
         PutNPCIntoLevel(*p, std::move(npc));
-        return;
+        raw->AddEvent("playerenters");
+        return true;
     }
-    case 56: {
-        if (!inPlayerLevel) return;
+    case CmdToWeapons: {
+        if (!inPlayerLevel) return true;
         std::string name = Trim(c.Arg1);
         if (const size_t slash = name.rfind('/'); slash != std::string::npos) name = name.substr(slash + 1);
         auto copy = CloneNPC(*this, p, false);
         copy->AddEvent("playerenters");
         world.AddWeaponNPC(name, std::move(copy), PlayerId);
-        return;
+        return true;
     }
-    case 32: {
-        if (!inPlayerLevel) return;
+    case CmdToInventory: {
+        if (!inPlayerLevel) return true;
         const std::string flag = c.Arg1;
         SetFlag(flag, true);
         if (world.Online()) {
@@ -316,35 +382,46 @@ void TEditorNPC::ExecuteAppearance(const TAdventureCommand& c) {
             if (self) p->HUDItems.push_back(std::move(self));
             ScriptStopped = true;
         }
-        return;
+        return true;
     }
-    // The player.
-    case 0: {
-        if (!level) return;
+    default: return false;
+    }
+}
+
+// The local player: texts to read, hurts, timers, carrying, riding and level changes.
+bool TEditorNPC::ExecutePlayer(const TAdventureCommand& c) {
+    TPlayer* p = ScriptPlayer;
+    TScriptWorld& world = ScriptWorld();
+    TAdventureLevel* level = p->Level;
+    double cx = 0, cy = 0;
+    Centre(cx, cy);
+    switch (static_cast<TCommandCode>(c.Code)) {
+    case CmdSay: {
+        if (!level) return true;
         const int index = Whole(Arg(c, 0));
-        if (index < 0 || size_t(index) >= level->Signs.size()) return;
+        if (index < 0 || size_t(index) >= level->Signs.size()) return true;
         ShowTextBox(*p, ReplaceMessageCodes(level->Signs[size_t(index)]->Text, true));
-        return;
+        return true;
     }
-    case 111:
+    case CmdSay2:
         // Shown like a sign's text; "#b" breaks the box's lines.
         ShowTextBox(*p, Trim(ReplaceMessageCodes(c.Arg1, true)));
-        return;
-    case 3:
+        return true;
+    case CmdHurt:
         if (world.PlayerCanBeHurt())
             world.HurtPlayer(p->X + 1.5 - cx, p->Y + 2 - cy, Whole(Arg(c, 0)) / 2.0);
-        return;
-    case 16: p->SetDir(FloorMod4(Whole(Arg(c, 0)))); return;
-    case 21: p->SetWeaponsEnabled(true); return;
-    case 22: p->SetWeaponsEnabled(false); return;
-    case 43: p->SetNoPlayerKilling(true); return;
-    case 54:
+        return true;
+    case CmdSetPlayerDir: p->SetDir(FloorMod4(Whole(Arg(c, 0)))); return true;
+    case CmdEnableWeapons: p->SetWeaponsEnabled(true); return true;
+    case CmdDisableWeapons: p->SetWeaponsEnabled(false); return true;
+    case CmdNoPlayerKilling: p->SetNoPlayerKilling(true); return true;
+    case CmdFreezePlayer:
         p->FreezeTimer = Whole(Clamp(Arg(c, 0), 0, 30) * 20);
         p->SetStatus(0);
-        return;
-    case 59: p->HideSwordTimer = Whole(Clamp(Arg(c, 0), 0, 30) * 20); return;
-    case 69: p->SetHidePlayerTimer(Whole(Clamp(Arg(c, 0), 0, 30) * 20)); return;
-    case 18:
+        return true;
+    case CmdHideSword: p->HideSwordTimer = Whole(Clamp(Arg(c, 0), 0, 30) * 20); return true;
+    case CmdHidePlayer: p->SetHidePlayerTimer(Whole(Clamp(Arg(c, 0), 0, 30) * 20)); return true;
+    case CmdTakePlayerCarry:
         if (p->GetStatus() == StatusHidden) p->SetStatus(0);
         p->Carrying = 0;
         p->CarriedNPC = nullptr;
@@ -353,51 +430,74 @@ void TEditorNPC::ExecuteAppearance(const TAdventureCommand& c) {
         p->SetCarrySprite(-1);
         world.FreeCarriedBomb();
         p->SetAni("idle", "");
-        return;
-    case 91: world.DismountPlayer(); return;
-    case 123: {
+        return true;
+    case CmdTakePlayerHorse: world.DismountPlayer(); return true;
+    case CmdShowStats: {
         const double v = Arg(c, 0);
         if (v >= 0 && v < 2048) p->HUDFlags = Whole(v);
-        return;
+        return true;
     }
-    case 10:
+    case CmdSetLevel:
         ScriptWarpLevel = ArgText(c.Arg1);
         ScriptWarpX = p->X;
         ScriptWarpY = p->Y;
         ScriptStopped = true;
-        return;
-    case 105:
+        return true;
+    case CmdSetLevel2:
         ScriptWarpLevel = ArgText(c.Arg1);
         ScriptWarpX = Arg(c, 0);
         ScriptWarpY = Arg(c, 1);
         ScriptStopped = true;
-        return;
-    // Flags and outside programs.
-    case 4: SetFlag(c.Arg1, true); return;
-    case 7: UnsetFlag(c.Arg1, true); return;
-    case 77: SetStringVar(ArgText(c.Arg1), ArgText(c.Arg2)); return;
-    case 35: world.ShowURL(ArgText(c.Arg1)); return;
-    case 76: {
+        return true;
+    default: return false;
+    }
+}
+
+// Flags, string variables, the length of an array, and web addresses and documents.
+bool TEditorNPC::ExecuteFlags(const TAdventureCommand& c) {
+    TScriptWorld& world = ScriptWorld();
+    switch (static_cast<TCommandCode>(c.Code)) {
+    case CmdSet: SetFlag(c.Arg1, true); return true;
+    case CmdUnset: UnsetFlag(c.Arg1, true); return true;
+    case CmdSetString: SetStringVar(ArgText(c.Arg1), ArgText(c.Arg2)); return true;
+    case CmdOpenUrl: world.ShowURL(ArgText(c.Arg1)); return true;
+    case CmdShowFile: {
         const std::string name = ArgText(c.Arg1);
         const std::string path = FindGameFile(name);
         if (!path.empty() && IsViewableDocument(name) && IsViewableDocument(path)) world.OpenGameFile(path);
         else std::fprintf(stderr, "showfile: %s is not a document of the game folder; not opened\n", name.c_str());
-        return;
+        return true;
     }
-    default: break;
+    case CmdSetArray: {
+        const TAdventureOperation* target = c.Args[0].get();
+        if (target && (target->Kind == OpLevelVariable || target->Kind == OpThisVariable) && target->Variable)
+            target->Variable->SetLength(Whole(Arg(c, 1)));
+        return true;
     }
+    default: return false;
+    }
+}
 
-    // Appearance.
-    switch (c.Code) {
-    case 8:
-    case 119:
+// Appearance: the NPC's image and character parts, the player's look, animations, carried objects,
+// shown images and the world's tint, palette and letters.
+bool TEditorNPC::ExecuteAppearance(const TAdventureCommand& c) {
+    TPlayer* p = ScriptPlayer;
+    TScriptWorld& world = ScriptWorld();
+    auto firstImage = [&](int index) -> TDisplayedNPCImg* {
+        for (auto& img : ShownImages)
+            if (img->Index == index) return img.get();
+        return nullptr;
+    };
+    switch (static_cast<TCommandCode>(c.Code)) {
+    case CmdSetGif:
+    case CmdSetImg:
         SetVisible(true);
         SetImage(ArgText(c.Arg1));
         PartX = PartY = PartWidth = PartHeight = 0;
         SetShownAsCharacter(false);
-        return;
-    case 80:
-    case 120: {
+        return true;
+    case CmdSetGifPart:
+    case CmdSetImgPart: {
         SetVisible(true);
         SetImage(ArgText(c.Arg1));
         ClampPart(PartX, PartY, PartWidth, PartHeight, Arg(c, 0), Arg(c, 1), Arg(c, 2), Arg(c, 3));
@@ -408,121 +508,121 @@ void TEditorNPC::ExecuteAppearance(const TAdventureCommand& c) {
             if (PartY + PartHeight > image->Height()) PartHeight = image->Height() - PartY;
         }
         SetShownAsCharacter(false);
-        return;
+        return true;
     }
-    case 73:
-        if (ShownAsCharacter()) return;
+    case CmdShowCharacter:
+        if (ShownAsCharacter()) return true;
         ReleaseAllImages();
         SetShownAsCharacter(true);
         SetDefaultLook();
         LoadImagesIfNear();
-        return;
-    case 127:
+        return true;
+    case CmdSetColorEffect:
         for (int k = 0; k < 4; ++k) {
             const double v = Arg(c, k);
             if (!std::isnan(v)) ColorEffect[size_t(k)] = v;
         }
         RefreshEffectImage();
-        return;
-    case 128: {
+        return true;
+    case CmdSetZoomEffect: {
         const double v = Arg(c, 0);
         if (!std::isnan(v)) ZoomEffect = v;
         RefreshEffectImage();
-        return;
+        return true;
     }
-    case 75: {
+    case CmdSetCharProp: {
         const std::string key = Trim(c.Arg1);
-        if (!ShownAsCharacter() || key.size() < 2 || key[0] != '#') return;
+        if (!ShownAsCharacter() || key.size() < 2 || key[0] != '#') return true;
         const std::string value = ArgText(c.Arg2);
         auto load = [&](std::unique_ptr<TPlayerImage>& image) {
             if (!image) image = NewPlayerImage();
             image->SetImage(value);
         };
         switch (key[1]) {
-        case '1': SetSwordImage(*this, value); return;
+        case '1': SetSwordImage(*this, value); return true;
         case '2':
             SetShieldImage(*this, value);
             if (RestrictedRun) ShieldPower = 1;
-            return;
+            return true;
         case '3': {
             SetHeadImage(*this, value);
             // The voice goes with the head of the list that the NPC now wears.
             const std::string head = HeadImage ? HeadImage->ImageName() : std::string();
             const int voice = head.empty() ? -1 : HeadVoice(head);
             if (voice >= 0) VoiceFlag = voice == 1;
-            return;
+            return true;
         }
         case '5':
             if (!Horse) Horse = std::make_unique<TAdventureHorse>();
             Horse->SetImage(value);
             if (RestrictedRun) SetAni("ridestill", "");
-            return;
-        case '7': SetBowImage(value); return;
+            return true;
+        case '7': SetBowImage(value); return true;
         case '8':
             if (!value.empty() && (!BodyImage || BareFileName(BodyImage->ImageName()) != BareFileName(value)))
                 load(BodyImage);
-            return;
+            return true;
         case 'C':
             if (key.size() >= 3 && key[2] >= '0' && key[2] <= '5') {
                 const int color = ColorIndex(value);
                 if (color >= 0) Colors[size_t(key[2] - '0')] = color;
             }
-            return;
+            return true;
         case 'c':
             if (!RestrictedRun) ChatText = value;
-            return;
-        case 'n': SetNick(value); return;
-        default: return;
+            return true;
+        case 'n': SetNick(value); return true;
+        default: return true;
         }
     }
-    case 11: case 12: case 13: case 14: case 15: {
+    case CmdSetSkinColor: case CmdSetCoatColor: case CmdSetSleeveColor: case CmdSetShoeColor: case CmdSetBeltColor: {
         const int color = static_cast<int>(c.Number);
-        p->Colors[size_t(c.Code - 11)] = color;
+        p->Colors[size_t(c.Code - CmdSetSkinColor)] = color;
         ColorsChanged = true;
-        return;
+        return true;
     }
-    case 49:
+    case CmdSetSword:
         p->SetSwordPower(Whole(Arg(c, 0)));
         SetSwordImage(*p, ArgText(c.Arg1));
-        return;
-    case 50:
+        return true;
+    case CmdSetShield:
         p->SetShieldPower(Whole(Arg(c, 0)));
         SetShieldImage(*p, ArgText(c.Arg1));
-        return;
-    case 55: SetHeadImage(*p, ArgText(c.Arg1)); return;
-    case 63: {
+        return true;
+    case CmdSetHead: SetHeadImage(*p, ArgText(c.Arg1)); return true;
+    case CmdSetBow: {
         const std::string value = ArgText(c.Arg1);
         if (value.empty()) {
             p->BowImage.reset();
-            return;
+            return true;
         }
         if (!p->BowImage) p->BowImage = NewPlayerImage();
         if (BareFileName(p->BowImage->ImageName()) != BareFileName(value)) p->BowImage->SetImage(value);
         if (!world.Online() && !p->BowImage->HasImage()) p->BowImage.reset();
-        return;
+        return true;
     }
-    case 83: {
+    case CmdSetBody: {
         const std::string value = ArgText(c.Arg1);
-        if (value.empty() || (p->BodyImage && BareFileName(p->BodyImage->ImageName()) == BareFileName(value))) return;
+        if (value.empty() || (p->BodyImage && BareFileName(p->BodyImage->ImageName()) == BareFileName(value))) return true;
         if (!p->BodyImage) p->BodyImage = NewPlayerImage();
         p->BodyImage->SetImage(value);
-        return;
+        return true;
     }
-    case 74: {
+    case CmdSetPlayerProp: {
         const std::string key = Trim(c.Arg1);
-        if (key.size() < 2 || key[0] != '#') return;
+        if (key.size() < 2 || key[0] != '#') return true;
         const std::string value = ArgText(c.Arg2);
         switch (key[1]) {
-        case '1': SetSwordImage(*p, value); return;
-        case '2': SetShieldImage(*p, value); return;
-        case '3': SetHeadImage(*p, value); return;
-        case '7': p->SetBowImage(value); return;
+        case '1': SetSwordImage(*p, value); return true;
+        case '2': SetShieldImage(*p, value); return true;
+        case '3': SetHeadImage(*p, value); return true;
+        case '7': p->SetBowImage(value); return true;
         case '8':
             if (!value.empty() && (!p->BodyImage || BareFileName(p->BodyImage->ImageName()) != BareFileName(value))) {
                 if (!p->BodyImage) p->BodyImage = NewPlayerImage();
                 p->BodyImage->SetImage(value);
             }
-            return;
+            return true;
         case 'C':
             if (key.size() >= 3 && key[2] >= '0' && key[2] <= '5') {
                 const int color = ColorIndex(value);
@@ -531,7 +631,7 @@ void TEditorNPC::ExecuteAppearance(const TAdventureCommand& c) {
                     ColorsChanged = true;
                 }
             }
-            return;
+            return true;
         case '5':
             if (!p->Horse) {
                 p->Horse = std::make_unique<TAdventureHorse>();
@@ -539,30 +639,35 @@ void TEditorNPC::ExecuteAppearance(const TAdventureCommand& c) {
                 if (p->GetStatus() == StatusSwimming) p->Horse->Bushes = 5;
             }
             p->Horse->SetImage(value);
-            return;
-        case 'c': p->ChatText = value; return;
-        default: return;
+            return true;
+        case 'c': p->ChatText = value; return true;
+        default: return true;
         }
     }
     // An animation that does not continue starts again: the server hears of it even under the same name.
-    case 108:
+    case CmdSetAni:
         p->SetAni(ArgText(c.Arg1), ArgText(c.Arg2));
         if (p->Ani && !p->Ani->Continuous) p->ResendAnimation();
-        return;
-    case 109:
+        return true;
+    case CmdSetCharAni:
         SetAni(ArgText(c.Arg1), ArgText(c.Arg2));
         if (Ani && !Ani->Continuous) ResendAnimation();
-        return;
-    case 84: {
+        return true;
+    case CmdCarryObject: {
         const int index = static_cast<int>(c.Number);
-        if (!ShownAsCharacter() || !Ani || AniName() == "swim" || AniName() == "lava") return;
-        if (index < 0 || index >= static_cast<int>(CarrySprites.size())) return;
+        if (!ShownAsCharacter() || !Ani || AniName() == "swim" || AniName() == "lava") return true;
+        if (index < 0 || index >= static_cast<int>(CarrySprites.size())) return true;
         SetCarrySprite(CarrySprites[size_t(index)]);
         SetAni("carrystill", "");
-        return;
+        return true;
+    }
+    case CmdThrowCarry: {
+        const int sprite = GetClassicSprite();
+        if (ShownAsCharacter() && sprite >= 24 && sprite <= 32) world.ThrowCarried(this);
+        return true;
     }
     // Shown images.
-    case 57: {
+    case CmdShowImg: {
         const int index = Whole(Arg(c, 0));
         TDisplayedNPCImg* img = firstImage(index);
         std::shared_ptr<TDisplayedNPCImg> made;
@@ -580,31 +685,31 @@ void TEditorNPC::ExecuteAppearance(const TAdventureCommand& c) {
         img->Index = index;
         img->PartX = img->PartY = img->PartWidth = img->PartHeight = 0;
         if (made) ShownImages.push_back(std::move(made));
-        return;
+        return true;
     }
-    case 58: {
+    case CmdHideImg: {
         const int index = Whole(Arg(c, 0));
         auto it = std::find_if(ShownImages.begin(), ShownImages.end(), [&](const auto& e) { return e->Index == index; });
         if (it != ShownImages.end()) ShownImages.erase(it);
-        return;
+        return true;
     }
-    case 104:
+    case CmdChangeImgPart:
         if (TDisplayedNPCImg* img = firstImage(Whole(Arg(c, 0))))
             ClampPart(img->PartX, img->PartY, img->PartWidth, img->PartHeight, Arg(c, 1), Arg(c, 2), Arg(c, 3),
                       Arg(c, 4));
-        return;
-    case 118: {
+        return true;
+    case CmdChangeImgVis: {
         const double layer = Arg(c, 1);
         if (layer >= 0 && layer <= 4)
             if (TDisplayedNPCImg* img = firstImage(Whole(Arg(c, 0)))) img->Layer = Whole(layer);
-        return;
+        return true;
     }
-    case 130:
-    case 131: {
+    case CmdChangeImgColors:
+    case CmdChangeImgZoom: {
         const int index = Whole(Arg(c, 0));
         for (auto& img : ShownImages) {
             if (img->Index != index) continue;
-            if (c.Code == 130) {
+            if (c.Code == CmdChangeImgColors) {
                 for (int k = 0; k < 4; ++k)
                     if (const double v = Arg(c, k + 1); !std::isnan(v)) img->ColorEffect[size_t(k)] = v;
             } else if (const double v = Arg(c, 1); !std::isnan(v)) {
@@ -612,21 +717,21 @@ void TEditorNPC::ExecuteAppearance(const TAdventureCommand& c) {
             }
             RefreshShownEffect(*img);
         }
-        return;
+        return true;
     }
-    case 126: world.SetScreenTint(Arg(c, 0), Arg(c, 1), Arg(c, 2), Arg(c, 3)); return;
-    case 78: world.SetBackPalette(ArgText(c.Arg1)); return;
-    case 79: {
+    case CmdSetEffect: world.SetScreenTint(Arg(c, 0), Arg(c, 1), Arg(c, 2), Arg(c, 3)); return true;
+    case CmdSetBackPal: world.SetBackPalette(ArgText(c.Arg1)); return true;
+    case CmdSetLetters: {
         const std::string file = ArgText(c.Arg1);
         if (world.GameFileExists(file)) world.SetLetters(file);
-        return;
+        return true;
     }
-    default: break;
+    default: return false;
     }
-    ExecuteObjects(c);
 }
 
-void TEditorNPC::ExecuteObjects(const TAdventureCommand& c) {
+// Level objects: items, baddies, bombs, explosions, shots, leaps, horses and tiles.
+bool TEditorNPC::ExecuteLevelObjects(const TAdventureCommand& c) {
     TPlayer* p = ScriptPlayer;
     TScriptWorld& world = ScriptWorld();
     TAdventureLevel* level = p->Level;
@@ -642,8 +747,8 @@ void TEditorNPC::ExecuteObjects(const TAdventureCommand& c) {
         world.RemoveObject(TObjectFamily::Items, index);
         AddStateFlags();
     };
-    switch (c.Code) {
-    case 1: {
+    switch (static_cast<TCommandCode>(c.Code)) {
+    case CmdLay: {
         const int item = static_cast<int>(c.Number);
         double x = cx - 1, y = cy + h / 2;
         if (p->Y > cy) {
@@ -654,11 +759,11 @@ void TEditorNPC::ExecuteObjects(const TAdventureCommand& c) {
             }
         }
         world.LayItem(item, x, y);
-        return;
+        return true;
     }
-    case 99: world.LayItem(static_cast<int>(c.Number), Arg(c, 0), Arg(c, 1)); return;
-    case 2: {
-        if (!level) return;
+    case CmdLay2: world.LayItem(static_cast<int>(c.Number), Arg(c, 0), Arg(c, 1)); return true;
+    case CmdTake: {
+        if (!level) return true;
         const int item = static_cast<int>(c.Number);
         const double r = 10 + (hasSize ? std::hypot(w, h) / 2 : 0);
         for (int i = 0; i < count(TObjectFamily::Items); ++i) {
@@ -669,54 +774,56 @@ void TEditorNPC::ExecuteObjects(const TAdventureCommand& c) {
             if (item >= 0 && item < int(ItemSpriteCodes.size()) && sprite == ItemSpriteCodes[size_t(item)] &&
                 std::hypot(x - cx, y - cy) <= r) {
                 takeItem(i, item);
-                return;
+                return true;
             }
         }
-        return;
+        return true;
     }
-    case 100: {
+    case CmdTake2: {
         const int index = Whole(Arg(c, 0));
-        if (!level || !valid(TObjectFamily::Items, index)) return;
+        if (!level || !valid(TObjectFamily::Items, index)) return true;
         double sprite = 0;
         world.ObjectValue(TObjectFamily::Items, index, TObjectField::SpriteCode, sprite);
         const auto it = std::find(ItemSpriteCodes.begin(), ItemSpriteCodes.end(), static_cast<int>(sprite));
         takeItem(index, it == ItemSpriteCodes.end() ? -1 : static_cast<int>(it - ItemSpriteCodes.begin()));
-        return;
+        return true;
     }
-    case 94: case 92: case 95: case 93: case 96: {
-        const TObjectFamily f = c.Code == 94 ? TObjectFamily::Items : c.Code == 92 ? TObjectFamily::Bombs
-                                : c.Code == 95 ? TObjectFamily::Explosions : c.Code == 93 ? TObjectFamily::Flying
+    case CmdRemoveItem: case CmdRemoveBomb: case CmdRemoveExplo: case CmdRemoveArrow: case CmdRemoveHorse: {
+        const TObjectFamily f = c.Code == CmdRemoveItem ? TObjectFamily::Items : c.Code == CmdRemoveBomb ? TObjectFamily::Bombs
+                                : c.Code == CmdRemoveExplo ? TObjectFamily::Explosions : c.Code == CmdRemoveArrow ? TObjectFamily::Flying
                                 : TObjectFamily::Horses;
         const int index = Whole(Arg(c, 0));
         if (valid(f, index)) world.RemoveObject(f, index);
-        return;
+        return true;
     }
-    case 17:
-    case 51: {
-        if (!level) return;
+    case CmdPutComp:
+    case CmdPutNewComp: {
+        if (!level) return true;
         const int type = static_cast<int>(c.Number);
-        const bool custom = c.Code == 51;
+        const bool custom = c.Code == CmdPutNewComp;
         world.PutBaddy(type, custom ? Whole(Arg(c, 2)) : -1, custom ? ArgText(c.Arg1) : std::string(), Arg(c, 0),
                        Arg(c, 1), custom);
-        return;
+        return true;
     }
-    case 9:
+    case CmdRemoveCompus:
         if (level) world.RemoveBaddies();
-        return;
-    case 61: {
+        return true;
+    case CmdHitCompu: {
         const int index = Whole(Arg(c, 0));
-        if (!valid(TObjectFamily::Baddies, index)) return;
-        double bx = 0, by = 0;
+        if (!valid(TObjectFamily::Baddies, index)) return true;
+        double bx = 0, by = 0, hop = 0;
         world.ObjectValue(TObjectFamily::Baddies, index, TObjectField::X, bx);
         world.ObjectValue(TObjectFamily::Baddies, index, TObjectField::Y, by);
-        world.HitBaddy(index, Whole(Arg(c, 1)), Arg(c, 2) - (bx + 1), Arg(c, 3) - (by + 1));
-        return;
+        world.ObjectValue(TObjectFamily::Baddies, index, TObjectField::HopHeight, hop);
+        // A hopping baddy is hit where it is in the air, as testcompu finds it.
+        world.HitBaddy(index, Whole(Arg(c, 1)), Arg(c, 2) - (bx + 1), Arg(c, 3) - (by + 1 - hop));
+        return true;
     }
-    case 62: {
+    case CmdHitPlayer: {
         TServerPlayer* target = PlayerByIndex(Whole(Arg(c, 0)));
         const int power = Whole(Arg(c, 1));
         const double x = Arg(c, 2), y = Arg(c, 3);
-        if (!target) return;
+        if (!target) return true;
         if (target == p) {
             world.HurtPlayer(p->X + 1.5 - x, p->Y + 2 - y, power / 2.0);
         } else if (auto* npc = dynamic_cast<TEditorNPC*>(target)) {
@@ -724,25 +831,25 @@ void TEditorNPC::ExecuteObjects(const TAdventureCommand& c) {
         } else if (!target->BeingHurt && !target->Dead && target->PlayerId > 0) {
             world.HitOtherPlayer(target, Level == level ? this : nullptr, power, x, y);
         }
-        return;
+        return true;
     }
-    case 27: world.PutBomb(Whole(Arg(c, 0)), Arg(c, 1), Arg(c, 2), weapon); return;
-    case 28:
-    case 122: {
-        const bool two = c.Code == 122;
+    case CmdPutBomb: world.PutBomb(Whole(Arg(c, 0)), Arg(c, 1), Arg(c, 2), weapon); return true;
+    case CmdPutExplosion:
+    case CmdPutExplosion2: {
+        const bool two = c.Code == CmdPutExplosion2;
         const int power = two ? Whole(Arg(c, 0)) : 1;
         const int length = Whole(Arg(c, two ? 1 : 0));
         const double x = Arg(c, two ? 2 : 1), y = Arg(c, two ? 3 : 2);
         PlayAt(GameSoundPath(power == 3 ? "thunder" : "bomb"), Level, x + 1, y + 1);
         world.PutExplosion(length, power, x, y, weapon);
-        return;
+        return true;
     }
-    case 29: {
+    case CmdPutLeaps: {
         const int kind = Whole(Arg(c, 0));
         if (kind >= 0 && kind <= 5) world.AddLeap(kind, Arg(c, 1), Arg(c, 2));
-        return;
+        return true;
     }
-    case 23: case 24: case 25: case 26: {
+    case CmdShootArrow: case CmdShootFireball: case CmdShootFireblast: case CmdShootNuke: {
         const int d = FloorMod4(Whole(Arg(c, 0)));
         double x = X, y = Y;
         if (d == 0 || d == 2) {
@@ -758,10 +865,10 @@ void TEditorNPC::ExecuteObjects(const TAdventureCommand& c) {
             y += fy[d] * h;
             if (ShownAsCharacter() && (d == 1 || d == 3)) y += 0.5;
         }
-        world.ShootFlying(107 + d, weapon, x, y, d, c.Code - 23);
-        return;
+        world.ShootFlying(107 + d, weapon, x, y, d, c.Code - CmdShootArrow);
+        return true;
     }
-    case 30: {
+    case CmdShootBall: {
         const double ccy = ShownAsCharacter() ? Y + 2 : cy;
         double dx = p->X + 1.5 - cx, dy = p->Y + 2 - ccy;
         const double length = std::hypot(dx, dy);
@@ -773,16 +880,16 @@ void TEditorNPC::ExecuteObjects(const TAdventureCommand& c) {
             dy = 1;
         }
         world.CreateFlying(131, dx, dy, cx - 0.5 + 2 * dx, ccy - 0.5 + 2 * dy, -1);
-        return;
+        return true;
     }
-    case 97: {
+    case CmdExplodeBomb: {
         const int index = Whole(Arg(c, 0));
         if (valid(TObjectFamily::Bombs, index)) world.ExplodeBomb(index);
-        return;
+        return true;
     }
-    case 98: {
+    case CmdReflectArrow: {
         const int index = Whole(Arg(c, 0));
-        if (!valid(TObjectFamily::Flying, index)) return;
+        if (!valid(TObjectFamily::Flying, index)) return true;
         double type = 0;
         world.ObjectValue(TObjectFamily::Flying, index, TObjectField::Type, type);
         bool mirrorX = true, mirrorY = true;
@@ -792,50 +899,51 @@ void TEditorNPC::ExecuteObjects(const TAdventureCommand& c) {
             mirrorX = !mirrorY;
         }
         world.ReflectFlying(index, mirrorX, mirrorY, weapon);
-        return;
+        return true;
     }
-    case 40: world.AddHorse(ArgText(c.Arg1), 3, Arg(c, 0), Arg(c, 1)); return;
-    case 101: {
+    case CmdPutHorse: world.AddHorse(ArgText(c.Arg1), 3, Arg(c, 0), Arg(c, 1)); return true;
+    case CmdTakeHorse: {
         const int index = Whole(Arg(c, 0));
         if (ShownAsCharacter() && valid(TObjectFamily::Horses, index)) {
             world.TakeHorse(index, this);
             SetAni("ridestill", "");
         }
-        return;
+        return true;
     }
-    case 64: p->SendBoardRect(Whole(Arg(c, 0)), Whole(Arg(c, 1)), Whole(Arg(c, 2)), Whole(Arg(c, 3))); return;
-    case 65:
+    case CmdUpdateBoard: p->SendBoardRect(Whole(Arg(c, 0)), Whole(Arg(c, 1)), Whole(Arg(c, 2)), Whole(Arg(c, 3))); return true;
+    case CmdPutObject:
         if (!world.Online() && level) world.PutEditorObject(static_cast<int>(c.Number), Whole(Arg(c, 0)), Whole(Arg(c, 1)));
-        return;
-    case 6:
-    case 102: {
-        const std::string name = ArgText(c.Arg1);
-        const std::string file = FindGameFile(name);
-        if (file.empty()) return;
-        PlayAt(c.Code == 102 ? "+" + BareFileName(file) : file, Level, X + GetWidth() / 32.0, Y + GetHeight() / 32.0);
-        return;
-    }
-    case 103: StopSound(ArgText(c.Arg1)); return;
-    case 37: StopMusic(); return;
-    case 72:
-    case 71: {
-        const std::string image = ArgText(c.Arg1), levels = ArgText(c.Arg2);
-        if (!world.GameFileExists(image) || !world.GameFileExists(levels)) return;
-        world.SetMap(c.Code == 71, image, levels, Whole(Clamp(Arg(c, 0), -1e7, 1e7) * 128),
-                     Whole(Clamp(Arg(c, 1), -1e7, 1e7) * 128));
-        return;
-    }
-    case 66: {
-        const TAdventureOperation* target = c.Args[0].get();
-        if (target && (target->Kind == OpLevelVariable || target->Kind == OpThisVariable) && target->Variable)
-            target->Variable->SetLength(Whole(Arg(c, 1)));
-        return;
-    }
-    default:
-        // Commands that compile with their arguments and do nothing when run (seturllevel, setfocus, ...).
-        return;
+        return true;
+    default: return false;
     }
 }
+
+// Sounds at the NPC and the world maps.
+bool TEditorNPC::ExecuteSoundsAndMaps(const TAdventureCommand& c) {
+    TScriptWorld& world = ScriptWorld();
+    switch (static_cast<TCommandCode>(c.Code)) {
+    case CmdPlay:
+    case CmdPlayLooped: {
+        const std::string name = ArgText(c.Arg1);
+        const std::string file = FindGameFile(name);
+        if (file.empty()) return true;
+        PlayAt(c.Code == CmdPlayLooped ? "+" + BareFileName(file) : file, Level, X + GetWidth() / 32.0, Y + GetHeight() / 32.0);
+        return true;
+    }
+    case CmdStopSound: StopSound(ArgText(c.Arg1)); return true;
+    case CmdStopMidi: StopMusic(); return true;
+    case CmdSetMap:
+    case CmdSetMinimap: {
+        const std::string image = ArgText(c.Arg1), levels = ArgText(c.Arg2);
+        if (!world.GameFileExists(image) || !world.GameFileExists(levels)) return true;
+        world.SetMap(c.Code == CmdSetMinimap, image, levels, Whole(Clamp(Arg(c, 0), -1e7, 1e7) * 128),
+                     Whole(Clamp(Arg(c, 1), -1e7, 1e7) * 128));
+        return true;
+    }
+    default: return false;
+    }
+}
+
 
 // ---- assignments ----
 
@@ -903,7 +1011,7 @@ void TEditorNPC::ExecuteAssignment(const TAdventureCommand& command) {
             const bool down = hearts < npc->GetHearts();
             npc->SetHearts(hearts);
             if (npc->ShownAsCharacter()) {
-                if (down) PlayAt(GameSoundPath(npc->VoiceFlag ? "male" : "female"), npc->Level, npc->X + 1.5, npc->Y + 2);
+                if (down) PlayAt(VoiceSound(*npc), npc->Level, npc->X + 1.5, npc->Y + 2);
                 if (hearts > 0) npc->HeartsTimer = 60;
             } else {
                 npc->StatChangeKind = 5;
@@ -940,7 +1048,7 @@ void TEditorNPC::ExecuteAssignment(const TAdventureCommand& command) {
             const double sx = npc->X + 1.5, sy = npc->Y + 2;
             if (s == 9) PlayAt(GameSoundPath(npc->SwordPower == 2 ? "axe" : "sword"), npc->Level, sx, sy);
             else if ((s == 20 && before != 20 && p && p->TickCount % 5 == 0) || s == 23 || s == 39)
-                PlayAt(GameSoundPath(npc->VoiceFlag ? "male" : "female"), npc->Level, sx, sy);
+                PlayAt(VoiceSound(*npc), npc->Level, sx, sy);
             return;
         }
         case 758: npc->SetAP(Whole(Clamp(v, 0, 100))); return;

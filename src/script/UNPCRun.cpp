@@ -44,6 +44,9 @@ long long RunCommandsLeft = 0;
 // The current run went over its budget: it ends as a stopped script.
 bool BudgetSpent = false;
 
+// A text of the current run was cut or refused and the log said so.
+bool TextCutNoted = false;
+
 std::vector<std::unique_ptr<TLevelNPC>> Disposed;
 std::vector<std::unique_ptr<TCommandList>> RetiredCommands;
 
@@ -81,6 +84,19 @@ struct TOuterRunState {
 };
 
 }  // namespace
+
+bool CapScriptText(std::string& text) {
+    if (text.size() <= MaxScriptText) return false;
+    text.resize(MaxScriptText);
+    NoteScriptTextCut("a text");
+    return true;
+}
+
+void NoteScriptTextCut(const char* what) {
+    if (TextCutNoted) return;
+    TextCutNoted = true;
+    std::fprintf(stderr, "script: %s went past the memory a script may use and was cut\n", what);
+}
 
 void StartScriptFrame() { FrameCommandsLeft = std::max(0, ScriptFrameLimit); }
 
@@ -172,6 +188,7 @@ void TEditorNPC::RunScript(TPlayer* player) {
         RunCommandsLeft = std::max(0, ScriptRunLimit);
         if (InScriptFrame) RunCommandsLeft = std::min(RunCommandsLeft, FrameCommandsLeft);
         BudgetSpent = false;
+        TextCutNoted = false;
     }
     const long long budgetAtStart = RunCommandsLeft;
     const double oldX = X, oldY = Y;
@@ -378,6 +395,6 @@ void TEditorNPC::ExecuteCommand(const TAdventureCommand& c, int& i, TCommandList
     case CodeIfEnd:
         return;
     default:
-        if (c.Code >= 0 && c.Code < ScriptCommandCount) ExecuteAppearance(c);
+        ExecuteFamilyCommand(c);
     }
 }

@@ -18,6 +18,11 @@ namespace {
 // places of the others stay where they were.
 std::vector<TEditorNPC*>* RunList = nullptr;
 
+// Where each pass (0 events, 1 timeouts) starts in its list: at the top, or, after a frame whose
+// command budget ran out, at the NPC after the one that spent it, so that scripts which spend the
+// budget every frame cannot keep the NPCs after them from ever running.
+std::array<size_t, 2> PassStart{0, 0};
+
 const std::array<std::array<double, 2>, 4> TouchProbe1{{{1.05, 0.5}, {0.0, 2.45}, {1.95, 3.5}, {3.0, 1.55}}};
 const std::array<std::array<double, 2>, 4> TouchProbe2{{{1.95, 0.5}, {0.0, 1.55}, {1.05, 3.5}, {3.0, 2.45}}};
 
@@ -118,13 +123,16 @@ void RunLevelScripts(TPlayer& player, bool levelTimeouts, bool weaponTimeouts) {
         if (pass == 0 || weaponTimeouts)
             for (const auto& w : player.Weapons)
                 if (TEditorNPC* e = Scripted(w->NPC)) list.push_back(e);
+        // A frame whose command budget is spent defers the rest: pending events stay, timeouts count
+        // one frame later, and the next frame's pass begins with them.
+        if (FrameCommandsLeft <= 0) {
+            RunList = nullptr;
+            return;
+        }
+        const size_t listed = list.size();
+        const size_t start = listed > 0 ? PassStart[size_t(pass)] % listed : 0;
+        std::rotate(list.begin(), list.begin() + long(start), list.end());
         for (size_t i = 0; i < list.size(); ++i) {
-            // A frame whose command budget is spent defers the rest: pending events stay, timeouts
-            // count one frame later.
-            if (FrameCommandsLeft <= 0) {
-                RunList = nullptr;
-                return;
-            }
             TEditorNPC* npc = list[i];
             if (!npc) continue;
             if (DebuggerPaused && npc != DebuggerNPC) continue;
@@ -152,7 +160,14 @@ void RunLevelScripts(TPlayer& player, bool levelTimeouts, bool weaponTimeouts) {
                 RunList = nullptr;
                 return;
             }
+            if (FrameCommandsLeft <= 0) {
+                // NPCs put into the level during the pass stand after the listed ones.
+                PassStart[size_t(pass)] = i < listed ? (start + i + 1) % listed : 0;
+                RunList = nullptr;
+                return;
+            }
         }
+        PassStart[size_t(pass)] = 0;
     }
     RunList = nullptr;
     // Character NPCs swing their swords at each other once their scripts have moved them.

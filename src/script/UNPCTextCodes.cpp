@@ -68,9 +68,12 @@ std::string TEditorNPC::ReplaceCodesIn(std::string_view text, size_t offset, con
     out.reserve(text.size());
     size_t i = 0;
     while (true) {
+        // Codes may repeat a long string variable many times: the text stops growing at the cap.
+        if (CapScriptText(out)) return out;
         const size_t h = text.find('#', i);
         if (h == npos || h + 1 >= text.size()) {
             out.append(text.substr(i));
+            CapScriptText(out);
             return out;
         }
         out.append(text.substr(i, h - i));

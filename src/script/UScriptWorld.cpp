@@ -25,6 +25,8 @@
 #include "UWorldGrid.h"
 #include "UWeapons.h"
 
+int TimeVar = 0;
+
 namespace {
 
 // Gives the tileset the palette of another picture file (a night, an autumn). The tileset's own
@@ -87,6 +89,7 @@ bool BaddyValue(const TComputer& b, TObjectField field, double& v) {
     case TObjectField::HeadDir: v = b.LookDir; return true;
     case TObjectField::Power: v = b.HitPoints; return true;
     case TObjectField::Mode: v = b.Mode; return true;
+    case TObjectField::HopHeight: v = b.HopHeight(); return true;
     default: v = 0; return true;
     }
 }
@@ -148,7 +151,7 @@ T* At(std::vector<std::unique_ptr<T>>& list, int index) {
     return index >= 0 && size_t(index) < list.size() ? list[size_t(index)].get() : nullptr;
 }
 
-// The running game. The server's time number answers 0 until the online game keeps it.
+// The running game.
 class TGameScriptWorld final : public TScriptWorld {
 public:
     std::vector<TServerPlayer*> LevelPlayers() override {
@@ -157,7 +160,7 @@ public:
     }
     bool Online() override { return CurrentClient() != nullptr; }
     bool IsLeader() override { return CurrentClient() && CurrentClient()->IsLeader; }
-    double TimeVar() override { return 0; }
+    double TimeVar() override { return ::TimeVar; }
     void SendFlagSet(const std::string& flag) override {
         if (TAdventureClient* client = CurrentClient()) client->SendFlagSet(flag);
     }
@@ -271,6 +274,24 @@ public:
     void FreeCarriedBomb() override {
         if (ScriptPlayer) ScriptPlayer->CarriedBomb.reset();
     }
+    void ThrowCarried(TEditorNPC* npc) override {
+        if (!ScriptPlayer || !npc) return;
+        TAdventureCarry* thrown = npc->ThrowCarried(*ScriptPlayer, 0);
+        if (!thrown) return;
+        int power = 0, sprite = 0;
+        switch (thrown->Sprite) {
+        case 65: case 66: power = 1; sprite = 65; break;
+        case 321: power = 2; sprite = 321; break;
+        case 347: case 348: power = 3; sprite = 347; break;
+        default: return;
+        }
+        auto bomb = std::make_unique<TAdventureBomb>();
+        bomb->Power = power;
+        bomb->Sprite = sprite;
+        bomb->Timer = 60;
+        bomb->Lying = true;
+        thrown->Bomb = std::move(bomb);
+    }
     void LayItem(int item, double x, double y) override {
         if (ScriptPlayer) ScriptPlayer->LayItem(item, 164, true, x, y);
     }
@@ -330,14 +351,23 @@ public:
     void RemoveBaddies() override {
         TAdventureLevel* level = ScriptLevel();
         if (!level) return;
-        for (auto& b : level->Baddies) b->Die(ScriptPlayer, false);
-        level->Baddies.clear();
+        // Each dies in turn and so leaves the list; one of another level is taken out here.
+        while (!level->Baddies.empty()) {
+            TComputer* b = level->Baddies.front().get();
+            b->Die(ScriptPlayer, false);
+            if (!level->Baddies.empty() && level->Baddies.front().get() == b) {
+                level->DeadBaddies.push_back(std::move(level->Baddies.front()));
+                level->Baddies.erase(level->Baddies.begin());
+            }
+        }
     }
     void HitBaddy(int index, int power, double dx, double dy) override {
         TAdventureLevel* level = ScriptLevel();
         TComputer* b = level && ScriptPlayer ? At(level->Baddies, index) : nullptr;
         if (!b) return;
-        b->TakeHit(*ScriptPlayer, true, false, b->X, b->Y, b->Y, dx, dy, power);
+        // From the baddy's point, raised by its hop: a hare hit in the air stays at that height.
+        const double baseY = b->Y + 1 - b->HopHeight();
+        b->TakeHit(*ScriptPlayer, true, false, b->X + 1, baseY, baseY, dx, dy, power);
         if (TAdventureClient* c = Connection(); c && !ScriptPlayer->RunsEnemies()) c->SendHitBaddy(b->Id, dx, dy, power);
     }
     void SetBaddyValue(int index, TObjectField field, double value) override {

@@ -22,7 +22,7 @@ enum class TObjectFamily { Baddies, Bombs, Flying, Items, Explosions, Horses };
 // The raw values an object of a family offers; the engine derives the rest (times are in frames).
 enum class TObjectField {
     X, Y, Type, Dir, HeadDir, Power, Mode, Time, DX, DY, From, SpriteCode, Bushes, Bombs, BombPower,
-    KindNumber, TypeFlag,
+    KindNumber, TypeFlag, HopHeight,
 };
 
 class TScriptWorld {
@@ -92,6 +92,9 @@ public:
     virtual void HitOtherPlayer(TServerPlayer* player, TEditorNPC* by, int power, double x, double y) = 0;
     virtual void DismountPlayer() = 0;
     virtual void FreeCarriedBomb() = 0;
+    // throwcarry: the character NPC throws what it carries toward the script player's level; a carried
+    // bomb flies as a live bomb of the power its sprite shows.
+    virtual void ThrowCarried(TEditorNPC* npc) = 0;
     virtual void LayItem(int item, double x, double y) = 0;
     // removeitem, removebomb, removeexplo, removearrow, removehorse: the object goes away (online reported
     // where the family is).
@@ -123,6 +126,10 @@ public:
     virtual void ShowURL(const std::string& address) = 0;
     virtual void OpenGameFile(const std::string& file) = 0;
 };
+
+// The number the server last sent as its time; the game's world answers it as timevar. The online
+// game stores it.
+extern int TimeVar;
 
 // The world the engine uses: the installed one, or the game's.
 TScriptWorld& ScriptWorld();

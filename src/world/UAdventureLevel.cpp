@@ -51,6 +51,7 @@ void TAdventureLevel::Clear() {
     AnimatedTiles.clear();
     Variables.clear();
     Baddies.clear();
+    DeadBaddies.clear();
     Chests.clear();
     Horses.clear();
     Players.clear();

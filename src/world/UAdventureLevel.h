@@ -65,6 +65,9 @@ public:
     std::vector<int> AnimatedTiles;  // board indexes
     std::vector<std::unique_ptr<TLevelVariable>> Variables;
     std::vector<std::unique_ptr<TComputer>> Baddies;
+    // Baddies that died since the enemies' last step: out of `Baddies` (no lookup finds them), kept
+    // until that step frees them, because the one dying may still be at work.
+    std::vector<std::unique_ptr<TComputer>> DeadBaddies;
     std::vector<std::unique_ptr<TEditorChest>> Chests;
     std::vector<std::unique_ptr<TAdventureBall>> Balls;
     std::vector<std::unique_ptr<TAdventureHorse>> Horses;

@@ -586,6 +586,16 @@ void TComputer::Die(TObjectHost* host, bool withSound) {
     if (Dead) return;
     Dead = true;
     Mode = BaddyDead;
+    // It leaves its level's baddies at once: counts, indexes and ids no longer see it, and the server's
+    // properties for its id make a new one.
+    if (Level) {
+        auto& list = Level->Baddies;
+        auto it = std::find_if(list.begin(), list.end(), [this](const auto& b) { return b.get() == this; });
+        if (it != list.end()) {
+            Level->DeadBaddies.push_back(std::move(*it));
+            list.erase(it);
+        }
+    }
     if (!host) return;
     if (withSound) host->PlaySound("compudead", X + 1, Y + 1);
     if (Level && host->HostLevel() == Level && Level->LivingBaddies() == 0) host->EventToLevelNPCs("compusdied");
@@ -814,8 +824,12 @@ std::unique_ptr<TComputer> MakeLevelBaddy(const TEditorBaddy& record, int id, co
 }
 
 void EnemiesTick(TObjectHost& host, TAdventureLevel& level) {
-    // Baddies only die during the step (they are marked), so no one is skipped.
-    for (size_t i = 0; i < level.Baddies.size(); ++i) level.Baddies[i]->Tick(host);
-    std::erase_if(level.Baddies, [](const std::unique_ptr<TComputer>& b) { return b->IsDead(); });
+    // A baddy that dies in its step leaves the list: the next one then stands where it stood.
+    for (size_t i = 0; i < level.Baddies.size();) {
+        TComputer* b = level.Baddies[i].get();
+        b->Tick(host);
+        if (i < level.Baddies.size() && level.Baddies[i].get() == b) ++i;
+    }
+    level.DeadBaddies.clear();
     for (const auto& b : level.Baddies) b->SendChangedBaddyProps(host);
 }

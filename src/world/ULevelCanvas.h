@@ -21,6 +21,8 @@ public:
     virtual void DrawImage(const TOrlumImage* image, double x, double y) = 0;
     // A character (another player, or an NPC shown as one) with its head texts.
     virtual void DrawCharacter(TServerPlayer& who) = 0;
+    // Only the current animation frame of a character's animation (an animated NPC that is no character).
+    virtual void DrawAnimationOnly(TServerPlayer& who) = 0;
     // A sprite with its top-left at (x, y) tiles, or centred on it.
     virtual void DrawSprite(TSheet sheet, int sprite, double x, double y, bool centred = false) = 0;
     // A sprite taken from an image of the sprites' layout (a baddy sheet, a horse, a laid sword).
@@ -41,6 +43,10 @@ public:
     // The viewer's tick counter and the level of the cell being drawn (nullptr for none).
     virtual int ViewerTick() const = 0;
     virtual const TAdventureLevel* CellLevel() const = 0;
+    // The viewer's water and lava tests at a point of the cell being drawn; they see across the
+    // level's edges into its neighbours.
+    virtual bool WaterAt(double x, double y) const = 0;
+    virtual bool LavaAt(double x, double y) const = 0;
     // A rectangle of the tileset picture (pixels) with its top-left at (x, y): a chest's block.
     virtual void DrawTilesetPart(int left, int top, int width, int height, double x, double y) = 0;
 };

@@ -10,6 +10,13 @@
 #include "UText.h"
 
 #include <algorithm>
+#include <atomic>
+
+uint64_t TObjectIdentity::Next() {
+    // 0 is never given: it stands for "no object" where a number is kept.
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
 
 std::vector<std::string> SplitWords(std::string_view text) {
     // Views instead of copies of the rest, so that a long line of many words stays linear.
@@ -112,6 +119,8 @@ std::string TEditorChest::FormatLine() const {
 }
 
 void TEditorChest::Draw(TLevelCanvas& canvas) {
+    // A chest belongs to the live view of a board it lies on, never to a picture of the whole level.
+    if (canvas.WholeLevelPicture() || X < 0 || X > 62 || Y < 0 || Y > 62) return;
     // The opened or the closed chest block of the tileset.
     if (Opened) canvas.DrawTilesetPart(464, 304, 32, 32, X, Y);
     else canvas.DrawTilesetPart(896, 240, 32, 32, X, Y);

@@ -422,9 +422,9 @@ void TAdventureHorse::Draw(TLevelCanvas& canvas) {
     const int blink = (c->ViewerTick() / 2) % 2;
     int overlay = -1;
     const double fx = X + 1.5, fy = Y + 2;
-    if (level->IsLavaAt(fx, fy)) {
+    if (c->LavaAt(fx, fy)) {
         overlay = 354 + blink;
-    } else if (level->IsWaterAt(fx, fy)) {
+    } else if (c->WaterAt(fx, fy)) {
         overlay = 150 + blink;
     } else {
         switch (level->GroundTypeAt(X + 1.5, Y + 3)) {

@@ -2,6 +2,8 @@
 // links between them, and what the training level shows a new player.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <set>
 
 #include "ContentFiles.h"
@@ -220,6 +222,20 @@ TEST(ContentWorld, BaddiesOfTheLevelsBecomeEnemiesOnOpenGround) {
         EXPECT_TRUE(SortedArrayContains(s[0].get(), level.Board.GetTile(int(b->X) + i + 64 * (int(b->Y) + j))));
   }
   EXPECT_FALSE(level.Chests.empty());
+}
+
+TEST(ContentWorld, ReadingTheMeadowsSignIsSafe) {
+  // A soldier sees a player within 20 tiles; whoever stops at a sign of the meadow's level to read it
+  // stands well out of that reach, with room for the soldiers' patrols.
+  auto path = FindInGame("tutorial_c-4.orlum");
+  ASSERT_FALSE(path.empty());
+  TAdventureLevel level("tutorial_c-4.orlum");
+  ASSERT_TRUE(level.LoadFromStream(ReadBytes(path)).Ok);
+  ASSERT_FALSE(level.Signs.empty());
+  for (auto& sign : level.Signs)
+    for (auto& b : level.Baddies)
+      EXPECT_GT(std::hypot(b->X + 1 - (sign->X + 1), b->Y + 1 - (sign->Y + 1)), 30)
+          << "sign at " << sign->X << "," << sign->Y;
 }
 
 TEST(ContentWorld, BallLevelsAreOpenWhereTheBallLies) {

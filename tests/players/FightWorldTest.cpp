@@ -45,6 +45,15 @@ protected:
 
 }  // namespace
 
+TEST_F(FightWorldTest, SoldiersOfTheLevelFileFaceThePlayer) {
+    // Near the player a soldier faces it (the opposite of its direction); far off it looks toward it.
+    Place(30, 30, 1);
+    Enter({{34, 30}, {30, 62}});
+    ASSERT_EQ(L->Baddies.size(), 2u);
+    EXPECT_EQ(L->Baddies[0]->Dir, 3);
+    EXPECT_EQ(L->Baddies[1]->Dir, 0);
+}
+
 TEST_F(FightWorldTest, CutsABush) {
     Enter();
     Place(9, 11, 0);  // under the bush at (10, 10), facing it
@@ -139,6 +148,8 @@ TEST_F(FightWorldTest, ChoosesAWeaponInTheMenu) {
 }
 
 TEST_F(FightWorldTest, FightsASoldierThatWalksAttacksHurtsAndDiesOfTwoHits) {
+    // The player enters looking up, so the soldier, made facing it, looks down.
+    Place(30, 30, 0);
     Enter({{30, 20}});
     ASSERT_EQ(L->Baddies.size(), 1u);
     TComputer* soldier = L->Baddies[0].get();

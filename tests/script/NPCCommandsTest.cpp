@@ -67,6 +67,27 @@ TEST(NPCCommands, WorldCallsWithComputedArguments) {
     }
 }
 
+TEST(NPCCommands, HitCompuPushesFromWhereAHareHops) {
+    TFakeScriptWorld world;
+    auto& baddies = world.Objects[TObjectFamily::Baddies];
+    baddies.push_back({20, 20, {{TObjectField::Mode, 7}, {TObjectField::HopHeight, 8}}});
+    baddies.push_back({30, 20, {}});
+    // Struck from three tiles to the left, level with the hare in the air: pushed straight across.
+    RunScriptText(world, "hitcompu 0,2,18,13; hitcompu 1,2,28,21;");
+    EXPECT_EQ(Joined(world.Calls), "hitbaddy 0,2,-3,0|hitbaddy 1,2,-3,0");
+}
+
+TEST(NPCCommands, PutNPCOfflineGetsThePlayersEntry) {
+    TFakeScriptWorld world;
+    world.Files = {"pup.png", "pup.txt"};
+    RunScriptText(world, "putnpc pup.png,pup.txt,40,41;");
+    ASSERT_EQ(world.Level.NPCs.size(), 2u);
+    auto* put = dynamic_cast<TEditorNPC*>(world.Level.NPCs[1].get());
+    ASSERT_NE(put, nullptr);
+    EXPECT_EQ(put->Y, 41);
+    EXPECT_EQ(put->PendingEvents, std::vector<std::string>{"playerenters"});
+}
+
 TEST(NPCCommands, ShowFileOpensOnlyDocuments) {
     for (const char* name : {"a.txt", "b.PNG", "c.gif", "d.jpg"}) EXPECT_TRUE(ScriptMayOpenFile(name)) << name;
     for (const char* name : {"a.mova", "b.orlum", "c.sh", "d.desktop", "noextension", "e.txt.sh", ".png"})
@@ -361,6 +382,22 @@ TEST(NPCDraw, DepthKeysLabelsAndTimeouts) {
     EXPECT_EQ(canvas.CharacterDraws, 1);
     EXPECT_EQ(canvas.Texts, std::vector<std::string>{"2"});
     EXPECT_EQ(npc.ChatText, "hello");
+
+    // An animated NPC that is no character draws the frame alone (no name, no head texts) and its chat
+    // text once, as its label.
+    {
+        TEditorNPC& animated = world.AddNPC(20, 10, false);
+        TOrlumAni ani;
+        ani.Name = "wave";
+        animated.Ani = &ani;
+        animated.ChatText = "over here";
+        TFakeCanvas drawn;
+        animated.Draw(drawn);
+        EXPECT_EQ(drawn.AnimationDraws, 1);
+        EXPECT_EQ(drawn.CharacterDraws, 0);
+        EXPECT_EQ(drawn.Texts, std::vector<std::string>{"over here"});
+        animated.Ani = nullptr;
+    }
 
     // Timeouts: offline always; online held back on a non-leader unless timereverywhere with players
     // around, or in relay mode.

@@ -40,6 +40,7 @@ TEST(NPCRun, EventsAndStateFlagsInOrder) {
     npc.AddEvent("wasshot");
     npc.ShotByPlayer = true;
     world.Player->OffBigMap = false;
+    world.Player->VoiceFlag = false;  // a female voice, whatever the first head of the list has
     npc.PeltWithName = "bush";
     npc.RunScript(world.Player.get());
     const std::vector<std::string> expected{"playerenters", "wasshot", "compsdead", "created", "visible",
@@ -184,6 +185,23 @@ TEST(NPCRun, FrameCapDefersLaterRunsWithTheirEvents) {
     auto copy = CloneNPC(look, world.Player.get(), true);
     EXPECT_EQ(copy->GetNick(), "Look");
     EXPECT_EQ(FrameCommandsLeft, 0);
+}
+
+TEST(NPCRun, RunawaysCannotStarveTheTimeoutsAfterThem) {
+    TFakeScriptWorld world;
+    ScriptRunLimit = 30000;
+    ScriptFrameLimit = 40000;
+    // Two scripts spend the whole frame on every timeout; the third only counts its timeouts.
+    const char* runaway = "timeout = 0.05; while (true) { this.n++; }";
+    TEditorNPC& a = Scripted(world, runaway);
+    TEditorNPC& b = Scripted(world, runaway);
+    TEditorNPC& c = Scripted(world, "this.ticks++; timeout = 0.05;");
+    for (TEditorNPC* n : {&a, &b, &c}) n->TimeoutTicks = 1;
+    // Each frame begins where the spent one stopped: after the first frame the third runs every frame.
+    for (int frame = 0; frame < 6; ++frame) RunLevelScripts(*world.Player, true, true);
+    EXPECT_GE(This(c, "ticks"), 5);
+    EXPECT_GT(This(a, "n"), 0);
+    EXPECT_GT(This(b, "n"), 0);
 }
 
 TEST(NPCRun, RestrictedRunsOnlyBuildTheLook) {

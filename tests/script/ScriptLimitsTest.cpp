@@ -4,6 +4,8 @@
 #include "FakeScriptWorld.h"
 #include "UConstArrays.h"
 #include "UNPC.h"
+#include "UFlags.h"
+#include "UPlayerFlags.h"
 
 namespace {
 
@@ -82,4 +84,30 @@ TEST(ScriptLimits, NestedCodesAreCapped) {
     // the bracket, names the script player.
     EXPECT_EQ(npc.ReplaceMessageCodes(Repeat("#v(#n(", 10000), false), Repeat("((", 9999) + "(Hero (Guild)(");
     EXPECT_EQ(npc.EvaluateText("strequals(" + Repeat("#v(strequals(", 300) + ",)"), 0);
+}
+
+TEST(ScriptLimits, TextsAScriptBuildsStayWithinTheirMemory) {
+    TFakeScriptWorld world;
+    TEditorNPC& npc = world.AddNPC(20, 20, false);
+    // A string variable that doubles on every pass, a message of it four times over, and string
+    // variables of new names without end: each value stops at the cap, the flags at theirs.
+    npc.Script = TextToStored(
+        "setstring grow,ab;"
+        "for (i = 0; i < 40; i++) setstring grow,#s(grow)#s(grow);"
+        "message #s(grow)#s(grow)#s(grow)#s(grow);"
+        "for (i = 0; i < 135; i++) setstring many#v(i),#s(grow);"
+        "setstring last,#s(grow);");
+    npc.RunEvent("playerenters", world.Player.get());
+    EXPECT_EQ(GetStringVar("grow").size(), MaxScriptText);
+    EXPECT_EQ(GetStringVar("grow").substr(0, 4), "abab");
+    EXPECT_EQ(npc.ChatText.size(), MaxScriptText);
+    EXPECT_LE(PlayerFlags.Bytes(), MaxFlagBytes);
+    EXPECT_GT(PlayerFlags.Bytes(), MaxFlagBytes - MaxScriptText - 64);
+    EXPECT_EQ(GetStringVar("last"), "");  // refused: the flags are full
+    // Room again once values go.
+    for (int i = 0; i < 135; ++i) SetStringVar("many" + std::to_string(i), "");
+    SetStringVar("last", GetStringVar("grow"));
+    EXPECT_EQ(GetStringVar("last").size(), MaxScriptText);
+    PlayerFlags.Clear();
+    EXPECT_EQ(PlayerFlags.Bytes(), 0u);
 }

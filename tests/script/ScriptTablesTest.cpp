@@ -1,9 +1,13 @@
 // A spot check of the vocabulary: sizes, the rows the language relies on and the id ranges.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string_view>
 
+#include "FakeScriptWorld.h"
 #include "UConstArrays.h"
+#include "UNPC.h"
+#include "UNPCRuntime.h"
 
 TEST(ScriptTables, RowsAndRanges) {
     EXPECT_EQ(std::string_view(ScriptCommands[0].Name), "say ");
@@ -57,4 +61,33 @@ TEST(ScriptTables, RowsAndRanges) {
     EXPECT_EQ(std::string_view(ScriptErrorMessages[ErrWrongValue]), "Wrong value");
     EXPECT_EQ(RestrictedRunCodes.back(), 206);
     EXPECT_EQ(CarrySprites[10], -1);
+}
+
+// Every command of the vocabulary has a family, and its family handles it: no command can fall through
+// to nothing, except the ten that compile with their arguments and have no effect when run.
+TEST(ScriptTables, EveryCommandHasItsOwnHandling) {
+    const std::set<int> noEffect = {CmdSetUrlLevel, CmdSetFocus, CmdResetFocus, CmdSetBackTile, CmdCanWarp2,
+                                    CmdCallWeapon, CmdSpyFire, CmdDrawOverTrees, CmdCanWarp, CmdSetShape};
+    const std::set<int> control = {CmdIf, CmdElse, CmdFor, CmdWhile, CmdBreak, CmdContinue, CmdFunction,
+                                   CmdReturn, CmdSleep};
+    ASSERT_EQ(noEffect.size(), 10u);
+    for (int code = 0; code < ScriptCommandCount; ++code) {
+        SCOPED_TRACE(ScriptCommands[size_t(code)].Name);
+        const TCommandFamily family = CommandFamily(static_cast<TCommandCode>(code));
+        EXPECT_EQ(family == TCommandFamily::NoEffect, noEffect.count(code) == 1);
+        EXPECT_EQ(family == TCommandFamily::Control, control.count(code) == 1);
+        if (family == TCommandFamily::NoEffect || family == TCommandFamily::Control) continue;
+        // Its family runs it, arguments left empty (they read 0 and ""), inside a run so that an NPC
+        // that goes away is freed after it.
+        TFakeScriptWorld world;
+        TEditorNPC& npc = world.AddNPC(20, 20, code % 2 == 0);
+        TAdventureCommand command;
+        command.Code = code;
+        ++ScriptRunDepth;
+        EXPECT_TRUE(npc.ExecuteFamilyCommand(command));
+        --ScriptRunDepth;
+        FreeDisposedNPCs();
+        ScriptWarpLevel.clear();
+        ScriptStopped = false;
+    }
 }

@@ -86,6 +86,7 @@ public:
     }
     void DismountPlayer() override { Call("dismount", {}); }
     void FreeCarriedBomb() override { Call("freebomb", {}); }
+    void ThrowCarried(TEditorNPC* npc) override { Call("throwcarry", {double(npc->GetCarrySprite())}); }
     void LayItem(int item, double x, double y) override { Call("lay", {double(item), x, y}); }
     void RemoveObject(TObjectFamily family, int index) override;
     void PutBaddy(int type, int power, const std::string& image, double x, double y, bool) override {

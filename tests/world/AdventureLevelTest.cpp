@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ObjectFakes.h"
 #include "RecordingFakes.h"
 #include "UAdventureLevel.h"
 #include "UArrays.h"
@@ -291,4 +292,27 @@ TEST(AdventureLevel, LevelGroups) {
         {"a$b\xA7" "c.orlum", "a$c.orlum", false},
     };
     for (const auto& g : groups) EXPECT_EQ(SameLevelGroup(g.A, g.B), g.Same) << g.A << " / " << g.B;
+}
+
+TEST(AdventureLevel, HorseGroundOverlayAsksTheViewersWaterAndLava) {
+    // The cell's own level has no water (no tile sets at all): the viewer's tests, which see across
+    // level edges, decide; lava before water.
+    TAdventureLevel level;
+    TAdventureHorse horse;
+    horse.X = 10;
+    horse.Y = 10;
+    horse.Direction = 1;
+    horse.Animation = std::make_unique<TPictureWithHole>(16, 16, 0, 0);
+    struct TCase {
+        bool Water, Lava;
+        std::vector<int> Sprites;
+    } cases[] = {{false, false, {}}, {true, false, {150, 150}}, {true, true, {354, 354}}, {false, true, {354, 354}}};
+    for (const TCase& c : cases) {
+        TFakeCanvas canvas;
+        canvas.Level = &level;
+        canvas.Water = c.Water;
+        canvas.Lava = c.Lava;
+        horse.Draw(canvas);
+        EXPECT_EQ(canvas.Sprites(), c.Sprites) << c.Water << c.Lava;
+    }
 }

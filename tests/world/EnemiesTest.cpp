@@ -281,6 +281,26 @@ TEST(Enemies, DyingInItsOwnStepSkipsNoOneAndOnlyTheLastTellsTheLevel) {
     EXPECT_TRUE(s.Host.LevelEvents.empty());
 }
 
+TEST(Enemies, ADeadBaddyLeavesTheListAtOnce) {
+    TBaddyScene s(0);
+    TComputer* second = s.Add(0, 40, 40);
+    s.Baddy->Die(&s.Host, false);
+    // Before any step: no index, count or id finds it any more.
+    ASSERT_EQ(s.Level.Baddies.size(), 1u);
+    EXPECT_EQ(s.Level.Baddies[0].get(), second);
+    EXPECT_EQ(s.Level.FindBaddy(0), nullptr);
+    EXPECT_EQ(s.Level.FindBaddy(1), second);
+    EXPECT_EQ(s.Level.LivingBaddies(), 1);
+    // The enemies' step frees it.
+    EXPECT_EQ(s.Level.DeadBaddies.size(), 1u);
+    EnemiesTick(s.Host, s.Level);
+    EXPECT_TRUE(s.Level.DeadBaddies.empty());
+    // The last one to die tells the level at once.
+    second->Die(&s.Host, false);
+    EXPECT_TRUE(s.Level.Baddies.empty());
+    EXPECT_EQ(s.Host.LevelEvents, std::vector<std::string>{"compusdied"});
+}
+
 TEST(Enemies, ChaserGivesUpAfter41StepsOutOfReach) {
     TBaddyScene s(0);
     s.PlayerBelow(8);

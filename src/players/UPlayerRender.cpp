@@ -16,6 +16,8 @@
 #include "UPlayerItems.h"
 #include "UWeapons.h"
 #include "UServerPlayer.h"
+#include "UStatusState.h"
+#include "UWorldMapState.h"
 #include "USurfaceOwner.h"
 
 TRenderImages RenderImages;
@@ -387,42 +389,6 @@ void TPlayerRenderer::DrawEntry(const TDrawEntry& e) {
     }
 }
 
-THUDState TPlayerRenderer::GatherHUD() const {
-    THUDState s;
-    s.Flags = Player.HUDFlags;
-    s.Hearts = Player.GetHearts();
-    s.Rupees = Player.GetRupees();
-    s.Bombs = Player.GetBombs();
-    s.Darts = Player.GetDarts();
-    s.AP = Player.GetAP();
-    s.MP = Player.GetMP();
-    s.WeaponsEnabled = Player.GetWeaponsEnabled();
-    s.SparringZone = Player.Level && Player.Level->SparringZone;
-    s.GlovePower = Player.GetGlovePower();
-    for (const auto& item : Player.HUDItems)
-        if (const TSurfaceOwner* picture = item ? item->Picture() : nullptr)
-            s.Items.push_back({SurfaceOf(picture), BareFileName(picture->ImageName), 1});
-    s.SwordPower = Player.GetSwordPower();
-    s.SwordImage = SurfaceOf(Player.SwordImage.get());
-    s.GloveSprite1 = ItemSprites[6];
-    s.GloveSprite2 = ItemSprites[16];
-    if (Player.SelectedWeapon >= 0 && Player.SelectedWeapon < int(Player.Weapons.size()))
-        if (const TLevelNPC* npc = Player.Weapons[size_t(Player.SelectedWeapon)]->NPC.get())
-            s.WeaponImage = SurfaceOf(npc->Picture());
-    s.KeyNames[0] = ActionKeyName(6, 0);
-    s.KeyNames[1] = ActionKeyName(5, 0);
-    s.KeyNames[2] = ActionKeyName(4, 0);
-    s.ItemListKeyName = ActionKeyName(9, 0);
-    s.MiniMap = SurfaceOf(RenderImages.MiniMap);
-    s.MiniMapColumns = MiniMapColumns;
-    s.ShowMiniMap = ShowMiniMap;
-    s.WaitingForLevel = Player.WaitingForLevel != 0;
-    s.LoadFailed = Player.LoadFailed != 0;
-    s.Recording = RecordingPositions;
-    s.StatusWord = Player.StatusWord;
-    return s;
-}
-
 void TPlayerRenderer::RenderFrame(TSurface& target) {
     UpdateImages();
     SyncViewSize();
@@ -442,30 +408,7 @@ void TPlayerRenderer::RenderFrame(TSurface& target) {
     const int mode = Player.GetMode();
     Begin3D();
     if (mode == ModeOverlay && Player.OverlayMode == 1) {
-        TWorldMapState map;
-        if (RenderImages.MapAnimation != FMapFrom) {
-            FMapFrom = RenderImages.MapAnimation;
-            if (FMapFrom && FMapFrom->Width > 0 && FMapFrom->Height > 0 &&
-                FMapFrom->Bits.size() >= size_t(FMapFrom->Width) * size_t(FMapFrom->Height)) {
-                FMapSurface.Resize(FMapFrom->Width, FMapFrom->Height);
-                const auto table = FMapFrom->ColorTableValues();
-                FMapSurface.LoadIndexed(FMapFrom->Bits.data(), FMapFrom->Width, FMapFrom->Width, FMapFrom->Height,
-                                        table.data());
-            } else {
-                FMapSurface.Resize(0, 0);
-            }
-        }
-        map.Map = FMapSurface.Empty() ? nullptr : &FMapSurface;
-        map.ScrollX = Player.MapScrollX;
-        map.ScrollY = Player.MapScrollY;
-        TWorldMapState::TMarker me;
-        me.X = Player.BigMapMarkerX;
-        me.Y = Player.BigMapMarkerY;
-        me.OffMap = Player.OffBigMap;
-        me.Marked = true;
-        me.Nickname = Player.GetNick();
-        map.Markers.push_back(me);
-        DrawWorldMap(Field, map);
+        DrawWorldMap(Field, GatherWorldMap(Player, FMapPicture));
     } else {
         const bool dead = mode == ModeDead;
         Field.DrawBackground(dead);
@@ -486,7 +429,7 @@ void TPlayerRenderer::RenderFrame(TSurface& target) {
             DrawPauseMenu(Field, font, Player.Y, Player.PauseCursor);
         else if (mode == ModeOverlay && Player.OverlayMode == 3)
             DrawSignText(Field, font, Player.ReadingText, Player.ReadingLine, Player.Y);
-        StatusWordLines = DrawHUD(Field, SurfaceOf(RenderImages.StateIcons), GatherHUD());
+        StatusWordLines = DrawHUD(Field, SurfaceOf(RenderImages.StateIcons), GatherHUD(Player));
         Field.DrawDepthBand(list, DepthHighest, DepthStatus, draw);
     }
     if (mode == ModeOverlay && Player.OverlayMode == 2)

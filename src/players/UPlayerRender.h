@@ -12,6 +12,7 @@
 #include "UPlayField.h"
 #include "UPlayerImage.h"
 #include "UStatusDisplay.h"
+#include "UWorldMapState.h"
 
 class TPlayer;
 class TServerPlayer;
@@ -82,8 +83,6 @@ public:
     // While a picture of a whole level is drawn (the flag set, the picture as the view buffer): each of
     // these draws itself into it in order; one that fails to draw leaves the others to draw.
     void DrawIntoWholeLevelPicture(const std::vector<TDrawableObject*>& drawables);
-    // The status display's values of the player.
-    THUDState GatherHUD() const;
 
     // The level's drawables draw through these.
     void DrawImage(const TOrlumImage* image, double x, double y) override;
@@ -108,8 +107,7 @@ public:
 private:
     void DrawEntry(const TDrawEntry& e);
     void UpdateImages();
-    TSurface FMapSurface{1, 1};
-    const TImageAnimation* FMapFrom = nullptr;
+    TWorldMapPicture FMapPicture;
 };
 
 // TPlayer.RenderFrame: the frame onto DrawTarget or the back buffer.

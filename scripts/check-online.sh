@@ -2,9 +2,11 @@
 # Plays a short online session under a virtual display against the test game server and list server
 # on 127.0.0.1, and takes a screenshot of each step: the server list, the loading picture, the level
 # the server sent, the other players (one of them "Walker" at three points of its walk, with its chat
-# text), the board after a change, the level unchanged after the server sent a picture under the name of the
-# game's tileset, two NPCs the server describes by their properties, and the reconnect window with the
-# server's "bye"; then the next run, offline, on the training level with the game's own tiles. The game runs from
+# text), the board after a change, the level unchanged after the server sent a picture under the name of
+# the game's tileset, two NPCs the server describes by their properties, a rider, a player
+# carrying an NPC, two players showing pictures and the ratings with R held, the reconnect window with
+# the server's "bye", and the square again after "&Reconnect"; then the next run, offline, on the training
+# level with the game's own tiles. The game runs from
 # a copy of the game folder with an empty temporary settings folder, so the player's own settings stay
 # untouched. The pictures go to the folder given (default /tmp/orlum-online); look at them, they are
 # not checked automatically.
@@ -92,9 +94,24 @@ stage 3 04-walker-first 1
 stage 4 05-walker-second 1
 stage 5 06-walker-third 1
 stage 6 07-board-changed 1
-stage 9 07a-foreign-tileset-kept-out 2
+stage 30 07a-foreign-tileset-kept-out 2
 stage 8 07b-npcs-from-properties 2
+# ---- the play field (stages 20 to 22): a rider and a player carrying an NPC, two players showing
+# pictures beside themselves, and every rating over the heads while R is held.
+stage 20 20-rider-and-carried-npc 2
+stage 21 21-shown-images 2
+for _ in $(seq 300); do [ -e "$ORLUM_CHECK_STATE/stage-22" ] && break; sleep 0.1; done
+xdotool keydown r; sleep 0.5
+shot 22-ratings-with-r-held
+xdotool keyup r
+touch "$ORLUM_CHECK_STATE/shot-22"
+# ---- end of the play field
 stage 7 08-reconnect-bye 2
+# "&Reconnect": a new connection logs in to the same server and the square comes back.
+reconnect=$(xdotool search --onlyvisible --name "Connection failed" 2>/dev/null | head -1)
+[ -n "$reconnect" ] && xdotool windowfocus --sync "$reconnect" 2>/dev/null
+xdotool key alt+r
+stage 9 09-reconnected 2
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
 exit 0
@@ -116,7 +133,7 @@ sleep 1
 [ -n "$start" ] && xdotool windowfocus --sync "$start" 2>/dev/null
 xdotool key alt+t
 sleep 4
-shot 09-offline-next-run-own-tileset
+shot 10-offline-next-run-own-tileset
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
 exit 0

@@ -8,7 +8,7 @@
 # chest, lift and throw a vase, lay a green rupee and take it back, choose the Bow in the weapon menu
 # (Q) and fire it, choose the Bomb, lay one and step out of its reach, choose the Bow again, walk east
 # into the fenced lane of the soldiers' meadow, shoot the soldier that comes down it and take the heart
-# from the chest at the lane's end. Walks are timed; near the start they are held until something
+# from the chest at the lane's end. A fourth game taps a key once, holds R and chats "showap". Walks are timed; near the start they are held until something
 # blocks them, further on a slow machine may fall short. The pictures go to the folder given (default
 # /tmp/orlum-check); look at them, they are not checked automatically.
 #
@@ -212,6 +212,24 @@ import -window root "$ORLUM_CHECK_OUT/36-heart-chest.png"; echo "shot 36-heart-c
 xdotool keyup Up; sleep 0.3
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
+# ---- the play field (a fourth game): a quick tap of a direction key walks one step, holding R shows
+# the rating over the head, and the chat text "showap" shows the AP.
+start_training
+shot 40-before-tap
+xdotool key Right
+sleep 0.3
+shot 41-after-quick-tap
+xdotool keydown r; sleep 0.4
+import -window root "$ORLUM_CHECK_OUT/42-rating-with-r-held.png"; echo "shot 42-rating-with-r-held"
+xdotool keyup r; sleep 0.2
+xdotool key Tab; sleep 0.3
+xdotool type --delay 40 "showap"
+xdotool key Return
+sleep 0.3
+shot 43-showap
+kill $pid 2>/dev/null
+wait $pid 2>/dev/null
+# ---- end of the play field
 exit 0
 '
 echo "screenshots in $out:"

@@ -5,8 +5,10 @@ It runs game_server.py and plays one short session against a client that logs in
 properties, flags, a level composed from a few tiles (a warp, the raw board, links, a sign, a chest and
 its time stamp), six other players (one of them "Walker", who walks three steps with a chat text), a
 to-all text, a board change, a picture sent under the name of the game's own tileset "pics1.png" (which
-the client must not use), two NPCs made from their properties, and at last the text "bye" before the
-server closes the connection.
+the client must not use), two NPCs made from their properties, a rider, a player carrying an NPC and
+two players showing pictures beside themselves (stages 20 to 22), and at last the text "bye" before the
+server closes the connection; after the player's "&Reconnect" it takes the new login and sends the square
+again.
 
 Usage: online_scene.py STATE_FOLDER
 It writes STATE_FOLDER/port (the game server's port) and, after each stage, STATE_FOLDER/stage-N; it
@@ -100,6 +102,34 @@ def serve_one_client(folder):
     return server, got
 
 
+# ---- the play field: riders, carried things, shown images, head texts (stages 20 to 22) ----
+
+def shown_images(player_id, groups):
+    """The server's line that sets another player's shown images: each group is (index, image name, x, y,
+    layer), the position in tiles."""
+    out = bytes([32 + 32, (player_id >> 7) + 32, (player_id & 127) + 32])
+    for index, name, x, y, layer in groups:
+        raw = name.encode("latin-1")
+        out += bytes([index + 42, ord(" "), len(raw) + 32]) + raw
+        out += bytes([ord("!"), int(x * 2) + 32, ord('"'), int(y * 2) + 32, ord("#"), layer + 32])
+    return {"msg": "line", "hex": out.hex()}
+
+
+def play_field_stages(server, folder):
+    # Rowan rides up beside the player on a horse; Ilse lifts the notice board NPC over her head.
+    server.send({"msg": "other_player", "id": 21, "props": [[15, 26], [16, 26], [21, "ride.gif"], [10, "ridestill"]]},
+                {"msg": "other_player", "id": 22, "props": [[15, 34], [16, 26], [24, 1000], [10, "carrystill"]]})
+    stage(folder, 20)
+    # Two players show pictures beside themselves: Walker a weapon's picture and a campfire, Bram one
+    # picture; Walker's chat text stands over him.
+    server.send({"msg": "other_player", "id": 23, "props": [[15, 22], [16, 32], [12, "Look at mine"]]},
+                shown_images(20, [(1, "wbow1.gif", 38, 27, 1), (2, "campfire.png", 40, 27, 1)]),
+                shown_images(23, [(1, "bomb1.png", 22, 30, 1)]))
+    stage(folder, 21)
+    # The client holds R: every player's rating and deviation over its head (the client's step).
+    stage(folder, 22)
+
+
 def main():
     folder = sys.argv[1]
     server, got = serve_one_client(folder)
@@ -141,7 +171,7 @@ def main():
     stage(folder, 6)
     # A file under the name of the game's own tileset: the client answers it and keeps its own pictures.
     server.send({"msg": "file", "name": "pics1.png", "time": 1700000000, "hex": foreign_tileset().hex()})
-    stage(folder, 9)
+    stage(folder, 30)
     # NPCs shown from their properties alone: a notice board with a chat text, and a character with
     # its name, head, colours and direction, whose script the server sends after it.
     server.send({"msg": "npc", "id": 1000, "props": [[0, "noticeboard.png"], [2, 26], [3, 24],
@@ -151,10 +181,23 @@ def main():
                                                      [18, {"dir": 2, "frame": 0}]]},
                 {"msg": "npc_script", "id": 1001, "script": "if (playerenters) {message Fresh bread!;}"})
     stage(folder, 8)
+    play_field_stages(server, folder)
     server.send({"msg": "disconnect_message", "text": "bye"})
     time.sleep(0.5)
     server.command({"cmd": "close"})
     stage(folder, 7)
+    # "&Reconnect": the same server takes the new connection's login and puts the player back on the
+    # square; the closed connection is gone with it.
+    got = server.command({"cmd": "accept", "timeout": 60})
+    if got.get("ok"):
+        print("login again", got.get("login"), flush=True)
+        server.send({"msg": "player_props", "props": [[0, "Visitor"], [1, 3], [2, 3.0], [3, 120], [14, 2]]},
+                    {"msg": "warp", "x": 30, "y": 30, "level": "square.orlum"},
+                    compose_board(),
+                    {"msg": "to_all", "id": 21, "text": "Welcome back!"})
+        stage(folder, 9)
+    else:
+        print("no second login:", got, flush=True)
     server.command({"cmd": "quit"})
     return 0
 

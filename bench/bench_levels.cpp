@@ -4,6 +4,9 @@
 
 #include "UAdventureLevel.h"
 #include "ULevelFiles.h"
+#include "UNPCScripts.h"
+#include "UServerFiles.h"
+#include "UWiring.h"
 
 #include <chrono>
 #include <random>
@@ -114,4 +117,17 @@ BENCHMARK(BM_LoadEditorLevel);
 BENCHMARK(BM_LoadRunningLevel);
 BENCHMARK(BM_SaveLevel);
 BENCHMARK(BM_ReadBytesOnly);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Levels are read as the tools read them: an NPC stays its file record and no script engine runs,
+    // so the figures are the file format's own.
+    TPlainNPCScripts scripts;
+    TNoServerFiles files;
+    InstallInterface<TNPCScripts>(&scripts);
+    InstallInterface<TServerFiles>(&files);
+    RequireInterfaces(MissingInterfaces(TInterfaceList<TNPCScripts, TServerFiles>()));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -67,7 +67,7 @@ public:
         TServerPlayer player(0);
         player.SetProps(record.Properties);
         // What the editor sends back always reads whole, with exactly its ids.
-        const std::string stream = AccountPlayerProps(PlayerOfBoxes(BoxesOfPlayer(player)));
+        const std::string stream = AccountPlayerProps(PlayerOfBoxes(player, BoxesOfPlayer(player)));
         TPlayerPropReader reader(stream);
         TPlayerPropEntry e;
         size_t n = 0;

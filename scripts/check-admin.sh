@@ -2,10 +2,11 @@
 # Runs Varnok under a virtual display against the test server's demo world (three players, one of
 # them staff with an unread message holding markup, accounts and a stored player) and takes a
 # screenshot after each step: the login, the main window, the player list, chat, a warp, a
-# disconnected player, the accounts and an account's new e-mail, the stored player, the message, the
-# history, and the end when the server closes the connection. A second run with a notification area
-# (trayer) shows Varnok's icon and its menu. The server's transcript must hold the warp, the
-# disconnect and the account change. The pictures go to the folder given (default
+# disconnected player, the accounts and an account's new e-mail, the stored player with only its level
+# fixed, the message, the history, the end when the server closes the connection and, logged in again,
+# closing the main window: without a notification area Varnok asks, and Yes ends it. A second run with a
+# notification area (trayer) shows Varnok's icon and its menu. The server's transcript must hold the
+# warp, the disconnect, the account change and the stored player with only its level changed. The pictures go to the folder given (default
 # /tmp/varnok-check); look at them, they are not checked automatically.
 #
 #   bash scripts/check-admin.sh [output folder]     (after a build: ORLUM_BUILD names its folder)
@@ -27,7 +28,38 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/game" "$work/home" "$work/config"
 cp "$varnok" "$work/game/Varnok"
 
+# Asks a window to close as a window manager does (there is none under Xvfb): WM_DELETE_WINDOW.
+cat > "$work/close_window.py" <<'PY'
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(Event)]
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+display = x.XOpenDisplay(None)
+window = int(sys.argv[1])
+event = Event()
+event.xclient.type = 33  # ClientMessage
+event.xclient.window = window
+event.xclient.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
+event.xclient.format = 32
+event.xclient.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+x.XFlush(display)
+x.XCloseDisplay(display)
+PY
+
 export VARNOK="$work/game/Varnok" OUT="$out" WORK="$work" SERVER="$PWD/tests/admin/admin_server.py"
+export CLOSER="$work/close_window.py"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
 # A sanitizer build reports what the desktop libraries keep until exit (D-Bus, fontconfig) as leaks;
 # the tests' suppressions leave only Varnok's own.
@@ -145,9 +177,13 @@ focus "DB Accounts List"
 key alt+p
 sleep 1
 place "Edit Account" 300 100
-shot 10-stored-player
+# Only the level is fixed (the level box has the focus); Apply sends the record back.
 focus "Edit Account"
-key alt+c
+key ctrl+a
+typetext "cave_b.orlum"
+shot 10-stored-player
+key alt+a
+sleep 1
 # The staff message: Enter on the first row of the player list reads it.
 focus "Player statistics"
 key Home Return
@@ -168,7 +204,26 @@ focus "Orlum Varnok"
 key Return
 sleep 1
 shot 14-login-again
-kill $varnok 2>/dev/null
+# Logged in again, the main window is closed (as a window manager asks: WM_DELETE_WINDOW); without a
+# notification area Varnok asks, and Yes logs out and ends it.
+focus "Varnok Login"
+key Return
+sleep 2
+place "QServer2 Varnok" 0 0
+shot 15-logged-in-again
+python3 "$CLOSER" "$(xdotool search --onlyvisible --name "QServer2 Varnok" | tail -1)"
+sleep 1
+shot 16-close-question
+focus "^Varnok$"
+key alt+y
+for _ in $(seq 20); do kill -0 $varnok 2>/dev/null || break; sleep 0.25; done
+shot 17-after-yes
+if kill -0 $varnok 2>/dev/null; then
+  echo "Varnok still runs after Yes" | tee "$OUT/ended-plain.log" >&2
+  kill $varnok 2>/dev/null
+else
+  echo "Varnok ended after Yes" | tee "$OUT/ended-plain.log"
+fi
 wait $varnok 2>/dev/null
 stop_server
 
@@ -188,16 +243,26 @@ sleep 2
 focus "QServer2 Varnok"
 key Escape
 sleep 2
-shot 15-tray-icon
+shot 18-tray-icon
 # The tray is the largest of trayer'"'"'s windows (the first is a small leader window).
 tray_window=$(for w in $(xdotool search --class trayer); do
   eval "$(xdotool getwindowgeometry --shell "$w")"; echo "$((WIDTH * HEIGHT)) $w"; done | sort -n | tail -1 | cut -d" " -f2)
 eval "$(xdotool getwindowgeometry --shell "$tray_window")"
 xdotool mousemove $((X + WIDTH - 16)) $((Y + HEIGHT / 2)) click 3
 sleep 1
-shot 16-tray-menu
-key Down Down Return
+shot 19-tray-menu
+# "Log out", the second row of the menu, clicked (the popup takes no keys without a window manager).
+menu=$(for w in $(xdotool search --onlyvisible --pid $varnok 2>/dev/null); do
+  eval "$(xdotool getwindowgeometry --shell "$w")"; [ "$HEIGHT" -lt 120 ] && [ "$WIDTH" -gt 60 ] && echo "$w"; done | tail -1)
+if [ -n "$menu" ]; then
+  eval "$(xdotool getwindowgeometry --shell "$menu")"
+  echo "menu $menu at $X,$Y size $WIDTH x $HEIGHT"
+  xdotool mousemove $((X + 30)) $((Y + HEIGHT * 3 / 4)) click 1
+else
+  key Down Down Return
+fi
 sleep 1.5
+shot 20-after-log-out
 if kill -0 $varnok 2>/dev/null; then echo "Varnok still runs after Log out" >&2; kill $varnok; fi
 wait $varnok 2>/dev/null
 kill $tray 2>/dev/null
@@ -216,6 +281,22 @@ for id in 82 61 78; do
   fi
 done
 grep -E '"id": (82|61|78),' "$out/transcript-plain.jsonl" || true
+# The stored player came back (76) with only its level changed; everything else as stored.
+if python3 - "$out/transcript-plain.jsonl" <<'PY'
+import json, sys
+entries = [json.loads(line) for line in open(sys.argv[1]) if '"id": 76,' in line]
+for e in entries:
+    print("transcript: stored player %s changed %s; unchanged: %s" % (e.get("stored_player"), e.get("changed"),
+          ", ".join("%s=%s" % (k, json.dumps(v)) for k, v in sorted(e.get("unchanged", {}).items()))))
+sys.exit(0 if entries and all(e.get("changed") == ["level"] for e in entries) else 1)
+PY
+then
+  echo "transcript: the stored player keeps every value but its level"
+else
+  echo "transcript: the stored player lost values or never came back" >&2
+  status=1
+fi
+grep -q "Varnok ended after Yes" "$out/ended-plain.log" 2>/dev/null || status=1
 echo "screenshots in $out:"
 ls "$out"
 exit $status

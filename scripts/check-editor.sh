@@ -6,6 +6,8 @@
 #   - the NPC's script given a syntax error and tested (the error line and the token selected), then a
 #     short script that counts on a timeout;
 #   - a character NPC placed, the wizard filled in and closed: the character shows;
+#   - a baddy's editor opened and typed into, the baddy deleted and a new one placed while that editor
+#     stays open, the editor closed: the new baddy keeps its empty verses;
 #   - a selection turned into a warp field in the link editor, then followed with the link list's Load;
 #   - a sign written with codes, and the codes list opened;
 #   - the world map (M) generated and saved;
@@ -155,6 +157,31 @@ dclick 300 122; xdotool type --delay 15 "Guard"; settle
 shot 09-character-wizard
 xdotool key Escape; settle
 shot 10-character-placed
+
+# A baddy whose editor stays open is deleted and a new baddy placed where it stood: closing the old
+# editor afterwards changes nothing of the new one, whose own editor then shows its empty verses.
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+click $(( px + 18 )) 100
+click $(( palx + 20 )) $(( paly + 30 ))
+at $(( vx + 150 )) $(( vy + 560 )); click $(( vx + 150 )) $(( vy + 560 ))
+at $(( vx + 160 )) $(( vy + 585 )); xdotool click --repeat 2 --delay 80 1; settle
+dialog "^Edit Baddy$"
+xdotool windowmove "$dlg" 660 420; settle
+dialog "^Edit Baddy$"
+xdotool key Tab; xdotool key ctrl+a; xdotool type --delay 15 "You shall not pass"
+shot 10a-baddy-editor-open
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+click $(( vx + 160 )) $(( vy + 585 ))
+xdotool key Delete; settle
+click $(( palx + 20 )) $(( paly + 30 ))
+at $(( vx + 150 )) $(( vy + 560 )); click $(( vx + 150 )) $(( vy + 560 ))
+shot 10b-baddy-deleted-and-a-new-one-placed
+dialog "^Edit Baddy$" && xdotool key Escape; settle
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+at $(( vx + 160 )) $(( vy + 585 )); xdotool click --repeat 2 --delay 80 1; settle
+dialog "^Edit Baddy$"
+shot 10c-new-baddy-untouched
+xdotool key Escape; settle
 
 # A selection turned into a warp field (the eleventh tool button), the link editor filled in.
 xdotool windowfocus --sync "$win" 2>/dev/null || true

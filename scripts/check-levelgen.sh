@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Generates the training world from the game folder's "levelgen.png" with OrlumLevelGen and plays it,
 # under a virtual display, taking a screenshot of each step:
-#   - in a scratch copy of the game folder without its tutorial levels, OrlumLevelGen with the prefix
-#     "tutorial_" typed in, then "&Generate World";
+#   - in a scratch copy of the game folder without its tutorial levels, but with a text level of its
+#     own already at "tutorial_b-4.orlum" holding an NPC (a notice board left of the start), OrlumLevelGen
+#     with the prefix "tutorial_" typed in, then "&Generate World"; the level keeps its NPC;
 #   - the new "levels/bigmap.txt" becomes the copy's "bigmap.txt" and "minimap.txt";
 #   - Orlum there, "&Training" (the generated "tutorial_b-4.orlum" at (32, 60)), a walk up the path
 #     into the level above, west along the crossing path into the next level, and into the lake;
@@ -30,6 +31,10 @@ scratch=$(mktemp -d /tmp/orlum-levelgen-game.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 cp -a "$build/game/." "$scratch/"
 rm -f "$scratch"/levels/tutorial_*
+# A designer's text level already in the output folder, holding an NPC: the generator reads it, stamps
+# its terrain onto the board and writes it back with the NPC.
+printf 'QLEVNW01\nNPC noticeboard.png 27 57\nif (playerenters) {\n  message Kept by the generator;\n}\nNPCEND\n' \
+    > "$scratch/levels/tutorial_b-4.orlum"
 
 export ORLUM_CHECK_GAME="$scratch" ORLUM_CHECK_OUT="$out"
 xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
@@ -55,6 +60,11 @@ if kill -0 $gen 2>/dev/null; then
 fi
 wait $gen 2>/dev/null
 ls levels/tutorial_* > "$ORLUM_CHECK_OUT/generated.log"
+if head -c 8 levels/tutorial_b-4.orlum | grep -q "OR-V1.03" && grep -q "noticeboard.png" levels/tutorial_b-4.orlum; then
+  echo "tutorial_b-4.orlum was generated and keeps its NPC" | tee -a "$ORLUM_CHECK_OUT/generated.log"
+else
+  echo "tutorial_b-4.orlum lost its NPC or was not generated" | tee -a "$ORLUM_CHECK_OUT/generated.log" >&2
+fi
 cp levels/bigmap.txt bigmap.txt
 cp levels/bigmap.txt minimap.txt
 

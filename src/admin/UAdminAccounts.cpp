@@ -113,8 +113,8 @@ TAccountPlayerBoxes BoxesOfPlayer(const TServerPlayer& p) {
     return b;
 }
 
-TServerPlayer PlayerOfBoxes(const TAccountPlayerBoxes& b) {
-    TServerPlayer p(0);
+TServerPlayer PlayerOfBoxes(const TServerPlayer& stored, const TAccountPlayerBoxes& b) {
+    TServerPlayer p = stored;
     p.Level = Trim(b.Level);
     if (auto v = RealOf(b.X)) p.X = std::clamp(ToHalves(*v), 0.0, 63.0);
     if (auto v = RealOf(b.Y)) p.Y = std::clamp(ToHalves(*v), 0.0, 63.0);

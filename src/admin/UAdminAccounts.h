@@ -65,9 +65,10 @@ struct TAccountPlayerBoxes {
 };
 // The boxes of a stored player, filled from its property stream.
 TAccountPlayerBoxes BoxesOfPlayer(const TServerPlayer& player);
-// A fresh player with the boxes read into it, under the editor's clamps; a box that is not a number
-// keeps the fresh player's value.
-TServerPlayer PlayerOfBoxes(const TAccountPlayerBoxes& boxes);
+// The stored player with the boxes read into it, under the editor's clamps. What the editor does not
+// show (horse, bushes, effect colours, kills, deaths, online time, the other status bits) stays as
+// stored, and a box that is not a number keeps the stored value.
+TServerPlayer PlayerOfBoxes(const TServerPlayer& stored, const TAccountPlayerBoxes& boxes);
 // The ids a stored player is sent back with, in order.
 extern const std::vector<int> AccountPlayerPropIds;
 std::string AccountPlayerProps(const TServerPlayer& player);

@@ -180,7 +180,10 @@ void TEditAccountPlayer::ApplyRecord() {
     for (int c = 0; c < 5; ++c) boxes.Colors[c] = FColors[c]->currentIndex();
     boxes.SpinAttack = FSpin->isChecked();
     boxes.WeaponsEnabled = FWeaponsEnabled->isChecked();
-    record.Properties = AccountPlayerProps(PlayerOfBoxes(boxes));
+    // The values the editor does not show go back as they came.
+    TServerPlayer stored(0);
+    stored.SetProps(FRecord->Properties);
+    record.Properties = AccountPlayerProps(PlayerOfBoxes(stored, boxes));
     if (W.Session().SendAccountPlayer(record)) hide();
 }
 

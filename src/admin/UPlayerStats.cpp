@@ -65,7 +65,7 @@ TPlayerStats::TPlayerStats(TAdminWindows& windows) : QWidget(nullptr), W(windows
     connect(close, &QPushButton::clicked, this, &QWidget::hide);
     FAdminToAll = new QPushButton(QStringLiteral("&Admin Message To All"), this);
     FAdminToAll->setObjectName(QStringLiteral("AdminToAllButton"));
-    connect(FAdminToAll, &QPushButton::clicked, this, [this] { W.SendFrame->OpenFor(0); });
+    connect(FAdminToAll, &QPushButton::clicked, this, [this] { W.SendFrame->OpenForAll(); });
     FMessageToAll = new QPushButton(QStringLiteral("&Private Message To All"), this);
     FMessageToAll->setObjectName(QStringLiteral("MessageToAllButton"));
     connect(FMessageToAll, &QPushButton::clicked, this, [this] { W.Messages->OpenSend(RowIds(), true); });

@@ -195,12 +195,18 @@ void TRemoteFrame::EndConnection() {
 }
 
 void TRemoteFrame::LogOut() {
+    FLoggedOut = true;
     RemoveTray();
     FTimer->stop();
     RequestApplicationEnd();
 }
 
 void TRemoteFrame::closeEvent(QCloseEvent* event) {
+    // The end of the program closes every window once more; after "Log out" that is no question.
+    if (FLoggedOut) {
+        event->accept();
+        return;
+    }
     event->ignore();
     if (FTrayShown || !FSession->HasConnection()) {
         hide();

@@ -78,6 +78,7 @@ private:
     bool FTrayShown = false;
     bool FInTick = false;
     bool FEnding = false;
+    bool FLoggedOut = false;  // "Log out" ran: the program ends, and its windows close without asking
     int FBlinkShown = -1;  // -1 not set yet
 };
 

@@ -24,11 +24,21 @@ TSendFrame::TSendFrame(TAdminWindows& windows) : QWidget(nullptr), W(windows) {
     resize(400, 220);
 }
 
+void TSendFrame::OpenForAll() {
+    FPlayerId.reset();
+    setWindowTitle(QStringLiteral("Send Message To All"));
+    Open();
+}
+
 void TSendFrame::OpenFor(int playerId) {
+    TServerPlayer* p = W.Session().FindPlayer(playerId);
+    if (!p) return;
     FPlayerId = playerId;
-    TServerPlayer* p = playerId ? W.Session().FindPlayer(playerId) : nullptr;
-    if (playerId && !p) return;
-    setWindowTitle(p ? QStringLiteral("Send Message To ") + Q(p->Nickname) : QStringLiteral("Send Message To All"));
+    setWindowTitle(QStringLiteral("Send Message To ") + Q(p->Nickname));
+    Open();
+}
+
+void TSendFrame::Open() {
     FText->clear();
     show();
     raise();
@@ -41,8 +51,8 @@ void TSendFrame::Send() {
     std::string text;
     for (size_t i = 0; i < lines.size(); ++i) text += (i ? "\xA7" : "") + lines[i];
     if (!Trim(text).empty()) {
-        if (FPlayerId == 0) W.Session().SendMessageToAll(text);
-        else if (W.Session().FindPlayer(FPlayerId)) W.Session().SendMessageToPlayer(FPlayerId, text);
+        if (!FPlayerId) W.Session().SendMessageToAll(text);
+        else if (W.Session().FindPlayer(*FPlayerId)) W.Session().SendMessageToPlayer(*FPlayerId, text);
     }
     hide();
 }

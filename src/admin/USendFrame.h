@@ -1,6 +1,7 @@
 // The administrator's message to one player or to everybody.
 #pragma once
 #include <QWidget>
+#include <optional>
 
 #include "UAdminWindows.h"
 
@@ -12,15 +13,18 @@ class TSendFrame : public QWidget {
     Q_OBJECT
 public:
     explicit TSendFrame(TAdminWindows& windows);
-    // 0: to everybody.
+    // To everybody.
+    void OpenForAll();
+    // To that player, while online (any id, 0 too).
     void OpenFor(int playerId);
     void Send();
     QPlainTextEdit* Box() const { return FText; }
 
 private:
     TAdminWindows& W;
+    void Open();
     QPlainTextEdit* FText;
-    int FPlayerId = 0;
+    std::optional<int> FPlayerId;  // none: to everybody
 };
 
 }  // namespace admin

@@ -1,7 +1,10 @@
 // Everything the animation editor's window does, without the window: the open animation, the
 // current frame and direction, the parts under the mouse, the frame clipboard, playback with its
 // sounds, the property grid and the sprites dialog's actions. The Qt window shows this state and hands
-// every user action to it; the tests drive it directly.
+// every user action to it; the tests drive it directly. Its code lies in one file per concern:
+// UEditControllerFiles (opening and saving), UEditControllerDrawing (the view and its hit tests),
+// UEditControllerParts (choosing and dragging parts), UEditControllerPlayback (playback and its sounds),
+// UEditControllerGrid (the property grid), and UEditController (frames and the sprites dialog).
 #pragma once
 #include "UAudio.h"
 #include "UShopAni.h"
@@ -53,7 +56,7 @@ public:
     bool SaveQuestion();
     // The file chosen in the open dialog. A file that yields no animation leaves the open one.
     void Open(const std::string& path);
-    // Save and Save as; false when nothing was written.
+    // Save and Save as (which appends ".mova" to a name without extension); false when nothing was written.
     bool Save();
     bool SaveAs(const std::string& path);
     // The window is asked to close: false keeps it open.

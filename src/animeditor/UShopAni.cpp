@@ -293,7 +293,10 @@ void TOrlumAni::ParseFrameCommands(TOrlumAniStep& frame) const {
             if (TextToInt(w[1], ticks)) frame.Duration = AddTicks(frame.Duration, ticks);
         } else if (StartsWith(line, "PLAYSOUND")) {
             TOrlumAniSound sound;
-            sound.File = FindEditorFile(w[1], folder);
+            const std::string key = folder + '\n' + LowerCase(BareFileName(w[1]));
+            auto found = FoundSounds.find(key);
+            if (found == FoundSounds.end()) found = FoundSounds.emplace(key, FindEditorFile(w[1], folder)).first;
+            sound.File = found->second;
             if (sound.File.empty()) continue;
             double x = 0, y = 0;
             if (w.size() >= 4 && TextToReal(w[2], x) && TextToReal(w[3], y)) sound.X = x, sound.Y = y;
@@ -419,6 +422,11 @@ int64_t GameReaderStopLine(std::string_view text) {
 TAniSaveResult SaveAniFile(TOrlumAni& ani) {
     TAniSaveResult result;
     const std::string file = BareFileName(ani.FilePath);
+    if (ani.Frames.empty()) {
+        result.Error = "The animation has no frame, and a file without frames cannot be opened again. " + file +
+                       " was not saved.";
+        return result;
+    }
     if (auto empty = FindEmptyDirection(ani)) {
         std::string where = "Frame " + IntToText(long(empty->Frame));
         if (!ani.SingleDirection) where += ", direction \"" + std::string(DirectionName(empty->Direction)) + "\",";
@@ -447,8 +455,9 @@ TAniSaveResult SaveAniFile(TOrlumAni& ani) {
     return result;
 }
 
-void SetSingleDirection(TOrlumAni& ani, bool on, int& frame, int& direction) {
-    if (ani.SingleDirection == on) return;
+bool SetSingleDirection(TOrlumAni& ani, bool on, int& frame, int& direction) {
+    if (ani.SingleDirection == on) return true;
+    if (!on && ani.Frames.size() < 4) return false;
     std::vector<std::unique_ptr<TOrlumAniStep>> frames;
     if (on) {
         for (auto& old : ani.Frames) {
@@ -484,6 +493,7 @@ void SetSingleDirection(TOrlumAni& ani, bool on, int& frame, int& direction) {
     ani.SingleDirection = on;
     ani.Modified = true;
     for (auto& f : ani.Frames) ani.ParseFrameCommands(*f);
+    return true;
 }
 
 }  // namespace shop

@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,6 +86,10 @@ public:
     // Reading stopped early at this line (1-based) of this file; 0 when the whole file was read.
     int64_t StoppedAtLine = 0;
     std::string StoppedPath;
+    // PLAYSOUND files looked up so far, by folder and bare name: the path found, "" for none. Playback
+    // parses a frame at every frame change, and a missing file would otherwise send each of those
+    // through a search of the whole folder tree.
+    mutable std::map<std::string, std::string> FoundSounds;
 
     TOrlumAniSprite* FindSprite(int32_t index) const;
     // Keeps the sprites sorted by index; sprites of equal index keep their order.
@@ -131,7 +136,8 @@ struct TAniLoadResult {
 };
 TAniLoadResult LoadAniFile(std::string_view name, const std::string& file, const std::string& currentFolder);
 
-// Saving: refuses an animation with a direction that holds no part, writes the bytes so that the old
+// Saving: refuses an animation without frames or with a direction that holds no part (the reader would
+// not open either again), writes the bytes so that the old
 // file stays whole on failure, clears the modified mark, and reads the written bytes back with the
 // game's own reader. `Error` is set when nothing was written; `Warning` when the game would read less.
 struct TAniSaveResult {
@@ -145,7 +151,9 @@ TAniSaveResult SaveAniFile(TOrlumAni& ani);
 int64_t GameReaderStopLine(std::string_view text);
 
 // Converts every frame between four directions and one. `frame` and `direction` are the window's
-// current frame and direction, moved to where the same picture lies afterwards.
-void SetSingleDirection(TOrlumAni& ani, bool on, int& frame, int& direction);
+// current frame and direction, moved to where the same picture lies afterwards. Turning it off joins
+// four frames into one: with fewer than four frames nothing is changed and false is returned (no
+// frame would be left, and such an animation could not be opened again).
+bool SetSingleDirection(TOrlumAni& ani, bool on, int& frame, int& direction);
 
 }  // namespace shop

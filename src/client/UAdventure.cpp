@@ -20,6 +20,7 @@
 #include "UNPCScripts.h"
 #include "UOnlinePlayers.h"
 #include "UPlayer.h"
+#include "UNPC.h"
 #include "UPlayerRender.h"
 #include "USession.h"
 #include "USocialFiles.h"
@@ -204,6 +205,11 @@ void TAdventure::StartEditor(const std::string& levelFile) {
     SetWindowBounds();
     InitDisplay();
     CreatePlayer(true);
+    // Play from the editor puts the player into the edited level here.
+    if (LocalPlayer) {
+        LocalPlayer->X = 30.5;
+        LocalPlayer->Y = 30;
+    }
     Editor->Editor.AuthorName = Nickname;
     Editor->Editor.MakeImages();
     Editor->ShowControls(true);
@@ -232,7 +238,12 @@ void TAdventure::OpenEditor() {
     }
     TLevelEditor& editor = Editor->Editor;
     Mode = 1;
-    editor.CurrentTilesetName = editor.TilesetName;
+    // The tileset as play left it (a script may have given it another palette); the editor's levels
+    // want their own, which the level's tab puts back.
+    editor.CurrentTilesetName = CurrentTilesetName;
+    // No script stays held by the debugger: the editor drops the compiled scripts.
+    DebuggerPaused = false;
+    DebuggerStopNextScript = false;
     editor.AuthorName = Nickname;
     // The game's state goes: the editor may change any level, and play starts again from the files.
     TPlayer* p = LocalPlayer;
@@ -281,6 +292,8 @@ void TAdventure::OpenEditor() {
 void TAdventure::LeaveEditor() {
     if (Mode != 1) return;
     Mode = 0;
+    // The player takes the tileset as the editor left it.
+    CurrentTilesetName = Editor->Editor.CurrentTilesetName;
     Editor->Editor.ReleaseLevelNPCs();
     Editor->Editor.FreeImages();
     Editor->HideEditorWindows();

@@ -2,6 +2,8 @@
 
 #include "UAdventure.h"
 #include "UClientWindows.h"
+#include "UDebuggerFrame.h"
+#include "UMessageEditor.h"
 #include "UConnectFrame.h"
 #include "UOpenURL.h"
 #include "UPlayer.h"
@@ -144,6 +146,9 @@ void TClientGameWindows::HideToolWindows() {
                                 TLoadLevelInstance, TOpenURLInstance, TReconnectFrameInstance, TDebuggerFrameInstance};
     for (QWidget* w : windows)
         if (w) w->hide();
+    for (TMessageEditor* w : OpenMessageEditors) w->hide();
+    // The debugger follows no NPC of the level that is left.
+    if (TDebuggerFrameInstance) TDebuggerFrameInstance->ClearChosenNPC();
 }
 
 void TClientGameWindows::PlayEditedLevel(const std::string& levelFile) {

@@ -8,26 +8,10 @@
 #include "UServerMessages.h"
 #include "UWiring.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace {
-template <class... T>
-struct TTypes {};
 // Every interface through which the lower layers call up, each answered by one part below.
-using TGameInterfaces = TTypes<TShell, TGameWindows, TServerFiles, TOnlineGame, TNPCScripts, TEditorNPCAccess>;
-
-template <class... T>
-void Uninstall(TTypes<T...>) {
-    (InstallInterface<T>(nullptr), ...);
-}
-
-template <class... T>
-std::vector<std::string> Missing(TTypes<T...>) {
-    std::vector<std::string> missing;
-    ((InterfaceInstalled<T>() ? void() : void(missing.emplace_back(T::InterfaceName))), ...);
-    return missing;
-}
+using TGameInterfaces =
+    TInterfaceList<TShell, TGameWindows, TServerFiles, TOnlineGame, TNPCScripts, TEditorNPCAccess>;
 }  // namespace
 
 struct TGameWiring::TParts {
@@ -48,14 +32,8 @@ TGameWiring::TGameWiring() : FParts(std::make_unique<TParts>()) {
     InstallInterface<TEditorNPCAccess>(&FParts->EditorNPCs);
 }
 
-TGameWiring::~TGameWiring() { Uninstall(TGameInterfaces()); }
+TGameWiring::~TGameWiring() { UninstallInterfaces(TGameInterfaces()); }
 
-std::vector<std::string> MissingGameInterfaces() { return Missing(TGameInterfaces()); }
+std::vector<std::string> MissingGameInterfaces() { return MissingInterfaces(TGameInterfaces()); }
 
-void RequireGameInterfaces() {
-    const std::vector<std::string> missing = MissingGameInterfaces();
-    if (missing.empty()) return;
-    for (const std::string& name : missing) std::fprintf(stderr, "Orlum: the interface %s is not installed\n", name.c_str());
-    std::fflush(stderr);
-    std::abort();
-}
+void RequireGameInterfaces() { RequireInterfaces(MissingGameInterfaces()); }

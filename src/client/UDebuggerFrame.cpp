@@ -59,16 +59,20 @@ QFont ScriptFont(bool bold) {
     return f;
 }
 
-// The breakpoint mark: a red disc the size of the mark column.
+// The breakpoint mark: a red disc in a white ring with a dark rim, the size of the mark column. A row
+// with a breakpoint is red itself, so the ring keeps the mark visible there as on a white row.
 const QPixmap& BreakpointMark() {
     static const QPixmap mark = [] {
         QPixmap p(DebuggerMarkWidth, DebuggerMarkWidth);
         p.fill(Qt::transparent);
         QPainter painter(&p);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QColor(128, 0, 0));
-        painter.setBrush(QColor(230, 0, 0));
+        painter.setPen(QPen(QColor(40, 0, 0), 1.5));
+        painter.setBrush(Qt::white);
         painter.drawEllipse(QRectF(1.5, 1.5, DebuggerMarkWidth - 3, DebuggerMarkWidth - 3));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(230, 0, 0));
+        painter.drawEllipse(QRectF(4.5, 4.5, DebuggerMarkWidth - 9, DebuggerMarkWidth - 9));
         return p;
     }();
     return mark;
@@ -389,6 +393,12 @@ void TDebuggerFrame::ShowCurrentCommand() {
 void TDebuggerFrame::StoppedAt(TEditorNPC* npc) {
     FDebugged = npc;
     UpdateNPCList();
+    LoadScript();
+}
+
+void TDebuggerFrame::ClearChosenNPC() {
+    FDebugged = nullptr;
+    ComboBox1->setCurrentIndex(-1);
     LoadScript();
 }
 

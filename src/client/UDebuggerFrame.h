@@ -43,6 +43,8 @@ public:
     void ShowCurrentCommand();
     // A script stopped at `npc`: it becomes the chosen NPC and its script is loaded.
     void StoppedAt(TEditorNPC* npc);
+    // No NPC is chosen any more (the editor changed its level).
+    void ClearChosenNPC();
     // A click in the script view at a point of its viewport: in the mark column it toggles the row's
     // breakpoint.
     void ScriptViewClicked(int x, int y);

@@ -6,8 +6,11 @@
 #include "UText.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace {
 std::unique_ptr<TConfigFile> gTexts;
@@ -55,7 +58,39 @@ bool ApplyLanguageFile(const std::string& path) {
 }
 
 void SetLanguage(std::string_view name) {
-    ApplyLanguageFile(FindGameFile("language" + std::string(name) + ".txt"));
+    if (ApplyLanguageFile(FindGameFile("language" + std::string(name) + ".txt"))) ApplyQtTranslations(name);
+}
+
+std::string QtLocaleOfLanguage(std::string_view name) {
+    static const std::pair<const char*, const char*> locales[] = {
+        {"english", "en"},   {"deutsch", "de"},   {"german", "de"},     {"francais", "fr"},  {"fran\xe7" "ais", "fr"},
+        {"french", "fr"},    {"espanol", "es"},   {"espa\xf1" "ol", "es"}, {"spanish", "es"},   {"italiano", "it"},
+        {"italian", "it"},   {"nederlands", "nl"}, {"dutch", "nl"},     {"polski", "pl"},    {"polish", "pl"},
+        {"portugues", "pt_BR"}, {"portugu\xea" "s", "pt_BR"}, {"dansk", "da"}, {"suomi", "fi"},  {"magyar", "hu"},
+        {"cesky", "cs"},     {"russian", "ru"},   {"turkce", "tr"},
+    };
+    const std::string lower = LowerCase(Trim(name));
+    for (const auto& [language, locale] : locales)
+        if (lower == language) return locale;
+    return {};
+}
+
+bool ApplyQtTranslations(std::string_view languageName) {
+    static QTranslator* installed = nullptr;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    const std::string locale = QtLocaleOfLanguage(languageName);
+    if (locale.empty() || !QCoreApplication::instance()) return false;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("qtbase_") + QString::fromStdString(locale),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    installed = translator.release();
+    QCoreApplication::installTranslator(installed);
+    return true;
 }
 
 void TranslateCaption(QWidget* window, std::string_view formKey) {

@@ -45,8 +45,15 @@ std::string LanguageString(std::string_view key, std::string_view fallback);
 // large changes nothing. While the start screen is visible only it and the options window take the
 // texts; the other windows get them when a game starts (the start screen applies the language again).
 void SetLanguage(std::string_view name);
+// Qt's own texts (standard buttons, file dialogs) follow: see ApplyQtTranslations.
 // The same on a file of any name (tests, and SetLanguage itself). False when nothing was applied.
 bool ApplyLanguageFile(const std::string& path);
+// The Qt locale of a language by its name as the language files are named ("deutsch" gives "de");
+// "" for a name this table does not know.
+std::string QtLocaleOfLanguage(std::string_view name);
+// Installs Qt's own translations for the language ("qtbase_<locale>.qm" in Qt's translations folder) in
+// place of those installed before; without such a file Qt's texts stay English. False then.
+bool ApplyQtTranslations(std::string_view languageName);
 // Forgets the loaded texts (tests).
 void ClearLanguage();
 

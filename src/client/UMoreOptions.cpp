@@ -23,6 +23,7 @@
 #include "UStoredPasswords.h"
 #include "UText.h"
 
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -374,7 +375,9 @@ TMoreOptions::TMoreOptions(QWidget* parent) : TGameDialog(parent) {
     }
     Edit3 = new QLineEdit(GroupBox1);
     Edit3->setObjectName(QStringLiteral("Edit3"));
-    Edit3->setMaximumWidth(70);
+    // Wide enough for any port number, however long the box's text beside it grows.
+    Edit3->setMinimumWidth(Edit3->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
+    Edit3->setMaximumWidth(std::max(70, Edit3->minimumWidth()));
     Edit4 = new QLineEdit(GroupBox1);
     Edit4->setObjectName(QStringLiteral("Edit4"));
     Edit4->setMaximumWidth(70);

@@ -1,5 +1,7 @@
 #include "UPlayKeys.h"
 
+#include <QScreen>
+
 #include "UAdventure.h"
 #include "UAdventureClient.h"
 #include "UAdventureLevel.h"
@@ -120,11 +122,37 @@ void ShowDebuggerWindow() {
     ShowOver(TDebuggerFrameInstance);
 }
 
+namespace {
+// The top band of the play field where the status display shows hearts, rupees and the action boxes.
+constexpr int StatusDisplayBand = 72;
+
+// A window opened beside the main window, so that it covers neither the play field nor the status
+// display: right of it where the screen has room, else left of it; on a screen too narrow for either,
+// at the screen's right edge below the status display.
+void PlaceBesideMainWindow(QWidget* window) {
+    const QRect main = Adventure->frameGeometry();
+    const QScreen* screen = Adventure->screen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(main.topLeft(), QSize(main.width() * 2, main.height()));
+    const QSize size = window->frameGeometry().size();
+    int x = main.right() + 1, y = main.top();
+    if (x + size.width() > room.right() + 1) x = main.left() - size.width();
+    if (x < room.left()) {
+        x = room.right() + 1 - size.width();
+        const QWidget* view = GameView();
+        y = (view ? view->mapToGlobal(QPoint(0, 0)).y() : main.top()) + StatusDisplayBand;
+    }
+    y = std::clamp(y, room.top(), std::max(room.top(), room.bottom() + 1 - size.height()));
+    window->move(x, y);
+}
+}  // namespace
+
 void ShowPlayerList() {
     if (!TPlayerListInstance) return;
     if (IsFullScreen && Adventure) {
         const QPoint origin = Adventure->mapToGlobal(QPoint(0, 0));
         TPlayerListInstance->move(origin.x() + 640 - TPlayerListInstance->width(), origin.y());
+    } else if (Adventure && !TPlayerListInstance->isVisible()) {
+        PlaceBesideMainWindow(TPlayerListInstance);
     }
     TPlayerListInstance->show();
     TPlayerListInstance->raise();

@@ -451,6 +451,14 @@ void TPlayerList::showEvent(QShowEvent* event) {
     UpdateCount();
 }
 
+void TPlayerList::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 bool TPlayerList::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ListView1->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -466,6 +474,10 @@ bool TPlayerList::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             ActivateRow(ListView1->currentIndex().row());
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape) {
+            hide();
             return true;
         }
     }

@@ -65,31 +65,29 @@ TChestEdit::TChestEdit(TLevelEditor& editor, TEditSigns& signs, QWidget* parent)
 }
 
 TEditorChest* TChestEdit::Current() const {
-    return FEditor.Level && IndexOfObject(FEditor.Level->Chests, FChest) >= 0 ? FChest : nullptr;
+    return FChest.In(FEditor.Level);
 }
 
 void TChestEdit::LoadChest(int index) {
-    FChest = FEditor.Level && index >= 0 && index < int(FEditor.Level->Chests.size())
-                 ? FEditor.Level->Chests[size_t(index)].get()
-                 : nullptr;
-    if (!FChest) return;
-    const int before = FChest->Item;
-    ItemSelect->setCurrentIndex(ChestItemShown(*FChest));
-    if (FChest->Item != before) FEditor.DialogEdited();
-    SignField->setText(QString::number(FChest->SignIndex));
+    TEditorChest* chest = FChest.HoldAt(FEditor.Level, index);
+    if (!chest) return;
+    const int before = chest->Item;
+    ItemSelect->setCurrentIndex(ChestItemShown(*chest));
+    if (chest->Item != before) FEditor.DialogEdited();
+    SignField->setText(QString::number(chest->SignIndex));
     ShowToolWindow(this);
 }
 
 void TChestEdit::DeleteChest() {
-    if (TEditorChest* c = Current()) FEditor.DeleteFromLevel(FEditor.Level->Chests, c);
-    FChest = nullptr;
+    FEditor.DeleteFromLevel(FChest);
+    FChest.Release();
     hide();
 }
 
 void TChestEdit::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
     TEditorChest* chest = Current();
-    FChest = nullptr;
+    FChest.Release();
     if (chest) {
         const int item = chest->Item, sign = chest->SignIndex;
         const std::string error = ApplyChestFields(*chest, ItemSelect->currentIndex(), ToGameText(SignField->text()));

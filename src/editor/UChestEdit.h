@@ -2,6 +2,8 @@
 #pragma once
 #include <QDialog>
 
+#include "UDialogRules.h"
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -32,6 +34,6 @@ protected:
 private:
     TLevelEditor& FEditor;
     TEditSigns& FSigns;
-    TEditorChest* FChest = nullptr;
+    TEditedObject<TEditorChest> FChest;
     TEditorChest* Current() const;
 };

@@ -70,7 +70,7 @@ TEditBaddy::TEditBaddy(TLevelEditor& editor, QWidget* parent) : QDialog(parent),
 }
 
 TEditorBaddy* TEditBaddy::Current() const {
-    return FEditor.Level && IndexOfObject(FEditor.Level->Baddies, FBaddy) >= 0 ? FBaddy : nullptr;
+    return FBaddy.In(FEditor.Level);
 }
 
 void TEditBaddy::EnableVerses() {
@@ -81,14 +81,12 @@ void TEditBaddy::EnableVerses() {
 }
 
 void TEditBaddy::LoadBaddy(int index) {
-    FBaddy = FEditor.Level && index >= 0 && index < int(FEditor.Level->Baddies.size())
-                 ? FEditor.Level->Baddies[size_t(index)].get()
-                 : nullptr;
-    if (!FBaddy) return;
-    TypeSelect->setCurrentIndex(FBaddy->Type);
-    Verse1Edit->setText(FromGameText(FBaddy->Verse1));
-    Verse2Edit->setText(FromGameText(FBaddy->Verse2));
-    Verse3Edit->setText(FromGameText(FBaddy->Verse3));
+    const TEditorBaddy* baddy = FBaddy.HoldAt(FEditor.Level, index);
+    if (!baddy) return;
+    TypeSelect->setCurrentIndex(baddy->Type);
+    Verse1Edit->setText(FromGameText(baddy->Verse1));
+    Verse2Edit->setText(FromGameText(baddy->Verse2));
+    Verse3Edit->setText(FromGameText(baddy->Verse3));
     EnableVerses();
     ShowToolWindow(this);
 }
@@ -115,14 +113,14 @@ void TEditBaddy::ApplyFields() {
 }
 
 void TEditBaddy::DeleteButtonClick() {
-    if (TEditorBaddy* b = Current()) FEditor.DeleteFromLevel(FEditor.Level->Baddies, b);
-    FBaddy = nullptr;
+    FEditor.DeleteFromLevel(FBaddy);
+    FBaddy.Release();
     hide();
 }
 
 void TEditBaddy::hideEvent(QHideEvent* event) {
     ApplyFields();
-    FBaddy = nullptr;
+    FBaddy.Release();
     QDialog::hideEvent(event);
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }

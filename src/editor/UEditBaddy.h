@@ -2,6 +2,8 @@
 #pragma once
 #include <QDialog>
 
+#include "UDialogRules.h"
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -32,7 +34,7 @@ protected:
 
 private:
     TLevelEditor& FEditor;
-    TEditorBaddy* FBaddy = nullptr;
+    TEditedObject<TEditorBaddy> FBaddy;
     TEditorBaddy* Current() const;
     void TypeSelectChange();
     void EnableVerses();

@@ -208,14 +208,12 @@ void TEditCharacter::BrowseImage(bool horse) {
 }
 
 TLevelNPC* TEditCharacter::Current() const {
-    return FEditor.Level && IndexOfObject(FEditor.Level->NPCs, FNPC) >= 0 ? FNPC : nullptr;
+    return FNPC.In(FEditor.Level);
 }
 
 void TEditCharacter::LoadNPC(int index) {
     if (ComboBox1->count() == 0) FillHeads();
-    FNPC = FEditor.Level && index >= 0 && index < int(FEditor.Level->NPCs.size()) ? FEditor.Level->NPCs[size_t(index)].get()
-                                                                                   : nullptr;
-    if (FNPC) ShowToolWindow(this);
+    if (FNPC.HoldAt(FEditor.Level, index)) ShowToolWindow(this);
 }
 
 void TEditCharacter::GenerateCharacterScript() {
@@ -224,20 +222,20 @@ void TEditCharacter::GenerateCharacterScript() {
     EditorNPCs().SetScript(*npc, ::GenerateCharacterScript(Choices()));
     FEditor.DialogEdited();
     // The NPC shows its look at once.
-    FEditor.RunPlayerEnters(IndexOfObject(FEditor.Level->NPCs, npc));
+    FEditor.RunPlayerEnters(FNPC.IndexIn(FEditor.Level));
     FEditor.RedrawLevel();
     FEditor.RedrawWindow();
 }
 
 void TEditCharacter::DeleteNPC() {
-    if (TLevelNPC* npc = Current()) FEditor.DeleteFromLevel(FEditor.Level->NPCs, npc);
-    FNPC = nullptr;
+    FEditor.DeleteFromLevel(FNPC);
+    FNPC.Release();
     hide();
 }
 
 void TEditCharacter::hideEvent(QHideEvent* event) {
     GenerateCharacterScript();
-    FNPC = nullptr;
+    FNPC.Release();
     QDialog::hideEvent(event);
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }

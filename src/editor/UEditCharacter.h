@@ -3,6 +3,8 @@
 #pragma once
 #include <QDialog>
 
+#include "UDialogRules.h"
+
 #include <vector>
 
 #include "UCharacterScript.h"
@@ -43,7 +45,7 @@ protected:
 
 private:
     TLevelEditor& FEditor;
-    TLevelNPC* FNPC = nullptr;
+    TEditedObject<TLevelNPC> FNPC;
     struct THead {
         std::string Image;
         std::array<int, 5> Colors{};

@@ -60,7 +60,7 @@ TEditPerson::TEditPerson(TLevelEditor& editor, TPersonAction& action, QWidget* p
     outer->addLayout(buttons);
     connect(BrowseButton, &QPushButton::clicked, this, [this] { Browse(); });
     connect(ActionButton, &QPushButton::clicked, this, [this] {
-        FAction.LoadNPC(Current());
+        FAction.LoadNPC(FNPC.IndexIn(FEditor.Level));
         ShowToolWindow(&FAction);
     });
     connect(DeleteButton, &QPushButton::clicked, this, [this] { DeleteNPC(); });
@@ -70,14 +70,13 @@ TEditPerson::TEditPerson(TLevelEditor& editor, TPersonAction& action, QWidget* p
 }
 
 TLevelNPC* TEditPerson::Current() const {
-    return FEditor.Level && IndexOfObject(FEditor.Level->NPCs, FNPC) >= 0 ? FNPC : nullptr;
+    return FNPC.In(FEditor.Level);
 }
 
 void TEditPerson::LoadNPC(int index) {
-    FNPC = FEditor.Level && index >= 0 && index < int(FEditor.Level->NPCs.size()) ? FEditor.Level->NPCs[size_t(index)].get()
-                                                                                   : nullptr;
-    if (!FNPC) return;
-    ImageEdit->setText(FromGameText(FNPC->Record().Image));
+    const TLevelNPC* npc = FNPC.HoldAt(FEditor.Level, index);
+    if (!npc) return;
+    ImageEdit->setText(FromGameText(npc->Record().Image));
     ShowToolWindow(this);
 }
 
@@ -87,7 +86,8 @@ void TEditPerson::ApplyImage() {
     const std::string image = ToGameText(ImageEdit->text());
     if (image == npc->Record().Image) return;
     EditorNPCs().SetVisible(*npc, true);
-    EditorNPCs().SetImage(*npc, image);
+    // An image that does not load leaves the NPC hidden, as it was before it had one.
+    if (!EditorNPCs().SetImage(*npc, image)) EditorNPCs().SetVisible(*npc, false);
     FEditor.DialogEdited();
 }
 
@@ -101,14 +101,14 @@ void TEditPerson::Browse() {
 }
 
 void TEditPerson::DeleteNPC() {
-    if (TLevelNPC* npc = Current()) FEditor.DeleteFromLevel(FEditor.Level->NPCs, npc);
-    FNPC = nullptr;
+    FEditor.DeleteFromLevel(FNPC);
+    FNPC.Release();
     hide();
 }
 
 void TEditPerson::hideEvent(QHideEvent* event) {
     ApplyImage();
-    FNPC = nullptr;
+    FNPC.Release();
     QDialog::hideEvent(event);
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }

@@ -2,6 +2,8 @@
 #pragma once
 #include <QDialog>
 
+#include "UDialogRules.h"
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -32,7 +34,7 @@ protected:
 private:
     TLevelEditor& FEditor;
     TPersonAction& FAction;
-    TLevelNPC* FNPC = nullptr;
+    TEditedObject<TLevelNPC> FNPC;
     TLevelNPC* Current() const;
     void Browse();
 };

@@ -70,7 +70,7 @@ TEditSigns::TEditSigns(TLevelEditor& editor, TShowCodes& codes, QWidget* parent)
 }
 
 TEditorSign* TEditSigns::CurrentSign() const {
-    return FEditor.Level && IndexOfObject(FEditor.Level->Signs, FSign) >= 0 ? FSign : nullptr;
+    return FSign.In(FEditor.Level);
 }
 
 void TEditSigns::RefreshRows() {
@@ -83,7 +83,7 @@ void TEditSigns::RefreshRows() {
 void TEditSigns::ShowSigns() {
     FFilling = true;
     ListView1->clear();
-    FSign = nullptr;
+    FSign.Release();
     XField->clear();
     YField->clear();
     TextBox->clear();
@@ -115,12 +115,10 @@ void TEditSigns::RowChanged() {
     if (FFilling) return;
     ApplyFields();
     const int row = ListView1->currentRow();
-    FSign = FEditor.Level && row >= 0 && row < int(FEditor.Level->Signs.size()) ? FEditor.Level->Signs[size_t(row)].get()
-                                                                                 : nullptr;
-    if (FSign) {
-        XField->setText(QString::number(FSign->X));
-        YField->setText(QString::number(FSign->Y));
-        TextBox->setPlainText(FromGameText(FSign->Text));
+    if (const TEditorSign* sign = FSign.HoldAt(FEditor.Level, row)) {
+        XField->setText(QString::number(sign->X));
+        YField->setText(QString::number(sign->Y));
+        TextBox->setPlainText(FromGameText(sign->Text));
     } else {
         XField->clear();
         YField->clear();
@@ -158,13 +156,12 @@ void TEditSigns::NewButtonClick() {
 void TEditSigns::DeleteButtonClick() {
     const int row = ListView1->currentRow();
     if (row < 0 || !FEditor.Level) return;
-    TEditorSign* sign = CurrentSign();
-    FSign = nullptr;
+    const int index = FSign.IndexIn(FEditor.Level);
+    FSign.Release();
     FFilling = true;
     delete ListView1->takeItem(row);
     FFilling = false;
     auto& signs = FEditor.Level->Signs;
-    const int index = IndexOfObject(signs, sign);
     if (index >= 0) {
         signs.erase(signs.begin() + index);
         FEditor.DialogEdited();
@@ -180,7 +177,7 @@ void TEditSigns::DeleteButtonClick() {
 
 void TEditSigns::hideEvent(QHideEvent* event) {
     ApplyFields();
-    FSign = nullptr;
+    FSign.Release();
     QDialog::hideEvent(event);
     FEditor.RedrawWindow();
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();

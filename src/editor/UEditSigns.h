@@ -2,6 +2,8 @@
 #pragma once
 #include <QDialog>
 
+#include "UDialogRules.h"
+
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -36,7 +38,7 @@ protected:
 private:
     TLevelEditor& FEditor;
     TShowCodes& FCodes;
-    TEditorSign* FSign = nullptr;  // the sign being edited
+    TEditedObject<TEditorSign> FSign;  // the sign being edited
     bool FFilling = false;
     TEditorSign* CurrentSign() const;  // FSign while it is still in the level
     void RowChanged();

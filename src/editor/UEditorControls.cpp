@@ -27,6 +27,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -390,7 +392,23 @@ void TEditorControls::Redraw() { DrawView(); }
 
 void TEditorControls::PaintPalette() { PaintBox1->update(); }
 
-void TEditorControls::SetStatus(const std::string& text) { StatusBar1->showMessage(FromGameText(text)); }
+void TEditorControls::SetStatus(const std::string& text) {
+    const QString message = FromGameText(text);
+    // The panel is narrow: a long message ("Right Mousebutton-> copy baddy", or longer in another
+    // language) is written smaller rather than cut.
+    QFont font = Panel2->font();
+    const int room = StatusMessageWidth();
+    for (int size = QFontInfo(font).pixelSize(); size > 7 && QFontMetrics(font).horizontalAdvance(message) > room; --size)
+        font.setPixelSize(size - 1);
+    StatusBar1->setFont(font);
+    StatusBar1->showMessage(message);
+}
+
+int TEditorControls::StatusMessageWidth() const {
+    // The status bar writes its message from 6 pixels in to 12 pixels before its right edge; two more
+    // keep the last letter's overhang.
+    return StatusBar1->width() - 20;
+}
 
 void TEditorControls::SetViewCursor(TEditorCursor cursor) {
     if (!FView) return;
@@ -583,48 +601,16 @@ void TEditorControls::Translate() {
 }
 
 void TEditorControls::GenerateMap() {
-    if (Ask("Generate map", "Generating the map may take some minutes. Proceed?", TMsgButtons::OkCancel,
-            TMsgIcon::Question) != TMsgResult::Ok)
+    const std::string caption = MainWindowText("-GenerateMap1", "Generate map");
+    if (Ask(caption, MainWindowText("-GenerateMap2", "Generating the map may take some minutes. Proceed?"),
+            TMsgButtons::OkCancel, TMsgIcon::Question) != TMsgResult::Ok)
         return;
-    const int columns = BigMapColumns, rows = BigMapRows;
-    // Grids can come from servers: a map too large to hold is refused.
-    if (!WorldMapFits(columns, rows)) {
-        Ask("Generate map", "The world grid is too large for one picture.", TMsgButtons::Ok, TMsgIcon::Warning);
-        return;
-    }
-    TEditorLevel* const remembered = Editor.Level;
     TSurface map;
-    auto render = [this, remembered](const std::string& name, TSurface& image) {
-        const std::string file = FindGameFile(name);
-        std::string data;
-        if (file.empty() || ReadFileUpTo(file, MaxLevelFileSize, data)) return false;
-        TEditorLevel scratch;
-        if (!LoadMapLevel(data, scratch) || !Editor.LevelImage) return false;
-        // Drawn through the editor's own level picture, then the current level comes back (also when a
-        // drawing step throws, before the scratch level goes).
-        struct TRestore {
-            TLevelEditor& E;
-            TEditorLevel* L;
-            ~TRestore() { E.Level = L; }
-        } restore{Editor, remembered};
-        Editor.Level = &scratch;
-        Editor.ApplyTileset();
-        Editor.RunPlayerEnters(-1);
-        Editor.RedrawLevel();
-        image.Blit(0, 0, *Editor.LevelImage, 0, 0, LevelImageSize, LevelImageSize, false);
-        // With a player the NPCs draw themselves as into the whole-level picture of play; without one
-        // the editor draws their looks.
-        if (LocalPlayer) DrawNPCsIntoLevelPicture(*LocalPlayer, scratch.NPCs, image);
-        else Editor.DrawLevelNPCs(image);
-        return true;
-    };
-    AssembleWorldMap(columns, rows, BigMapLevels, render, map,
-                     [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
-    Editor.Level = remembered;
-    if (remembered) {
-        Editor.ApplyTileset();
-        Editor.RunPlayerEnters(-1);
-        Editor.RedrawLevel();
+    // Grids can come from servers: a map too large to hold is refused.
+    if (!Editor.MakeWorldMap(BigMapColumns, BigMapRows, BigMapLevels, map, LocalPlayer,
+                             [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); })) {
+        Ask(caption, "The world grid is too large for one picture.", TMsgButtons::Ok, TMsgIcon::Warning);
+        return;
     }
     Redraw();
     SavePictureAs(map, LevelFolder() + "orlummap.png");

@@ -119,6 +119,8 @@ public:
     void ObjectsChanged() override;
     void ShowCurrentTile() override;
     void HideToolWindows() override;
+    // The width the status line has for its message.
+    int StatusMessageWidth() const;
     void OpenDialog(TEditorDialog dialog, int index) override;
     // TEditorQuestions
     TMsgResult Ask(const std::string& caption, const std::string& text, TMsgButtons buttons, TMsgIcon icon) override;

@@ -64,15 +64,17 @@ TLinkList::TLinkList(TLevelEditor& editor, TLinkOptions& options, QWidget* paren
 }
 
 TEditorLink* TLinkList::RowLink(QTreeWidgetItem* row) const {
-    auto* link = row ? static_cast<TEditorLink*>(row->data(0, Qt::UserRole).value<void*>()) : nullptr;
-    // A row whose link was deleted in the meantime edits nothing.
-    return FEditor.Level && IndexOfObject(FEditor.Level->Links, link) >= 0 ? link : nullptr;
+    // A row holds its link's identity: a row whose link was deleted in the meantime edits nothing.
+    if (!row) return nullptr;
+    TEditedObject<TEditorLink> link;
+    link.HoldIdentity(row->data(0, Qt::UserRole).toULongLong());
+    return link.In(FEditor.Level);
 }
 
 void TLinkList::FillRow(QTreeWidgetItem* row, const TEditorLink& link) {
     const std::vector<std::string> texts = LinkRowTexts(link);
     for (int i = 0; i < 7; ++i) row->setText(i, FromGameText(texts[size_t(i)]));
-    row->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(const_cast<TEditorLink*>(&link))));
+    row->setData(0, Qt::UserRole, QVariant::fromValue(qulonglong(link.Identity.Value())));
 }
 
 void TLinkList::Fill() {
@@ -92,7 +94,7 @@ void TLinkList::LinkChanged(TEditorLink* link) {
     if (!isVisible()) return;
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = ListView1->topLevelItem(i);
-        if (row->data(0, Qt::UserRole).value<void*>() == link) {
+        if (row->data(0, Qt::UserRole).toULongLong() == link->Identity.Value()) {
             FillRow(row, *link);
             return;
         }
@@ -109,7 +111,7 @@ void TLinkList::RemoveButtonClick() {
     if (!row || !FEditor.Level) return;
     const int at = ListView1->indexOfTopLevelItem(row);
     auto& links = FEditor.Level->Links;
-    const int index = IndexOfObject(links, RowLink(row));
+    const int index = IndexOfObject(links, RowLink(row));  // found just now
     delete row;
     if (index >= 0) {
         links.erase(links.begin() + index);

@@ -107,7 +107,7 @@ void TLinkOptions::Fill(const TEditorLink& link) {
 
 void TLinkOptions::EditLink(TEditorLink* link) {
     if (!link) return;
-    FLink = link;
+    FLink.Hold(link);
     FNewLink.reset();
     Fill(*link);
     ShowToolWindow(this);
@@ -120,7 +120,7 @@ void TLinkOptions::EditNewLinkFromSelection() {
     FNewLink = std::make_unique<TEditorLink>();
     FNewLink->SetEdgeLink(std::min(level->SelX1, level->SelX2), std::min(level->SelY1, level->SelY2),
                           std::abs(level->SelX1 - level->SelX2), std::abs(level->SelY1 - level->SelY2));
-    FLink = nullptr;
+    FLink.Release();
     Fill(*FNewLink);
     ShowToolWindow(this);
     LevelEdit->setFocus();
@@ -128,9 +128,8 @@ void TLinkOptions::EditNewLinkFromSelection() {
 
 bool TLinkOptions::OKButtonClick() {
     TEditorLevel* level = FEditor.Level;
-    TEditorLink* link = FNewLink ? FNewLink.get() : FLink;
     // A link that left the level while the dialog was open is not edited any more.
-    if (FLink && (!level || IndexOfObject(level->Links, FLink) < 0)) link = nullptr;
+    TEditorLink* link = FNewLink ? FNewLink.get() : FLink.In(level);
     const TLinkFields f{ToGameText(LevelEdit->text()), ToGameText(XEdit->text()),    ToGameText(YEdit->text()),
                         ToGameText(WEdit->text()),     ToGameText(HEdit->text()),    ToGameText(NewXEdit->text()),
                         ToGameText(NewYEdit->text())};
@@ -150,7 +149,7 @@ bool TLinkOptions::OKButtonClick() {
         if (FNewLink) level->Links.push_back(std::move(FNewLink));
         if (List) List->LinkChanged(link);
     }
-    FLink = nullptr;
+    FLink.Release();
     FNewLink.reset();
     hide();
     FEditor.DialogEdited();

@@ -3,6 +3,8 @@
 #pragma once
 #include <QDialog>
 
+#include "UDialogRules.h"
+
 #include <memory>
 
 #include "ULevelModel.h"
@@ -39,7 +41,7 @@ protected:
 
 private:
     TLevelEditor& FEditor;
-    TEditorLink* FLink = nullptr;           // a link of the current level
+    TEditedObject<TEditorLink> FLink;  // a link of the current level
     std::unique_ptr<TEditorLink> FNewLink;  // or one not yet in any list
     void Fill(const TEditorLink& link);
 };

@@ -1,6 +1,7 @@
 #include "UPersonAction.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QClipboard>
 #include <QFile>
 #include <QGroupBox>
@@ -17,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "UDialogRules.h"
+#include "UConstArrays.h"
 #include "UEditSigns.h"
 #include "UEditorNPCAccess.h"
 #include "UEditorTexts.h"
@@ -64,7 +66,11 @@ TPersonAction::TPersonAction(TLevelEditor& editor, TEditSigns& signs, QWidget* p
     CommandsBox->setOpenLinks(false);
     Splitter1->addWidget(ScriptBox);
     Splitter1->addWidget(CommandsBox);
-    Splitter1->setSizes({300, 200});
+    // The command reference keeps room for a readable line of its text; the script takes the rest.
+    CommandsBox->setMinimumWidth(CommandReferenceWidth(CommandsBox));
+    Splitter1->setCollapsible(1, false);
+    Splitter1->setStretchFactor(0, 1);
+    Splitter1->setSizes({300, CommandReferenceWidth(CommandsBox)});
     box->addWidget(Splitter1, 1);
     outer->addWidget(GroupBox1, 1);
     auto* bottom = new QHBoxLayout();
@@ -91,7 +97,11 @@ TPersonAction::TPersonAction(TLevelEditor& editor, TEditSigns& signs, QWidget* p
     connect(ScriptBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { ShowContextMenu(at); });
     ShowError("");
     LoadReference();
-    resize(517, 368);
+    resize(std::max(517, sizeHint().width()), 368);
+}
+
+int TPersonAction::CommandReferenceWidth(const QWidget* box) {
+    return box->fontMetrics().averageCharWidth() * 46 + 24;
 }
 
 void TPersonAction::LoadReference() {
@@ -132,12 +142,12 @@ void TPersonAction::ShowError(const std::string& message) {
 }
 
 TLevelNPC* TPersonAction::Current() const {
-    return FEditor.Level && IndexOfObject(FEditor.Level->NPCs, FNPC) >= 0 ? FNPC : nullptr;
+    return FNPC.In(FEditor.Level);
 }
 
-void TPersonAction::LoadNPC(TLevelNPC* npc) {
-    FNPC = npc;
-    if (!Current()) return;
+void TPersonAction::LoadNPC(int index) {
+    const TLevelNPC* npc = FNPC.HoldAt(FEditor.Level, index);
+    if (!npc) return;
     // One character per byte; "§" shows as a line break.
     ScriptBox->setPlainText(FromGameText(StoredToLFText(npc->Record().Script)));
     ScriptBox->moveCursor(QTextCursor::Start);
@@ -181,9 +191,9 @@ void TPersonAction::hideEvent(QHideEvent* event) {
             EditorNPCs().SetScript(*npc, stored);
             FEditor.DialogEdited();
         }
-        FEditor.RunPlayerEnters(IndexOfObject(FEditor.Level->NPCs, npc));
+        FEditor.RunPlayerEnters(FNPC.IndexIn(FEditor.Level));
     }
-    FNPC = nullptr;
+    FNPC.Release();
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
 
@@ -193,5 +203,8 @@ void TPersonAction::Translate() {
                     {{GroupBox1, "-Groupbox1"}});
     SignButton->setToolTip(FromGameText(LanguageText("NPCScript-Hint0", "Edit Signs")));
     TestButton->setToolTip(FromGameText(LanguageText("NPCScript-Hint1", "Check Syntax")));
+    // The messages of the syntax test.
+    for (size_t i = 0; i < ScriptErrorTexts.size(); ++i)
+        ScriptErrorTexts[i] = LanguageText("NPCScript-Debug" + std::to_string(i), ScriptErrorMessages[i]);
     ShowError("");
 }

@@ -3,6 +3,8 @@
 #pragma once
 #include <QDialog>
 
+#include "UDialogRules.h"
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -20,8 +22,10 @@ public:
     TPersonAction(TLevelEditor& editor, TEditSigns& signs, QWidget* parent = nullptr);
 
     // Shows the NPC's script; nullptr forgets the NPC only.
-    void LoadNPC(TLevelNPC* npc);
+    void LoadNPC(int index);
     void TestButtonClick();
+    // The least width of the command reference: about 46 characters of its text and its scroll bar.
+    static int CommandReferenceWidth(const QWidget* box);
     void Translate();
     // The reference was found and read.
     bool HasReference() const { return FReference; }
@@ -40,7 +44,7 @@ protected:
 private:
     TLevelEditor& FEditor;
     TEditSigns& FSigns;
-    TLevelNPC* FNPC = nullptr;
+    TEditedObject<TLevelNPC> FNPC;
     bool FReference = false;
     TLevelNPC* Current() const;
     void LoadReference();

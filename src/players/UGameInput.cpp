@@ -210,12 +210,9 @@ void TGameInput::ReadControls(const std::function<std::string(const std::string&
         for (int s = 0; s < 3; ++s) {
             std::string name = Trim(value(std::string("keyset_") + ActionNames[a] + "_key" + std::to_string(s)));
             if (name.empty()) continue;
-            // A key an earlier slot already took binds nothing here: a key is never bound twice.
-            if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
-                AssignKey(a, s, 0);
-                continue;
-            }
-            seen.push_back(name);
+            // A key an earlier slot already took is not bound twice: this slot takes the "-" key instead.
+            if (std::find(seen.begin(), seen.end(), name) != seen.end()) name = "-";
+            else seen.push_back(name);
             AssignKey(a, s, KeyCodeByName(name));
         }
 }

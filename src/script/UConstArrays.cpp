@@ -326,6 +326,12 @@ const std::array<const char*, 20> ScriptErrorMessages{
     "Unknown function",
 };
 
+std::array<std::string, 20> ScriptErrorTexts = [] {
+    std::array<std::string, 20> texts;
+    for (size_t i = 0; i < texts.size(); ++i) texts[i] = ScriptErrorMessages[i];
+    return texts;
+}();
+
 const std::array<int, 25> ItemSpriteCodes{136, 137, 138, 67,  143, 139, 145, 351, 65,  350, 314, 315, 321,
                                           323, 322, 324, 325, 328, 329, 330, 331, 332, 333, 334, 349};
 

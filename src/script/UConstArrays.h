@@ -2,6 +2,7 @@
 // codes, operation kinds), so rows never move.
 #pragma once
 #include <array>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -73,7 +74,10 @@ enum TScriptError {
     ErrEmptyFlag = 14, ErrVariableSpaces = 15, ErrUnknownCommand = 16, ErrNoCommand = 17,
     ErrFunctionSpaces = 18, ErrUnknownFunction = 19,
 };
+// The built-in texts of the script errors, and the texts the compiler gives (the chosen language may
+// replace each one).
 extern const std::array<const char*, 20> ScriptErrorMessages;
+extern std::array<std::string, 20> ScriptErrorTexts;
 
 // Sprite code an item of each kind carries on the ground (item names are the level model's ItemNames).
 extern const std::array<int, 25> ItemSpriteCodes;

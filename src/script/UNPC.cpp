@@ -359,7 +359,7 @@ TStringPosList SplitNameExpression(std::string_view text, int base) {
     int lead = 0;
     const std::string_view t = TrimViewAt(text, lead);
     if (FindOutsideBrackets(t, " ") != std::string_view::npos) {
-        RecordScriptError(ScriptErrorMessages[ErrNameSpaces], base + lead, static_cast<int>(t.size()));
+        RecordScriptError(ScriptErrorTexts[ErrNameSpaces], base + lead, static_cast<int>(t.size()));
         return tokens;
     }
     size_t p = 0;

@@ -16,9 +16,9 @@ namespace {
 
 constexpr auto npos = std::string_view::npos;
 
-std::string ErrorText(TScriptError error) { return ScriptErrorMessages[error]; }
+std::string ErrorText(TScriptError error) { return ScriptErrorTexts[error]; }
 std::string ErrorText(TScriptError error, std::string_view detail) {
-    return std::string(ScriptErrorMessages[error]) + ": " + std::string(detail);
+    return ScriptErrorTexts[error] + ": " + std::string(detail);
 }
 
 void Mark(int pos, size_t len) {

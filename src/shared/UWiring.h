@@ -28,3 +28,27 @@ template <class T>
 bool InterfaceInstalled() {
     return TInterfaceSlot<T>::Current != nullptr;
 }
+
+#include <string>
+#include <vector>
+
+// The interfaces a program answers, as a list of types: its start-up checks them all at once.
+template <class... T>
+struct TInterfaceList {};
+
+// Removes the implementation of every interface of the list.
+template <class... T>
+void UninstallInterfaces(TInterfaceList<T...>) {
+    (InstallInterface<T>(nullptr), ...);
+}
+
+// The names of the interfaces of the list that nobody installed, in list order.
+template <class... T>
+std::vector<std::string> MissingInterfaces(TInterfaceList<T...>) {
+    std::vector<std::string> missing;
+    ((InterfaceInstalled<T>() ? void() : void(missing.emplace_back(T::InterfaceName))), ...);
+    return missing;
+}
+
+// Start-up's check: when any is missing, stops the program after naming each of them.
+void RequireInterfaces(const std::vector<std::string>& missing);

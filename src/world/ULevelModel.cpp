@@ -10,6 +10,13 @@
 #include "UText.h"
 
 #include <algorithm>
+#include <atomic>
+
+uint64_t TObjectIdentity::Next() {
+    // 0 is never given: it stands for "no object" where a number is kept.
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
 
 std::vector<std::string> SplitWords(std::string_view text) {
     // Views instead of copies of the rest, so that a long line of many words stays linear.

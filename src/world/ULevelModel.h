@@ -36,6 +36,23 @@ inline constexpr int OutsideTile = 632;
 // The tile at (tx, ty) of the neighbourhood; OutsideTile beyond it or where no level lies.
 int NeighbourhoodTile(const TNeighbourBoards& boards, int tx, int ty);
 
+// A number every level object gets when it is made, never given to another object in the run; a copy is
+// a new object and gets its own. A window that edits an object finds it again by this number, not by
+// its address, which the allocator hands to the next object once the first is deleted. Assigning
+// contents keeps the object's own number, and comparing contents ignores it.
+class TObjectIdentity {
+public:
+    TObjectIdentity() : FValue(Next()) {}
+    TObjectIdentity(const TObjectIdentity&) : FValue(Next()) {}
+    TObjectIdentity& operator=(const TObjectIdentity&) { return *this; }
+    uint64_t Value() const { return FValue; }
+    bool operator==(const TObjectIdentity&) const { return true; }
+
+private:
+    static uint64_t Next();
+    uint64_t FValue;
+};
+
 // The raised text of a failed entry parse ("Wrong link data!", "Wrong chest data!"); readers drop the entry.
 struct TConversionError {
     std::string Message;
@@ -52,6 +69,7 @@ struct TEditorLink {
     std::string LevelName;  // bare, lower-case
     int X = 0, Y = 0, Width = 0, Height = 0;
     std::string NewX, NewY;  // a number, or "playerx" / "playery"
+    TObjectIdentity Identity{};
 
     // Sets the rectangle and where an edge link leads on the next level.
     void SetEdgeLink(int x, int y, int width, int height);
@@ -65,6 +83,7 @@ struct TEditorLink {
 struct TEditorSign {
     int X = 0, Y = 0;
     std::string Text;  // lines separated by line feeds
+    TObjectIdentity Identity{};
 
     void Setup(int x, int y, std::string text) {
         X = x;
@@ -86,6 +105,7 @@ public:
     int Item = 0;       // 0..24
     int SignIndex = 0;  // the sign shown when opened; negative or beyond the signs: none
     bool Opened = false;
+    TObjectIdentity Identity{};
 
     // From the words x, y, item (number or exact name), sign index; throws TConversionError with fewer than 4.
     void ParseFields(const std::vector<std::string>& words);
@@ -102,6 +122,7 @@ struct TEditorBaddy {
     int X = 0, Y = 0;  // 0..255 as stored
     int Type = 0;      // 0..9
     std::string Verse1, Verse2, Verse3;  // attack verse, hurt saying, saying when it hurts the player
+    TObjectIdentity Identity{};
 
     void Setup(int x, int y, int type, std::string verse1, std::string verse2, std::string verse3);
     bool operator==(const TEditorBaddy&) const = default;
@@ -126,6 +147,7 @@ class TDrawableObject;
 class TLevelNPC {
 public:
     virtual ~TLevelNPC() = default;
+    TObjectIdentity Identity{};
     // Position, image name and script as the level files write them.
     virtual TNPCRecord Record() const = 0;
     virtual bool IsVisible() const = 0;

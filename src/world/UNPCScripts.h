@@ -44,3 +44,28 @@ public:
 };
 
 TNPCScripts& NPCScripts();
+
+// The answer of a program without a script engine (the level generator, the animation editor): an NPC
+// of a level file stays its file record, no script ever runs, and nothing is paused. A program
+// installs it on purpose; it is never a default.
+class TPlainNPCScripts final : public TNPCScripts {
+public:
+    std::unique_ptr<TLevelNPC> MakeLevelNPC(const TNPCRecord& record, TAdventureLevel*) override {
+        return std::make_unique<TPlainNPC>(record);
+    }
+    bool DebuggerPaused() override { return false; }
+    void RunLevelScripts(bool, bool) override {}
+    void SendEventToNPCs(const std::string&) override {}
+    void CheckTouch() override {}
+    bool EvaluateCoordinate(const std::string&, double&) override { return false; }
+    std::string ReplaceCodesForPlayer(const std::string& text, bool) override { return text; }
+    void DropCompiledScripts() override {}
+    std::unique_ptr<TLevelNPC> MakeWeaponNPC(const std::string&, const std::string& script,
+                                             const std::string& image) override {
+        return std::make_unique<TPictureNPC>(image, script);
+    }
+    std::unique_ptr<TLevelNPC> MakeServerWeaponNPC(std::string_view) override {
+        return std::make_unique<TPlainNPC>(TNPCRecord{});
+    }
+    void SendChangedNPCProps() override {}
+};

@@ -135,16 +135,44 @@ TEST(AdminAccountPlayer, EditorClamps) {
     for (const Case& c : cases) {
         TAccountPlayerBoxes boxes = BoxesOfPlayer(TServerPlayer(0));
         c.fill(boxes);
-        c.check(PlayerOfBoxes(boxes));
+        c.check(PlayerOfBoxes(TServerPlayer(0), boxes));
     }
     // The stream carries exactly the listed ids, in order.
-    const std::string stream = AccountPlayerProps(PlayerOfBoxes(BoxesOfPlayer(TServerPlayer(0))));
+    const std::string stream = AccountPlayerProps(PlayerOfBoxes(TServerPlayer(0), BoxesOfPlayer(TServerPlayer(0))));
     TPlayerPropReader reader(stream);
     TPlayerPropEntry e;
     std::vector<int> ids;
     while (reader.Next(e)) ids.push_back(e.Id);
     EXPECT_EQ(ids, AccountPlayerPropIds);
     EXPECT_TRUE(reader.Rest().empty());
+}
+
+// Fixing only the level of a stored player sends back everything else as stored, also what the
+// editor does not show; a box that is not a number keeps the stored value, not a fresh player's.
+TEST(AdminAccountPlayer, ApplyKeepsWhatWasNotChanged) {
+    TServerPlayer stored(0);
+    stored.Kills = 7;
+    stored.Deaths = 3;
+    stored.OnlineSeconds = 36000;
+    stored.HorseImage = "horse2.gif";
+    stored.HorseBushes = 3;
+    stored.EffectColors = std::array<int, 4>{10, 20, 30, 40};
+    stored.Status = 16 | 32 | 64;
+    stored.APCounter = 5;
+    stored.Bombs = 42;
+    stored.Level = "cave_a.orlum";
+    const std::string before = AccountPlayerProps(stored);
+
+    TAccountPlayerBoxes boxes = BoxesOfPlayer(stored);
+    EXPECT_EQ(AccountPlayerProps(PlayerOfBoxes(stored, boxes)), before);
+    boxes.Level = "town.orlum";
+    boxes.Bombs = "many";
+    const TServerPlayer sent = PlayerOfBoxes(stored, boxes);
+    EXPECT_EQ(sent.Level, "town.orlum");
+    TServerPlayer back = stored;
+    back.Level = "town.orlum";
+    EXPECT_EQ(AccountPlayerProps(sent), AccountPlayerProps(back));
+    EXPECT_EQ(sent.Bombs, 42);
 }
 
 TEST(AdminAccounts, ChestsAndAccountBoxes) {

@@ -3,6 +3,7 @@
 #include "AdminTestSupport.h"
 #include "TempHome.h"
 #include "UAdminSettings.h"
+#include "UAdminWiring.h"
 #include "UAdminWindows.h"
 #include "UChatWindow.h"
 #include "UDBAccountsList.h"
@@ -17,6 +18,7 @@
 #include "URTFMessage.h"
 #include "URemoteFrame.h"
 #include "USettingsStore.h"
+#include "USendFrame.h"
 #include "UStartFrame.h"
 #include "UWarpFrame.h"
 
@@ -27,10 +29,12 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QSystemTrayIcon>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -203,6 +207,34 @@ TEST_F(Varnok, PlayersComeAndGoWithTheCountAndTheTip) {
     ASSERT_EQ(list->topLevelItemCount(), 1);
     EXPECT_EQ(list->topLevelItem(0)->text(ColumnLevel), "cave.orlum");
     EXPECT_EQ(list->topLevelItem(0)->text(ColumnId), "300");
+}
+
+// "To all" is its own choice, never a player id: a player whose id is 0 gets a message to him.
+TEST_F(Varnok, AdminMessagesGoToThePlayerChosenOrToAll) {
+    LogIn();
+    Received(2);
+    Command(Obj({{"cmd", "add_player"}, {"player", PlayerJson(0, "zed", "Zed")}}));
+    Command(Obj({{"cmd", "add_player"}, {"player", PlayerJson(7, "ann", "Ann")}}));
+    ASSERT_TRUE(RunUntil([&] { return W.Remote->Session().Players().size() == 2; }));
+    struct Case {
+        std::function<void()> open;
+        QString caption;
+        std::string line;
+    };
+    const Case cases[] = {
+        {[&] { W.SendFrame->OpenFor(0); }, "Send Message To Zed", "`" + Id2(0) + "hello"},
+        {[&] { W.SendFrame->OpenFor(7); }, "Send Message To Ann", "`" + Id2(7) + "hello"},
+        {[&] { Find<QPushButton>(W.PlayerStats, "AdminToAllButton")->click(); }, "Send Message To All", "_hello"},
+    };
+    for (const Case& c : cases) {
+        c.open();
+        ASSERT_TRUE(W.SendFrame->isVisible());
+        EXPECT_EQ(W.SendFrame->windowTitle(), c.caption);
+        W.SendFrame->Box()->setPlainText("hello");
+        Find<QPushButton>(W.SendFrame, "SendButton")->click();
+        EXPECT_EQ(Received(1), std::vector<std::string>{c.line}) << c.caption.toStdString();
+        EXPECT_FALSE(W.SendFrame->isVisible());
+    }
 }
 
 TEST_F(Varnok, ChatArrivesOnlyWhileTheWindowIsShown) {
@@ -395,6 +427,44 @@ TEST_F(Varnok, PasswordStaysHiddenAndTheWindowIsTheWayOut) {
     EXPECT_FALSE(ApplicationEndRequested());
     W.Remote->close();
     EXPECT_TRUE(ApplicationEndRequested());
+    ResetGlobals();
+}
+
+// Without a notification area, closing the main window asks once, and Yes logs out and ends Varnok.
+// Varnok's own wiring answers here: its end of the program closes every window once more, which must
+// not bring the question back.
+TEST_F(Varnok, YesToTheCloseQuestionEndsVarnok) {
+    LogIn(true);
+    Received(2);
+    ASSERT_FALSE(W.Remote->HasTray());
+    TRecordingFakes::UninstallAll();
+    TAdminWiring wiring;
+    ASSERT_TRUE(MissingAdminInterfaces().empty());
+
+    std::vector<QString> questions;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        questions.push_back(box->text());
+        box->button(QMessageBox::Yes)->click();
+    });
+    answer.start(20);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(3); });
+    watchdog.start(5000);
+    QTimer::singleShot(0, W.Remote, [this] { W.Remote->close(); });
+    const bool quitOnLastWindow = QApplication::quitOnLastWindowClosed();
+    QApplication::setQuitOnLastWindowClosed(false);
+    const int code = QApplication::exec();
+    QApplication::setQuitOnLastWindowClosed(quitOnLastWindow);
+    answer.stop();
+    watchdog.stop();
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(questions, std::vector<QString>{"Log out and end Varnok?"});
+    EXPECT_TRUE(ApplicationEndRequested());
+    EXPECT_FALSE(W.Remote->isVisible());
     ResetGlobals();
 }
 

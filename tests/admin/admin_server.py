@@ -116,6 +116,7 @@ DEFAULT_PLAYER = {
     "ani": "idle", "head": "head0.gif", "colors": [2, 0, 10, 4, 18], "x": 30.5, "y": 30.0, "status": 16,
     "level": "onlinestartlocal.orlum", "horse": "", "bushes": 0, "mp": 0, "kills": 0, "deaths": 0,
     "online": 0, "ap": 50, "body": "body.png", "ip": 0, "rating": 1500, "deviation": 350,
+    "effect_colors": None,
 }
 
 # What the client sends back for a stored player, in this order.
@@ -177,7 +178,8 @@ def encode_prop(pid, p):
     if pid == 22:
         return b(p["bushes"])
     if pid == 23:
-        return b(0)
+        colors = p["effect_colors"]
+        return b"!" + bytes(c + 32 for c in colors) if colors else b(0)
     if pid in (27, 28, 29):
         return int3(p[{27: "kills", 28: "deaths", 29: "online"}[pid]])
     if pid == 30:
@@ -198,14 +200,76 @@ def encode_props(p, ids):
 
 
 def stored_player_stream(p):
-    """What the client's editor sends back for a stored player left unchanged: the editable values
-    on a fresh player, so the horse, bushes, kills, deaths and online time are a fresh player's."""
-    fresh = dict(DEFAULT_PLAYER)
-    for key in ("level", "x", "y", "mp", "ap", "hearts", "full_hearts", "rupees", "darts", "bombs", "glove",
-                "sword_power", "sword", "shield_power", "shield", "head", "body", "ani", "colors", "status"):
-        if key in p:
-            fresh[key] = p[key]
-    return encode_props(fresh, STORED_PLAYER_IDS)
+    """What the client's editor sends back for a stored player left unchanged: every stored value as
+    it was, the ones the editor shows and the ones it does not (horse, bushes, effect colours, kills,
+    deaths, online time)."""
+    return encode_props(p, STORED_PLAYER_IDS)
+
+
+# The names of the stored ids, for the transcript.
+PROP_NAMES = {1: "full_hearts", 2: "hearts", 3: "rupees", 4: "darts", 5: "bombs", 6: "glove", 7: "bomb_power",
+              8: "sword", 9: "shield", 10: "ani", 11: "head", 13: "colors", 15: "x", 16: "y", 18: "status",
+              20: "level", 21: "horse", 22: "bushes", 23: "effect_colors", 26: "mp", 27: "kills", 28: "deaths",
+              29: "online", 32: "ap", 35: "body", 30: "ip", 36: "rating"}
+
+
+def split_props(stream):
+    """The entries of a property stream as {id: payload bytes}; None when it is cut or holds an id this
+    server does not know."""
+    out, pos = {}, 0
+    while pos < len(stream):
+        pid, pos = stream[pos] - 32, pos + 1
+        first = stream[pos] - 32 if pos < len(stream) else 0
+        if pid in (10, 20, 21, 35):
+            size = 1 + first
+        elif pid == 8:
+            size = 1 + (1 + stream[pos + 1] - 32) if first > 4 and pos + 1 < len(stream) else 1
+        elif pid == 9:
+            size = 1 + (1 + stream[pos + 1] - 32) if first > 3 and pos + 1 < len(stream) else 1
+        elif pid == 11:
+            size = 1 + (first - 100 if first >= 100 else 0)
+        elif pid == 23:
+            size = 5 if first >= 1 else 1
+        elif pid == 13 or pid == 30:
+            size = 5
+        elif pid in (3, 27, 28, 29, 36):
+            size = 3
+        elif pid in PROP_NAMES:
+            size = 1
+        else:
+            return None
+        if pos + size > len(stream):
+            return None
+        out[pid], pos = stream[pos:pos + size], pos + size
+    return out
+
+
+def prop_value(pid, payload):
+    """One entry's value in a readable form, for the transcript."""
+    v = [c - 32 for c in payload]
+    if pid in (10, 20, 21, 35):
+        return payload[1:].decode("cp1252", "replace")
+    if pid in (3, 27, 28, 29):
+        return (v[0] << 14) + (v[1] << 7) + v[2]
+    if pid in (2, 15, 16):
+        return v[0] / 2
+    if pid == 13:
+        return v
+    if pid == 23:
+        return v[1:] if v[0] >= 1 else None
+    if pid in (8, 9) and len(v) > 1:
+        return [v[0], payload[2:].decode("cp1252", "replace")]
+    if pid == 11 and v[0] >= 100:
+        return payload[1:].decode("cp1252", "replace")
+    return v[0]
+
+
+def stored_player_changes(p, stream):
+    """The names of the stored values that the stream changes, against the stored player p."""
+    before, after = split_props(encode_props(p, STORED_PLAYER_IDS)), split_props(stream)
+    if after is None:
+        return None
+    return sorted(PROP_NAMES[i] for i in set(before) | set(after) if before.get(i) != after.get(i))
 
 
 # ---- records ----
@@ -289,7 +353,8 @@ def demo_world():
                         "rupees": 1250, "darts": 30, "bombs": 12, "glove": 2, "sword_power": 2, "sword": "sword2.gif",
                         "shield_power": 1, "shield": "shield1.gif", "head": "head5.gif", "body": "body.png",
                         "ani": "idle", "colors": [1, 9, 9, 12, 18], "status": 80, "mp": 40, "ap": 60,
-                        "kills": 7, "deaths": 3, "online": 36000, "ip": 0x7F000001,
+                        "kills": 7, "deaths": 3, "online": 36000, "ip": 0x7F000001, "horse": "horse2.gif",
+                        "bushes": 3, "effect_colors": [10, 20, 30, 40],
                         "weapons": ["bow", "fireball"], "chests": [[10, 2, "cave_a.orlum"], [40, 20, "town.orlum"]],
                         "flags": ["door=open", "quest1"], "comments": comma_list(["helpful", "asks a lot"])}},
             {"name": "wren", "email": "wren@example.org"},
@@ -358,8 +423,11 @@ class Server:
         self.lines.append(line)
         self.unread.append(line)
         if self.transcript:
-            self.transcript.write(json.dumps({"id": line[0] - 32 if line else -1, "hex": line.hex(),
-                                              "text": line[1:].decode("cp1252", "replace")}) + "\n")
+            entry = {"id": line[0] - 32 if line else -1, "hex": line.hex(),
+                     "text": line[1:].decode("cp1252", "replace")}
+            if line and line[0] - 32 == 76:
+                entry.update(self.stored_player_entry(line[1:]))
+            self.transcript.write(json.dumps(entry) + "\n")
             self.transcript.flush()
         if line:
             self.answer(line[0] - 32, line[1:])
@@ -376,6 +444,20 @@ class Server:
             if a["name"] == name:
                 return a
         return None
+
+    def stored_player_entry(self, payload):
+        """For the transcript: which stored values an AdmSetAccountPlayer changes, and the values it
+        leaves as they were."""
+        r = Reader(payload)
+        name, _world, stream = r.text(), r.text(), r.take(max(0, r.byte()))
+        a = self.account(name)
+        if not r.ok or not a or "player" not in a:
+            return {"stored_player": None}
+        changed = stored_player_changes(a["player"], stream)
+        entries = split_props(stream) or {}
+        kept = {PROP_NAMES[i]: prop_value(i, entries[i]) for i in sorted(entries)
+                if changed is not None and PROP_NAMES[i] not in changed}
+        return {"stored_player": name, "changed": changed, "unchanged": kept}
 
     def player_added(self, p):
         props = {k: v for k, v in p.items() if k not in ("id", "account")}

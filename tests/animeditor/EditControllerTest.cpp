@@ -3,6 +3,8 @@
 #include "RecordingMixer.h"
 #include "ShopTestSupport.h"
 #include "UEditController.h"
+#include "UShopWiring.h"
+#include "UWiring.h"
 
 using namespace shop_test;
 using shop::TEditController;
@@ -235,6 +237,88 @@ TEST_F(EditControllerTest, FramesAreAddedDeletedCopiedAndPasted) {
     C->GridClick(6);
     EXPECT_EQ(C->CounterText(), "2/3");
     EXPECT_EQ(C->Direction(), 3);
+}
+
+// Single direction turns off only when four frames can make a frame: with fewer it stays on, the user
+// is told why, and every frame stays, so what is saved opens again.
+TEST_F(EditControllerTest, SingleDirectionStaysOnWithFewerThanFourFrames) {
+    WriteFile(Folder / "one.mova", "SPRITE 0 a.png 0 0 8 8 zero\nSINGLEDIRECTION\nANI\n0 1 1\n0 2 2\n0 3 3\nANIEND\n");
+    StartOn("one.mova");
+    ASSERT_EQ(C->CounterText(), "1/3");
+    C->GridClick(6);
+    EXPECT_TRUE(BoxSaid("Single direction stays on"));
+    EXPECT_TRUE(BoxSaid("has only 3 frames"));
+    EXPECT_EQ(C->GridValue(6), "true");
+    EXPECT_EQ(C->CounterText(), "1/3");
+    C->Nudge(1, 0);
+    ASSERT_TRUE(C->Save());
+    EXPECT_FALSE(C->Ani()->Modified);
+    C->Open(Path("one.mova"));
+    ASSERT_NE(C->Ani(), nullptr);
+    EXPECT_EQ(C->Ani()->Frames.size(), 3u);
+    EXPECT_EQ(C->Ani()->Frames[0]->Directions[0][0].X, 2);
+
+    // The model refuses the same, and a save never writes an animation without frames.
+    shop::TOrlumAni ani;
+    ani.SingleDirection = true;
+    ani.FilePath = Path("none.mova");
+    int frame = 0, direction = 0;
+    EXPECT_FALSE(shop::SetSingleDirection(ani, false, frame, direction));
+    EXPECT_TRUE(ani.SingleDirection);
+    const shop::TAniSaveResult r = shop::SaveAniFile(ani);
+    EXPECT_FALSE(r.Saved);
+    EXPECT_NE(r.Error.find("has no frame"), std::string::npos);
+    EXPECT_FALSE(fs::exists(Path("none.mova")));
+}
+
+// Save as gives a name typed without an extension the animations' one.
+TEST_F(EditControllerTest, SaveAsAppendsTheExtensionWhenMissing) {
+    StartOn("movas/t.mova");
+    const struct {
+        const char* typed;
+        const char* written;
+    } cases[] = {{"mywalk", "mywalk.mova"}, {"run.mova", "run.mova"}, {"sub.dir/jump", "sub.dir/jump.mova"}};
+    fs::create_directories(Folder / "sub.dir");
+    for (const auto& c : cases) {
+        ASSERT_TRUE(C->SaveAs(Path(c.typed))) << c.typed;
+        EXPECT_TRUE(fs::is_regular_file(Path(c.written))) << c.typed;
+        EXPECT_EQ(C->Ani()->FilePath, Path(c.written));
+    }
+    EXPECT_FALSE(fs::exists(Path("mywalk")));
+}
+
+// Playback looks a PLAYSOUND file up once: a sound missing at the first look is not searched for again
+// at every frame change (a file put there later is found when the animation is opened again).
+TEST_F(EditControllerTest, PlaybackLooksEachSoundUpOnce) {
+    WriteFile(Folder / "s.mova", "SPRITE 0 a.png 0 0 8 8 zero\nSINGLEDIRECTION\nLOOP\nANI\n0 1 1\nPLAYSOUND late.wav\n"
+                                 "0 2 2\nANIEND\n");
+    StartOn("s.mova");
+    C->Play();
+    for (int i = 0; i < 4; ++i) C->Tick(-1, -1);
+    EXPECT_TRUE(Mixer.Played.empty());
+    WriteFile(Folder / "late.wav", "RIFF");
+    for (int i = 0; i < 6; ++i) C->Tick(-1, -1);
+    EXPECT_TRUE(Mixer.Played.empty());
+    C->Open(Path("s.mova"));
+    C->Play();
+    for (int i = 0; i < 4; ++i) C->Tick(-1, -1);
+    EXPECT_FALSE(Mixer.Played.empty());
+}
+
+// OrlumShop's own start-up wiring, not the tests' fakes: it installs every answer, start-up names what
+// is missing, and an animation whose picture is nowhere on disk opens (no server is asked for it).
+TEST_F(EditControllerTest, TheProgramsOwnWiringOpensAnAnimationWithAMissingPicture) {
+    TRecordingFakes::UninstallAll();
+    EXPECT_EQ(shop::MissingShopInterfaces(), (std::vector<std::string>{"TShell", "TServerFiles", "TNPCScripts"}));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(RequireInterfaces(shop::MissingShopInterfaces()), "the interface TShell is not installed");
+    shop::TShopWiring wiring;
+    EXPECT_TRUE(shop::MissingShopInterfaces().empty());
+    WriteFile(Folder / "m.mova", "SPRITE 0 gone.png 0 0 8 8 gone\nANI\n0 1 1\n0 1 1\n0 1 1\n0 1 1\nANIEND\n");
+    StartOn("m.mova");
+    ASSERT_NE(C->Ani(), nullptr);
+    EXPECT_EQ(C->Ani()->Name, "m");
+    C->Draw();
 }
 
 TEST_F(EditControllerTest, PlaybackRunsTickByTickWithItsSounds) {

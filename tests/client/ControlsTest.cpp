@@ -98,5 +98,6 @@ TEST_F(WindowsTest, KeyNamedTwiceBindsOnlyTheFirst) {
     Put("orlumconfig.txt", "keyset_up_key0=X\nkeyset_down_key0=X\njoystickon=true\n");
     Start();
     EXPECT_EQ(GameInput->ActionKeyName(ActionUp, 0), "X");
-    EXPECT_EQ(GameInput->KeyOf(ActionDown, 0), 0);
+    // The second slot takes the key named "-".
+    EXPECT_EQ(GameInput->ActionKeyName(ActionDown, 0), "-");
 }

@@ -231,3 +231,23 @@ TEST_F(DebuggerTest, FlagsListShowsTheFlagsScriptsSet) {
     PlayerFlags.Clear();
     EXPECT_TRUE(rows.contains("debugged")) << rows.join(",").toStdString();
 }
+
+TEST_F(DebuggerTest, TheBreakpointMarkStandsOutOnItsRedRow) {
+    TEditorNPC& npc = AddNPC("if (playerenters) {\n  this.a = 1;\n}\n", "");
+    Frame->Buttons[4]->click();
+    npc.AddEvent("playerenters");
+    Frames();
+    ASSERT_TRUE(npc.Commands);
+    ClickRow(1, 3);
+    ASSERT_TRUE((*npc.Commands)[1]->Breakpoint);
+    QListView* view = Frame->ListView4;
+    const QRect r = view->visualRect(view->model()->index(1, 0));
+    const QImage image = view->viewport()->grab().toImage();
+    const QColor row = image.pixelColor(r.right() - 2, r.center().y());
+    EXPECT_GT(row.red(), 150);
+    EXPECT_LT(row.green(), 80);
+    // The mark's light ring stands out on the red row.
+    const QColor ring = image.pixelColor(r.left() + 3, r.center().y());
+    EXPECT_GT(ring.lightness(), 200) << ring.name().toStdString();
+    EXPECT_GT(qAbs(ring.lightness() - row.lightness()), 80);
+}

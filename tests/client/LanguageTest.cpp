@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QGroupBox>
 #include <QLabel>
 
@@ -102,4 +104,28 @@ TEST_F(WindowsTest, StartScreenOffersInstalledLanguagesOnly) {
     SetLanguage("English");
     EXPECT_EQ(TLoadLevelInstance->LoadButton->text(), QStringLiteral("&Load"));
     EXPECT_EQ(TMoreOptionsInstance->Button1->text(), QStringLiteral("&Close"));
+}
+
+TEST_F(WindowsTest, QtsOwnButtonsAndFileDialogsSpeakTheChosenLanguage) {
+    PutGameFolder();
+    Start();
+    Put("languagedeutsch.txt", "StartScreen-Label2=Sprache:\n");
+    Put("languageenglish.txt", "StartScreen-Label2=Language:\n");
+    auto standardCancel = [] {
+        QDialogButtonBox box(QDialogButtonBox::Cancel);
+        return box.button(QDialogButtonBox::Cancel)->text();
+    };
+    struct TBackToEnglish {
+        ~TBackToEnglish() { ApplyQtTranslations("english"); }
+    } english;
+    IndexGameFolder();
+    SetLanguage("deutsch");
+    EXPECT_EQ(standardCancel(), QStringLiteral("Abbrechen"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:"), QStringLiteral("Datei&name:"));
+    SetLanguage("english");
+    EXPECT_EQ(standardCancel(), QStringLiteral("Cancel"));
+    // A language without Qt translations leaves Qt's texts English.
+    EXPECT_FALSE(ApplyQtTranslations("klingon"));
+    EXPECT_EQ(QtLocaleOfLanguage(" Deutsch "), "de");
+    EXPECT_EQ(QtLocaleOfLanguage("klingon"), "");
 }

@@ -166,6 +166,11 @@ TEST_F(WindowsTest, OptionsWindowShowsAndAppliesItsControls) {
     EXPECT_EQ(w.ComboBox2->currentText(), QStringLiteral("No Such Family"));  // kept though not installed
     EXPECT_TRUE(w.CheckBox(3)->isChecked());
     EXPECT_FALSE(w.CheckBox(13)->isVisible());  // keys always come from the window's events
+    // The fixed port shows whole, also in a language whose box text beside it is long.
+    EXPECT_EQ(w.Edit3->text(), QStringLiteral("14899"));
+    w.CheckBox(10)->setText(QStringLiteral("Einen festen Port f\u00FCr die Datenpakete des Spiels verwenden:"));
+    QApplication::processEvents();
+    EXPECT_GE(w.Edit3->width(), w.Edit3->fontMetrics().horizontalAdvance(QStringLiteral("14899")) + 8);
     w.CheckBox(3)->setChecked(false);
     w.CheckBox(18)->setChecked(true);
     w.Edit2->setText(QStringLiteral("huge"));

@@ -5,6 +5,7 @@
 #include "SocialFixture.h"
 
 #include <QJsonArray>
+#include <filesystem>
 #include <QJsonDocument>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include "UMessageBrowser.h"
 #include "UPlayerProps.h"
 #include "UServerMessages.h"
+#include "USocialFiles.h"
 #include "UWire.h"
 
 namespace {
@@ -86,6 +88,25 @@ TEST_F(SocialOnlineTest, MessageArrivesIsReadAnsweredAndLogged) {
     EXPECT_TRUE(log[0].starts_with("You (")) << log[0];
     EXPECT_EQ(log[1], "\"fine, thanks\",\"and you?\"");
     EXPECT_TRUE(log[2].starts_with("Opposite (")) << log[2];
+}
+
+TEST_F(SocialOnlineTest, IgnoreInTheMessageWindowDeletesTheSavedHistoryAndTheBuddyMark) {
+    TServerPlayer* bea = Arrive(23, "Bea", "Bea");
+    ASSERT_NE(bea, nullptr);
+    SetPlayerBuddy(*bea, true);
+    Line(SvPrivateMessage, EncodeInt2(23) + "\"buy my sword\"");
+    ASSERT_TRUE(std::filesystem::exists(MessageLogPath(bea->Account)));
+    TPlayerListInstance->ActivateRow(TPlayerListInstance->IndexOfPlayer(bea));
+    TMessageEditor* read = ShownReadWindow();
+    ASSERT_NE(read, nullptr);
+    read->findChild<QPushButton*>("Button2")->click();  // Ignore
+    EXPECT_FALSE(read->isVisible());
+    EXPECT_TRUE(bea->Ignored);
+    EXPECT_FALSE(bea->Buddy);
+    EXPECT_EQ(IgnoredAccounts, std::vector<std::string>{"bea"});
+    EXPECT_TRUE(BuddyAccounts.empty());
+    EXPECT_FALSE(std::filesystem::exists(MessageLogPath(bea->Account)));
+    EXPECT_TRUE(bea->LoadMessageLog().empty());
 }
 
 TEST_F(SocialOnlineTest, IgnoredPlayerGetsTheAutoReply) {

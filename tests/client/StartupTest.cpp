@@ -177,6 +177,10 @@ TEST_F(ClientTest, LevelArgumentOpensTheEditorFirst) {
     EXPECT_EQ(ConnectFrame, nullptr);
     EXPECT_EQ(TLoadLevelInstance->LoadButton->text(), QStringLiteral("&Load it"));
     EXPECT_FALSE(Terminating);
+    // Play offers the level at the editor's start position of the player.
+    Adventure->PlayEditedLevel((root / "mylevels/first.orlum").string());
+    EXPECT_EQ(TLoadLevelInstance->XField->text(), QStringLiteral("30.5"));
+    EXPECT_EQ(TLoadLevelInstance->YField->text(), QStringLiteral("30"));
     ShutdownGameClient();
 }
 

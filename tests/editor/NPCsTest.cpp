@@ -5,6 +5,7 @@
 #include "ULevelFiles.h"
 #include "UNPC.h"
 #include "UScriptedEditorNPCs.h"
+#include "USnapshots.h"
 
 #include <fstream>
 
@@ -154,4 +155,32 @@ TEST(ScriptedEditorNPCs, MakeCopyLookAndTheRestrictedRun) {
     EXPECT_EQ(access.Look(plain, w, h), TNPCLook::None);
     access.SetPosition(plain, 3, 3);
     EXPECT_EQ(plain.Record().X, 3);
+}
+
+// The world map draws the grid's levels from their files while the edited level stays current and its
+// picture as it was; each level's NPCs take their look first.
+TEST_F(NPCsTest, TheWorldMapLeavesTheEditedLevelAlone) {
+    Open("edited.nw", {"mine"});
+    TEditorLevel* const edited = Editor->Level;
+    const TPixel before = Editor->LevelImage->GetPixel(5, 5);
+    TEditorLevel grid(9);
+    grid.NPCs.push_back(std::make_unique<TPlainNPC>(TNPCRecord{1, 1, "", "theirs"}));
+    std::string bytes;
+    grid.SaveNW(bytes);
+    const std::string path = Folder / "grid_a.nw";
+    std::ofstream(path, std::ios::binary) << bytes;
+    AddToFileIndex("grid_a.nw", path);
+    NPCs().Calls.clear();
+    TSurface map;
+    const bool made = Editor->MakeWorldMap(2, 1, {"grid_a.nw", "grid_missing.nw"}, map, nullptr);
+    RemoveFromFileIndex("grid_a.nw");
+    ASSERT_TRUE(made);
+    ASSERT_EQ(map.Width(), 2 * MapCellSize);
+    EXPECT_TRUE(SameColor(map.GetPixel(MapCellSize - 2, MapCellSize - 2), TileColour(9)));
+    EXPECT_TRUE(SameColor(map.GetPixel(MapCellSize + 5, 5), PixelRGB(0, 0, 0)));
+    EXPECT_EQ(NPCs().Of("enters"), Scripts({"theirs"}));
+    EXPECT_EQ(Editor->Level, edited);
+    EXPECT_EQ(Editor->LevelImage->GetPixel(5, 5), before);
+    // A grid too large for one picture makes nothing.
+    EXPECT_FALSE(Editor->MakeWorldMap(MaxMapSide, 1, {}, map, nullptr));
 }

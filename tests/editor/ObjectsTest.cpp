@@ -99,6 +99,14 @@ TEST_F(ObjectsTest, ARightPressCopiesTheObjectAndDragsTheCopy) {
     Editor->MouseUp(20 * 16 + 10, 20 * 16 + 10);
     ASSERT_EQ(L().NPCs.size(), 2u);
     EXPECT_EQ(NPCs().Of("enters"), (std::vector<std::string>{"original"}));
+    // A pasted copy takes its look the same way.
+    NPCs().Calls.clear();
+    Click(20 * 16 + 10, 20 * 16 + 10);
+    Editor->Copy();
+    ASSERT_TRUE(Editor->BoardCopyIsObject);
+    Editor->Paste();
+    ASSERT_EQ(L().NPCs.size(), 3u);
+    EXPECT_EQ(NPCs().Of("enters"), (std::vector<std::string>{"original"}));
 }
 
 TEST_F(ObjectsTest, PlacingFromThePaletteMakesTheObjectAndOpensItsEditor) {

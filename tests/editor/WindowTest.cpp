@@ -2,18 +2,25 @@
 // box and the cursors, driven through Qt's own events.
 #include "EditorTestSupport.h"
 
+#include "UChestEdit.h"
 #include "UDisplay.h"
+#include "UEditBaddy.h"
+#include "UEditCharacter.h"
+#include "UEditPerson.h"
 #include "UEditSigns.h"
+#include "UEditorTexts.h"
 #include "UEditorControls.h"
 #include "UGameFiles.h"
 #include "UGameView.h"
 #include "ULinkList.h"
 #include "UNPC.h"
+#include "UPersonAction.h"
 #include "UPlayer.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QGridLayout>
 #include <QListWidget>
 #include <QMainWindow>
@@ -24,9 +31,12 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTextBrowser>
 #include <QTest>
 
 #include <fstream>
+#include <functional>
+#include <new>
 
 using namespace editor_test;
 
@@ -100,6 +110,18 @@ protected:
 };
 
 using B = TEditorButton;
+
+// Deletes the list's object at `index` and makes a new one in the very storage the old one had, as an
+// allocator may after a delete: only the object's identity tells the two apart.
+template <class Made, class T, class... A>
+Made* RemakeInPlace(std::vector<std::unique_ptr<T>>& list, size_t index, A&&... args) {
+    Made* storage = static_cast<Made*>(list[index].release());
+    list.erase(list.begin() + std::ptrdiff_t(index));
+    storage->~Made();
+    Made* made = ::new (static_cast<void*>(storage)) Made(std::forward<A>(args)...);
+    list.push_back(std::unique_ptr<T>(made));
+    return made;
+}
 
 TEST_F(WindowTest, ButtonsFollowTheEditorsState) {
     // The pure rule, as a table of states.
@@ -348,4 +370,180 @@ TEST_F(WindowTest, LinkLoadPlacesTheViewAtTheDestinationWithoutAGame) {
     EXPECT_EQ(Ed().ScrollX(), 160);
     EXPECT_EQ(Ed().ScrollY(), std::clamp(20 * 16 - Ed().ViewHeight / 2, 0, 1024 - Ed().ViewHeight));
     EXPECT_EQ(ScriptPlayer, nullptr);
+}
+
+TEST_F(WindowTest, ADialogWhoseObjectIsGoneWritesIntoNoOtherObject) {
+    Ed().New();
+    TEditorLevel& level = *Ed().Level;
+    auto oneNPC = [&level] {
+        level.NPCs.clear();
+        level.NPCs.push_back(std::make_unique<TPlainNPC>(TNPCRecord{3, 3, "", "old script"}));
+    };
+    auto npcUntouched = [&level] {
+        const auto* npc = static_cast<const TPlainNPC*>(level.NPCs[0].get());
+        return npc->Data == TNPCRecord{5, 5, "", ""} && npc->Visible;
+    };
+    auto remakeNPC = [&level] { RemakeInPlace<TPlainNPC>(level.NPCs, 0, TNPCRecord{5, 5, "", ""}); };
+    struct TCase {
+        const char* Name;
+        std::function<QWidget*()> OpenAndType;  // opens the dialog on the level's only object and types into it
+        std::function<void*()> Object;          // that object's address
+        std::function<void()> Remake;           // deletes it and makes a new one at the same address
+        std::function<bool()> Untouched;        // the new object is as it was made
+    };
+    const TCase cases[] = {
+        {"baddy",
+         [&] {
+             level.Baddies.clear();
+             level.Baddies.push_back(std::make_unique<TEditorBaddy>());
+             level.Baddies[0]->Setup(4, 4, 1, "attack", "ouch", "ha");
+             Controls->EditBaddy->LoadBaddy(0);
+             Controls->EditBaddy->Verse1Edit->setText(QStringLiteral("typed"));
+             return Controls->EditBaddy;
+         },
+         [&] { return static_cast<void*>(level.Baddies[0].get()); },
+         [&] { RemakeInPlace<TEditorBaddy>(level.Baddies, 0); },
+         [&] { return *level.Baddies[0] == TEditorBaddy(); }},
+        {"chest",
+         [&] {
+             level.Chests.clear();
+             level.Chests.push_back(std::make_unique<TEditorChest>());
+             level.Chests[0]->Item = 3;
+             Controls->ChestEdit->LoadChest(0);
+             Controls->ChestEdit->SignField->setText(QStringLiteral("7"));
+             return Controls->ChestEdit;
+         },
+         [&] { return static_cast<void*>(level.Chests[0].get()); },
+         [&] { RemakeInPlace<TEditorChest>(level.Chests, 0); },
+         [&] { return *level.Chests[0] == TEditorChest(); }},
+        {"sign",
+         [&] {
+             level.Signs.clear();
+             level.Signs.push_back(std::make_unique<TEditorSign>());
+             level.Signs[0]->Setup(1, 2, "old");
+             Controls->EditSigns->ShowSigns();
+             Controls->EditSigns->TextBox->setPlainText(QStringLiteral("typed"));
+             return Controls->EditSigns;
+         },
+         [&] { return static_cast<void*>(level.Signs[0].get()); },
+         [&] { RemakeInPlace<TEditorSign>(level.Signs, 0); },
+         [&] { return *level.Signs[0] == TEditorSign(); }},
+        {"NPC image",
+         [&] {
+             oneNPC();
+             Controls->EditPerson->LoadNPC(0);
+             Controls->EditPerson->ImageEdit->setText(QStringLiteral("typed.png"));
+             return Controls->EditPerson;
+         },
+         [&] { return static_cast<void*>(level.NPCs[0].get()); }, remakeNPC, npcUntouched},
+        {"NPC script",
+         [&] {
+             oneNPC();
+             Controls->PersonAction->LoadNPC(0);
+             ShowToolWindow(Controls->PersonAction);
+             Controls->PersonAction->ScriptBox->setPlainText(QStringLiteral("typed"));
+             return Controls->PersonAction;
+         },
+         [&] { return static_cast<void*>(level.NPCs[0].get()); }, remakeNPC, npcUntouched},
+        {"character",
+         [&] {
+             oneNPC();
+             Controls->EditCharacter->LoadNPC(0);
+             return Controls->EditCharacter;
+         },
+         [&] { return static_cast<void*>(level.NPCs[0].get()); }, remakeNPC, npcUntouched},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QWidget* dialog = c.OpenAndType();
+        ASSERT_TRUE(dialog->isVisible());
+        void* const before = c.Object();
+        c.Remake();
+        ASSERT_EQ(c.Object(), before);
+        dialog->hide();
+        EXPECT_TRUE(c.Untouched());
+    }
+}
+
+TEST_F(WindowTest, TheNPCDialogHidesAnNPCWhoseImageDoesNotLoad) {
+    Ed().New();
+    const std::string face = Folder / "face.png";
+    {
+        fixtures::TPng png;
+        png.Width = png.Height = 4;
+        png.Pixels = std::vector<uint8_t>(16, 1);
+        png.Colors = {{0, 0, 0}, {10, 200, 30}};
+        png.PaletteCount = 2;
+        std::ofstream(face, std::ios::binary) << fixtures::MakePng(png);
+    }
+    const struct {
+        std::string Image;
+        bool Visible;
+    } cases[] = {{"nowhere.png", false}, {face, true}, {"", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Image);
+        Ed().Level->NPCs.clear();
+        Ed().Level->NPCs.push_back(std::make_unique<TPlainNPC>(TNPCRecord{3, 3, "old.png", ""}));
+        Controls->EditPerson->LoadNPC(0);
+        Controls->EditPerson->ImageEdit->setText(QString::fromStdString(c.Image));
+        Controls->EditPerson->hide();
+        const TLevelNPC& npc = *Ed().Level->NPCs[0];
+        EXPECT_EQ(npc.Record().Image, c.Image);
+        EXPECT_EQ(npc.IsVisible(), c.Visible);
+    }
+}
+
+TEST_F(WindowTest, LanguageTextsReachTheSyntaxTestAndTheWorldMapQuestion) {
+    auto& texts = Fakes().Shell.Texts;
+    texts["NPCScript-Debug16"] = "Befehl unbekannt";
+    texts["MainWindow-GenerateMap1"] = "Karte erzeugen";
+    texts["MainWindow-GenerateMap2"] = "Das dauert. Weiter?";
+    Controls->PersonAction->Translate();
+    struct TBackToEnglish {
+        TEditorControls* C;
+        ~TBackToEnglish() {
+            Fakes().Shell.Texts.clear();
+            C->PersonAction->Translate();
+        }
+    } english{Controls};
+
+    Ed().New();
+    Ed().Level->NPCs.push_back(std::make_unique<TPlainNPC>(TNPCRecord{3, 3, "", ""}));
+    Controls->PersonAction->LoadNPC(0);
+    Controls->PersonAction->ScriptBox->setPlainText(QStringLiteral("frobnicate;"));
+    Controls->PersonAction->TestButtonClick();
+    const QString error = Controls->PersonAction->ErrorLine->text();
+    EXPECT_TRUE(error.contains(QStringLiteral("Befehl unbekannt"))) << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("Unknown command"))) << error.toStdString();
+
+    Fakes().Shell.Boxes.clear();
+    Fakes().Shell.Answers = {TMsgResult::Cancel};
+    Host->setFocus();
+    Settle();
+    QTest::keyClick(Window.get(), Qt::Key_M);
+    ASSERT_EQ(Fakes().Shell.Boxes.size(), 1u);
+    EXPECT_EQ(Fakes().Shell.Boxes[0].Caption, "Karte erzeugen");
+    EXPECT_EQ(Fakes().Shell.Boxes[0].Text, "Das dauert. Weiter?");
+}
+
+TEST_F(WindowTest, TheStatusLineWritesALongMessageWhole) {
+    // The longest words of the status line, and one as long as another language may make it.
+    for (const char* text : {"Right Mousebutton-> copy baddy", "Right Mouseb.-> copy selection",
+                             "Rechte Maustaste-> Gegner kopieren", "Select tile (15, 31)"}) {
+        SCOPED_TRACE(text);
+        Controls->SetStatus(text);
+        EXPECT_EQ(Status(), text);
+        EXPECT_LE(QFontMetrics(Controls->StatusBar1->font()).horizontalAdvance(QString::fromLatin1(text)),
+                  Controls->StatusMessageWidth());
+    }
+}
+
+TEST_F(WindowTest, TheScriptWindowLeavesTheCommandReferenceRoomToRead) {
+    ShowToolWindow(Controls->PersonAction);
+    Settle();
+    const QWidget* reference = Controls->PersonAction->CommandsBox;
+    EXPECT_GE(reference->width(), TPersonAction::CommandReferenceWidth(reference));
+    EXPECT_GE(reference->width(), reference->fontMetrics().averageCharWidth() * 40);
+    EXPECT_GT(Controls->PersonAction->ScriptBox->width(), reference->width() / 2);
+    Controls->PersonAction->hide();
 }

@@ -131,7 +131,9 @@ TEST(GameInputTest, ConfigurationLinesRoundTripAndDuplicatesBindOnce) {
     std::map<std::string, std::string> twice = {{"keyset_up_key0", "X"}, {"keyset_down_key0", "X"}};
     dup.ReadControls([&](const std::string& k) { return twice.count(k) ? twice[k] : std::string(); });
     EXPECT_EQ(dup.KeyOf(ActionUp, 0), Qt::Key_X);
-    EXPECT_EQ(dup.KeyOf(ActionDown, 0), 0);  // a key named twice binds only the first slot, and nothing else
+    // A key named twice binds only the first slot; the second takes the "-" key.
+    EXPECT_EQ(dup.KeyOf(ActionDown, 0), Qt::Key_Minus);
+    EXPECT_EQ(dup.ActionKeyName(ActionDown, 0), "-");
 }
 
 TEST(GameInputTest, WithoutTheInputObjectNothingIsPressed) {

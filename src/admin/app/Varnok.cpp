@@ -2,7 +2,7 @@
 // the windows in their order and shows the login dialog.
 #include "UAdminHistory.h"
 #include "UAdminSettings.h"
-#include "UAdminUi.h"
+#include "UAdminWiring.h"
 #include "UAdminWindows.h"
 #include "UGameFiles.h"
 #include "UGlobals.h"
@@ -20,9 +20,8 @@ int main(int argc, char** argv) {
     // The windows are hidden and shown again; only the login dialog's Cancel or "Log out" end Varnok.
     app.setQuitOnLastWindowClosed(false);
     SetProgramFolder(QCoreApplication::applicationDirPath().toStdString());
-    // Varnok's answer to what the lower layers ask of a program's windows; nothing else is asked.
-    admin::TAdminShell shell;
-    InstallInterface<TShell>(&shell);
+    admin::TAdminWiring wiring;
+    RequireInterfaces(admin::MissingAdminInterfaces());
 
     admin::TAdminSettings settings;
     const std::string configPath = admin::AdminConfigPath();

@@ -1,10 +1,8 @@
 // Entry of OrlumShop, the animation editor.
 #include "UAudio.h"
 #include "UEditFrame.h"
-#include "UGlobals.h"
-#include "UQtMessageBox.h"
-#include "UShell.h"
 #include "UShopFiles.h"
+#include "UShopWiring.h"
 #include "UWiring.h"
 
 #include <QApplication>
@@ -12,23 +10,10 @@
 #include <filesystem>
 #include <system_error>
 
-namespace {
-// The editor's answers to what the lower layers ask of the program: boxes, English texts, the end.
-class TShopShell final : public TShell {
-public:
-    TMsgResult ShowMessageBox(std::string_view caption, std::string_view text, TMsgButtons buttons,
-                              TMsgIcon icon) override {
-        return QtMessageBox(caption, text, buttons, icon);
-    }
-    std::string LanguageText(std::string_view, std::string_view fallback) override { return std::string(fallback); }
-    void EndApplication() override { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); }
-};
-}  // namespace
-
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    TShopShell shell;
-    InstallInterface<TShell>(&shell);
+    shop::TShopWiring wiring;
+    RequireInterfaces(shop::MissingShopInterfaces());
     shop::SetupGameFolder(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
 
     // One optional animation file, taken as the path given.

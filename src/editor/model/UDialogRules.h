@@ -8,8 +8,8 @@
 
 #include "ULevelModel.h"
 
-// The index of an object in its level list, or -1 when it is no longer there. Dialogs hold the object
-// itself and look it up when they apply, so a deletion in the view never makes them edit another one.
+// The index of an object in its level list, or -1 when it is no longer there. Only for a pointer taken
+// from the list just now: a dialog that stays open holds its object as a TEditedObject instead.
 template <class T>
 int IndexOfObject(const std::vector<std::unique_ptr<T>>& list, const T* object) {
     if (!object) return -1;
@@ -17,6 +17,60 @@ int IndexOfObject(const std::vector<std::unique_ptr<T>>& list, const T* object) 
         if (list[i].get() == object) return static_cast<int>(i);
     return -1;
 }
+
+// The level's list of each kind of object.
+inline std::vector<std::unique_ptr<TEditorBaddy>>& ObjectList(TEditorLevel& level, const TEditorBaddy*) {
+    return level.Baddies;
+}
+inline std::vector<std::unique_ptr<TLevelNPC>>& ObjectList(TEditorLevel& level, const TLevelNPC*) { return level.NPCs; }
+inline std::vector<std::unique_ptr<TEditorChest>>& ObjectList(TEditorLevel& level, const TEditorChest*) {
+    return level.Chests;
+}
+inline std::vector<std::unique_ptr<TEditorSign>>& ObjectList(TEditorLevel& level, const TEditorSign*) {
+    return level.Signs;
+}
+inline std::vector<std::unique_ptr<TEditorLink>>& ObjectList(TEditorLevel& level, const TEditorLink*) {
+    return level.Links;
+}
+
+// The object an editor dialog shows, held by its identity: the dialog finds it again only while that very
+// object is in the level. Once it is deleted the dialog finds nothing, even when a new object of its kind
+// took its place in the list or its address in memory, so a closing dialog never writes into another
+// object. Every dialog that edits one object holds it this way.
+template <class T>
+class TEditedObject {
+public:
+    // Holds the object at `index` of the level's list; nothing held (nullptr) when there is none.
+    T* HoldAt(TEditorLevel* level, int index) {
+        FIdentity = 0;
+        if (!level) return nullptr;
+        auto& list = ObjectList(*level, static_cast<const T*>(nullptr));
+        if (index < 0 || index >= static_cast<int>(list.size()) || !list[size_t(index)]) return nullptr;
+        Hold(list[size_t(index)].get());
+        return list[size_t(index)].get();
+    }
+    void Hold(const T* object) { FIdentity = object ? object->Identity.Value() : 0; }
+    // A held identity kept elsewhere (a list row) and taken up again.
+    void HoldIdentity(uint64_t identity) { FIdentity = identity; }
+    void Release() { FIdentity = 0; }
+    bool Holds() const { return FIdentity != 0; }
+    uint64_t Identity() const { return FIdentity; }
+    // Where the held object is in the level's list; -1 without a level, when nothing is held or it is gone.
+    int IndexIn(TEditorLevel* level) const {
+        if (!level || FIdentity == 0) return -1;
+        const auto& list = ObjectList(*level, static_cast<const T*>(nullptr));
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i] && list[i]->Identity.Value() == FIdentity) return static_cast<int>(i);
+        return -1;
+    }
+    T* In(TEditorLevel* level) const {
+        const int index = IndexIn(level);
+        return index < 0 ? nullptr : ObjectList(*level, static_cast<const T*>(nullptr))[size_t(index)].get();
+    }
+
+private:
+    uint64_t FIdentity = 0;  // 0: nothing held (no object has it)
+};
 
 // A real number as the dialogs read one: "." only, blanks around it allowed, NaN and infinities refused.
 bool FieldToReal(std::string_view text, double& value);

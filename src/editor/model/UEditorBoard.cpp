@@ -169,7 +169,7 @@ void TLevelEditor::PasteBoard() {
             index = int(Level->Chests.size()) - 1;
             kind = PickedChest;
         } else if (auto* npc = std::get_if<std::unique_ptr<TLevelNPC>>(&BoardCopyObject); npc && *npc) {
-            index = AddNPC(EditorNPCs().Clone(**npc));
+            index = AddNPCCopy(**npc);
             kind = PickedImageNPC;
         }
         if (index < 0) return;

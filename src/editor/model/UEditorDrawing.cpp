@@ -190,10 +190,9 @@ void TLevelEditor::DrawObjects(TSurface& target) const {
     }
 }
 
-void TLevelEditor::DrawLevelNPCs(TSurface& target) const {
-    if (!Level) return;
-    for (size_t i = Level->NPCs.size(); i-- > 0;) {
-        TLevelNPC& npc = *Level->NPCs[i];
+void TLevelEditor::DrawLevelNPCs(const TEditorLevel& level, TSurface& target) const {
+    for (size_t i = level.NPCs.size(); i-- > 0;) {
+        TLevelNPC& npc = *level.NPCs[i];
         int w = 0, h = 0;
         if (EditorNPCs().Look(npc, w, h) == TNPCLook::None) continue;
         const TNPCRecord r = npc.Record();

@@ -32,6 +32,12 @@ int TLevelEditor::AddNPC(std::unique_ptr<TLevelNPC> npc) {
     return int(Level->NPCs.size()) - 1;
 }
 
+int TLevelEditor::AddNPCCopy(const TLevelNPC& npc) {
+    const int index = AddNPC(EditorNPCs().Clone(npc));
+    if (index >= 0) EditorNPCs().RunPlayerEnters(*Level->NPCs[size_t(index)]);
+    return index;
+}
+
 bool TLevelEditor::PickObjectAt(int x, int y) {
     if (!Level) return false;
     int index = -1, kind = PickedNone;
@@ -145,11 +151,7 @@ void TLevelEditor::MouseDown(int x, int y, TMouseButton button, bool shift) {
             switch (level.PickedKind) {
                 case PickedBaddy: level.Baddies.push_back(CloneBaddy(*level.Baddies[i])); break;
                 case PickedChest: level.Chests.push_back(CloneChest(*level.Chests[i])); break;
-                default: {
-                    const int copy = AddNPC(EditorNPCs().Clone(*level.NPCs[i]));
-                    EditorNPCs().RunPlayerEnters(*level.NPCs[size_t(copy)]);
-                    break;
-                }
+                default: AddNPCCopy(*level.NPCs[i]); break;
             }
             level.Modified = true;
             level.PickedIndex = int(level.PickedKind == PickedBaddy   ? level.Baddies.size()

@@ -39,9 +39,9 @@ void TPlainEditorNPCs::SetPosition(TLevelNPC& npc, double x, double y) {
     }
 }
 
-void TPlainEditorNPCs::SetImage(TLevelNPC& npc, const std::string& name) {
+bool TPlainEditorNPCs::SetImage(TLevelNPC& npc, const std::string& name) {
     if (TPlainNPC* p = Plain(npc)) p->Data.Image = name;
-    Picture(npc);
+    return Picture(npc) != nullptr;
 }
 
 void TPlainEditorNPCs::SetVisible(TLevelNPC& npc, bool visible) {

@@ -31,8 +31,8 @@ public:
     // A copy with the same position, image, script and visibility. Runs nothing.
     virtual std::unique_ptr<TLevelNPC> Clone(const TLevelNPC& npc) = 0;
     virtual void SetPosition(TLevelNPC& npc, double x, double y) = 0;
-    // Sets the image name and loads the picture while the NPC is visible.
-    virtual void SetImage(TLevelNPC& npc, const std::string& name) = 0;
+    // Sets the image name and loads the picture while the NPC is visible; whether a picture is loaded now.
+    virtual bool SetImage(TLevelNPC& npc, const std::string& name) = 0;
     virtual void SetVisible(TLevelNPC& npc, bool visible) = 0;
     // The script in stored form (lines joined by "§").
     virtual void SetScript(TLevelNPC& npc, const std::string& stored) = 0;
@@ -64,7 +64,7 @@ public:
     std::unique_ptr<TLevelNPC> MakeNPC(double x, double y, const std::string& author) override;
     std::unique_ptr<TLevelNPC> Clone(const TLevelNPC& npc) override;
     void SetPosition(TLevelNPC& npc, double x, double y) override;
-    void SetImage(TLevelNPC& npc, const std::string& name) override;
+    bool SetImage(TLevelNPC& npc, const std::string& name) override;
     void SetVisible(TLevelNPC& npc, bool visible) override;
     void SetScript(TLevelNPC& npc, const std::string& stored) override;
     TNPCLook Look(const TLevelNPC& npc, int& width, int& height) override;

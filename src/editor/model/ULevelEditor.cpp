@@ -3,6 +3,7 @@
 #include "UEditorNPCAccess.h"
 #include "UGameFiles.h"
 #include "UGlobals.h"
+#include "UPlayerRender.h"
 #include "UHelpers.h"
 #include "UText.h"
 #include "USurfaceOwner.h"
@@ -60,6 +61,8 @@ void TLevelEditor::ApplyTileset() {
         tileset->Palette[i] = {TilesetPalette[i * 3], TilesetPalette[i * 3 + 1], TilesetPalette[i * 3 + 2]};
     tileset->ApplyPalette();
     CurrentTilesetName = TilesetName;
+    // The player's tileset is this same picture: play goes on from the palette applied here.
+    ::CurrentTilesetName = CurrentTilesetName;
     if (TOrlumImage* image = TilesetOwner->GetImage()) CopyToImage(tileset, image);
     SetTileset(tileset);
 }

@@ -8,6 +8,7 @@
 // position. "div" in the comments truncates toward zero, as C++ division does.
 #pragma once
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@
 #include "USurface.h"
 
 class TImageAnimation;
+class TPlayer;
 class TSurfaceOwner;
 
 // The pictures of "opps.png": the ten baddy types, the NPC placeholders and the chest.
@@ -116,11 +118,21 @@ public:
 
     // The editor view onto the target (width and height: the visible part).
     void DrawView(TSurface& target) const;
-    // The current level's NPCs that show a picture or a character, drawn onto a picture of the whole
-    // level (the world map's cells).
-    void DrawLevelNPCs(TSurface& target) const;
+    // The level's NPCs that show a picture or a character, drawn onto a picture of the whole level.
+    void DrawLevelNPCs(const TEditorLevel& level, TSurface& target) const;
     void RedrawTiles(int x, int y, int width, int height);
     void RedrawLevel();
+
+    // ---- the world map ----
+    // One level drawn whole into a 1024 x 1024 picture: its tiles, then its NPCs with the look their
+    // restricted "playerenters" gives them, drawn by the player's renderer when there is a player and as
+    // the editor shows them otherwise. The current level and its picture are left as they are.
+    void DrawWholeLevel(TEditorLevel& level, TSurface& picture, TPlayer* player);
+    // The world map of the grid's levels (the files named by `names`, found in the game folders), each
+    // drawn whole and shrunk into its cell; `between` runs after each level. False when the grid does not
+    // fit one picture (nothing made).
+    bool MakeWorldMap(int columns, int rows, const std::vector<std::string>& names, TSurface& map, TPlayer* player,
+                      const std::function<void()>& between = {});
 
     // ---- buttons ----
     TEditorButtonState ButtonState() const;
@@ -226,11 +238,13 @@ public:
 
     // A dialog changed the current level: it is marked modified, drawn again and the buttons follow.
     void DialogEdited();
-    // A dialog deleted the object it shows from the current level: nothing stays picked.
+    // A dialog deleted the object it shows from the current level: nothing stays picked. Nothing happens
+    // when the object is no longer there.
     template <class T>
-    void DeleteFromLevel(std::vector<std::unique_ptr<T>>& list, const T* object) {
-        const int index = IndexOfObject(list, object);
+    void DeleteFromLevel(const TEditedObject<T>& object) {
+        const int index = object.IndexIn(Level);
         if (index < 0) return;
+        auto& list = ObjectList(*Level, static_cast<const T*>(nullptr));
         list.erase(list.begin() + index);
         Level->PickedKind = PickedNone;
         DialogEdited();
@@ -265,6 +279,8 @@ private:
     void PlaceNewObject();
     void MoveDraggedObject();
     int AddNPC(std::unique_ptr<TLevelNPC> npc);
+    // Appends a copy of the NPC that shows its look at once (its restricted "playerenters" runs); its index.
+    int AddNPCCopy(const TLevelNPC& npc);
     int AddDroppedNPC(std::unique_ptr<TLevelNPC> npc);
     void ShowMessage(const std::string& text);
     // The question whether to save what the format cannot hold as it stands; true for yes.

@@ -38,10 +38,11 @@ void TScriptedEditorNPCs::SetPosition(TLevelNPC& npc, double x, double y) {
     e->Y = y;
 }
 
-void TScriptedEditorNPCs::SetImage(TLevelNPC& npc, const std::string& name) {
+bool TScriptedEditorNPCs::SetImage(TLevelNPC& npc, const std::string& name) {
     TEditorNPC* e = Scripted(npc);
     if (!e) return TPlainEditorNPCs::SetImage(npc, name);
     e->SetImage(name);
+    return e->ImageHolder->GetImage() != nullptr;
 }
 
 void TScriptedEditorNPCs::SetVisible(TLevelNPC& npc, bool visible) {

@@ -16,7 +16,7 @@ public:
     std::unique_ptr<TLevelNPC> MakeNPC(double x, double y, const std::string& author) override;
     std::unique_ptr<TLevelNPC> Clone(const TLevelNPC& npc) override;
     void SetPosition(TLevelNPC& npc, double x, double y) override;
-    void SetImage(TLevelNPC& npc, const std::string& name) override;
+    bool SetImage(TLevelNPC& npc, const std::string& name) override;
     void SetVisible(TLevelNPC& npc, bool visible) override;
     void SetScript(TLevelNPC& npc, const std::string& stored) override;
     TNPCLook Look(const TLevelNPC& npc, int& width, int& height) override;

@@ -1,0 +1,12 @@
+// The shell of a tool without language files (the level generator, the animation editor): message
+// boxes as Qt dialogs, the built-in English texts, and the end of the program posted to Qt's loop.
+#pragma once
+#include "UShell.h"
+
+class TToolShell final : public TShell {
+public:
+    TMsgResult ShowMessageBox(std::string_view caption, std::string_view text, TMsgButtons buttons,
+                              TMsgIcon icon) override;
+    std::string LanguageText(std::string_view key, std::string_view fallback) override;
+    void EndApplication() override;
+};

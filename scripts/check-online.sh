@@ -2,11 +2,13 @@
 # Plays a short online session under a virtual display against the test game server and list server
 # on 127.0.0.1, and takes a screenshot of each step: the server list, the loading picture, the level
 # the server sent, the other players (one of them "Walker" at three points of its walk, with its chat
-# text), the board after a change, two NPCs the server describes by their properties, a rider, a player
+# text), the board after a change, the level unchanged after the server sent a picture under the name of
+# the game's tileset, two NPCs the server describes by their properties, a rider, a player
 # carrying an NPC, two players showing pictures and the ratings with R held, a second sword swing in a
 # row (the scene log's transcript says what the server received), a second square that one of those
 # NPCs follows the player to with a new script, the reconnect window with the server's "bye", and the
-# square again after "&Reconnect". The game runs from
+# square again after "&Reconnect"; then the next run, offline, on the training level with the game's own
+# tiles. The game runs from
 # a copy of the game folder with an empty temporary settings folder, so the player's own settings stay
 # untouched. The pictures go to the folder given (default /tmp/orlum-online); look at them, they are
 # not checked automatically.
@@ -94,6 +96,7 @@ stage 3 04-walker-first 1
 stage 4 05-walker-second 1
 stage 5 06-walker-third 1
 stage 6 07-board-changed 1
+stage 30 07a-foreign-tileset-kept-out 2
 stage 8 07b-npcs-from-properties 2
 # ---- the play field (stages 20 to 22): a rider and a player carrying an NPC, two players showing
 # pictures beside themselves, and every rating over the heads while R is held.
@@ -126,5 +129,26 @@ wait $pid 2>/dev/null
 exit 0
 '
 exec 7>&-
+
+# The next run, offline, from the same game folder: the picture the server sent under the name of the
+# game's tileset was never kept, and the training level shows the game's own tiles.
+echo "received files kept in the game folder:" | tee "$out/received-files.txt"
+(cd "$work/game" && find levels -mindepth 2 -type f | sort) | tee -a "$out/received-files.txt"
+xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
+set -u
+shot() { sleep 0.4; import -window root "$ORLUM_CHECK_OUT/$1.png"; echo "shot $1"; }
+"$ORLUM_CHECK_GAME" > "$ORLUM_CHECK_OUT/orlum-offline.log" 2>&1 &
+pid=$!
+start=""
+for _ in $(seq 100); do start=$(xdotool search --onlyvisible --name . 2>/dev/null | tail -1); [ -n "$start" ] && break; sleep 0.2; done
+sleep 1
+[ -n "$start" ] && xdotool windowfocus --sync "$start" 2>/dev/null
+xdotool key alt+t
+sleep 4
+shot 10-offline-next-run-own-tileset
+kill $pid 2>/dev/null
+wait $pid 2>/dev/null
+exit 0
+'
 echo "screenshots in $out:"
 ls "$out"

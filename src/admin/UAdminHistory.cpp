@@ -57,6 +57,8 @@ void TAdminHistory::Append(std::string_view account, std::string_view sender, st
     if (path.empty() || Trim(text).empty()) return;
     if (!MakePrivateFolder(FFolder) || !MakePrivateFolder(FFolder + "pms")) return;
     (void)AppendToFile(path, HistoryBlock(sender, text, unixMs));
+    // The histories of every account together stay within their bound, the ones written to longest ago going first.
+    KeepMessageLogsWithin(FFolder + "pms/", path);
 }
 
 std::vector<THistoryEntry> TAdminHistory::Read(std::string_view account) const {

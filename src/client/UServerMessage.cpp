@@ -1,6 +1,7 @@
 #include "UServerMessage.h"
 
 #include "UFileWrite.h"
+#include "UMessageBrowser.h"
 #include "UOpenURL.h"
 #include "URichText.h"
 #include "UText.h"
@@ -17,14 +18,6 @@
 TServerMessage* TServerMessageInstance = nullptr;
 std::string RTFMessageCaption;
 
-namespace {
-// An HTML view that loads nothing: every image, style sheet and file it asks for is refused.
-class TClosedBrowser : public QTextBrowser {
-public:
-    using QTextBrowser::QTextBrowser;
-    QVariant loadResource(int, const QUrl&) override { return {}; }
-};
-}  // namespace
 
 TServerMessage::TServerMessage(QWidget* parent) : TGameDialog(parent) {
     TServerMessageInstance = this;
@@ -81,7 +74,7 @@ void TServerMessage::ShowRTF(std::string_view bytes) {
 
 void TServerMessage::ShowHTML(const std::vector<std::string>& lines) {
     if (!Browser) {
-        Browser = new TClosedBrowser(Pages);
+        Browser = new TMessageBrowser(Pages);
         Browser->setObjectName(QStringLiteral("Browser"));
         Browser->setOpenLinks(false);
         Browser->setOpenExternalLinks(false);

@@ -15,8 +15,8 @@ void TServerMessages::ReceivedFile(TAdventureClient& client, std::string_view bl
     const uint32_t time = r.ReadTime();
     const std::string_view name = r.ReadShortText();
     const std::string fileName = ReceivedFileName(name);
-    if (!IsAcceptableReceivedName(fileName)) {
-        // Refused, but answered: the request queue moves on.
+    if (!IsAcceptableReceivedName(fileName) || !ServerMaySupply(ReceivedFileKey(fileName))) {
+        // Refused, but answered: the request queue moves on. The game's own files stay as shipped.
         client.FileArrived(fileName);
         return;
     }

@@ -35,7 +35,7 @@ std::string ServerHost, ServerPort;
 std::string LoginAccount;
 std::string LoginPassword;
 std::string ServerAddress = "0.0.0.0";
-std::vector<std::unique_ptr<TCachedStream>> ReceivedFiles;
+TReceivedFileList ReceivedFiles;
 
 TPeer* ClientPeer = nullptr;
 
@@ -46,33 +46,44 @@ bool IsSentItem(int item) {
     }
 }
 
-TCachedStream* AddReceivedFile(std::unique_ptr<TCachedStream> file) {
-    // A file beyond the limit is refused before anything kept is dropped for it.
-    if (!file || file->Stream.size() > MaxReceivedBytes) return nullptr;
-    const std::string bare = BareFileName(file->FileName);
-    for (auto it = ReceivedFiles.begin(); it != ReceivedFiles.end(); ++it) {
-        if (!*it || BareFileName((*it)->FileName) != bare) continue;
-        // "Up to date" says the local copy is current: a copy received before stays.
-        if (file->Stream.empty() && !(*it)->Stream.empty()) return it->get();
-        ReceivedFiles.erase(it);
-        break;
-    }
-    size_t total = file->Stream.size();
-    for (const auto& f : ReceivedFiles) total += f ? f->Stream.size() : 0;
-    // The oldest copies go first once the bytes kept would pass the limit.
-    while (total > MaxReceivedBytes && !ReceivedFiles.empty()) {
-        total -= ReceivedFiles.front() ? ReceivedFiles.front()->Stream.size() : 0;
-        ReceivedFiles.erase(ReceivedFiles.begin());
-    }
-    ReceivedFiles.push_back(std::move(file));
-    return ReceivedFiles.back().get();
+void TReceivedFileList::Erase(TList::iterator it) {
+    FBytes -= (*it)->Stream.size();
+    FByKey.erase(ReceivedFileKey((*it)->FileName));
+    FFiles.erase(it);
 }
 
-TCachedStream* FindReceivedFileEntry(std::string_view bareName) {
-    for (const auto& file : ReceivedFiles)
-        if (file && BareFileName(file->FileName) == bareName) return file.get();
-    return nullptr;
+TCachedStream* TReceivedFileList::Add(std::unique_ptr<TCachedStream> file) {
+    // A file beyond the limit is refused before anything kept is dropped for it.
+    if (!file || file->Stream.size() > MaxReceivedBytes) return nullptr;
+    const std::string key = ReceivedFileKey(file->FileName);
+    if (auto found = FByKey.find(key); found != FByKey.end()) {
+        // "Up to date" says the local copy is current: a copy received before stays.
+        if (file->Stream.empty() && !(*found->second)->Stream.empty()) return found->second->get();
+        Erase(found->second);
+    }
+    // The oldest entries go first once the bytes or the entries kept would pass the limits.
+    while (!FFiles.empty() && (FBytes + file->Stream.size() > MaxReceivedBytes || FFiles.size() >= MaxReceivedEntries))
+        Erase(FFiles.begin());
+    FBytes += file->Stream.size();
+    FFiles.push_back(std::move(file));
+    FByKey[key] = std::prev(FFiles.end());
+    return FFiles.back().get();
 }
+
+TCachedStream* TReceivedFileList::Find(std::string_view key) const {
+    auto found = FByKey.find(std::string(key));
+    return found == FByKey.end() ? nullptr : found->second->get();
+}
+
+void TReceivedFileList::clear() {
+    FByKey.clear();
+    FFiles.clear();
+    FBytes = 0;
+}
+
+TCachedStream* AddReceivedFile(std::unique_ptr<TCachedStream> file) { return ReceivedFiles.Add(std::move(file)); }
+
+TCachedStream* FindReceivedFileEntry(std::string_view key) { return ReceivedFiles.Find(key); }
 
 TOnlineGame& OnlineGame() { return Installed<TOnlineGame>(); }
 
@@ -224,7 +235,7 @@ void TAdventureClient::RequestMissingFile(std::string_view name) {
 
 void TAdventureClient::RequestFileUpdate(std::string_view name) {
     std::string bare = BareFileName(name);
-    if (bare.empty() || Contains(UpdateRequests, bare) || Contains(AnsweredFiles, bare)) return;
+    if (bare.empty() || Contains(UpdateRequests, bare) || AnsweredFiles.count(bare)) return;
     UpdateRequests.push_back(bare);
     if (UpdateRequests.size() <= OutstandingRequests) SendRequestFileUpdate(bare);
 }
@@ -247,7 +258,8 @@ void TAdventureClient::FileArrived(std::string_view name) {
     };
     settle(FileRequests, false);
     settle(UpdateRequests, true);
-    if (!Contains(AnsweredFiles, bare)) AnsweredFiles.push_back(bare);
+    if (AnsweredFiles.size() >= MaxAnsweredFiles) AnsweredFiles.clear();
+    AnsweredFiles.insert(bare);
 }
 
 void TAdventureClient::SendRequestFile(std::string_view name) { SendLine(23, name); }

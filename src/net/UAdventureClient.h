@@ -5,12 +5,17 @@
 #include "UOrlumClient.h"
 
 #include <cstdint>
+#include <iterator>
+#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "UBoardModify.h"
+#include "UGameFiles.h"
 #include "UPeer.h"
 #include "UServerFiles.h"
 
@@ -36,12 +41,39 @@ extern std::string ServerHost, ServerPort;  // the chosen game server (name or d
 extern std::string LoginAccount;            // account of the login
 extern std::string LoginPassword;           // its password: sent in the login line, never logged or shown
 extern std::string ServerAddress;           // dotted address of the connected server ("0.0.0.0" at start)
-// Files and up-to-date answers received from the server and finished downloads, kept for the run.
-// AddReceivedFile keeps one entry per bare name (a new copy replaces the old one; an answer without
-// bytes does not replace a copy with bytes) and at most MaxReceivedBytes of bytes, dropping the
-// oldest first. It returns the entry now held under that name.
-extern std::vector<std::unique_ptr<TCachedStream>> ReceivedFiles;
+// Files and up-to-date answers received from the server and finished downloads, kept for the run in
+// arrival order, one entry per name (ReceivedFileKey: the bare name, or the whole web address). A new
+// copy replaces the old one; an answer without bytes does not replace a copy with bytes. At most
+// MaxReceivedBytes of bytes and MaxReceivedEntries entries are kept, the oldest going first. Lookups
+// by name take constant time, however many answers a server sends.
 inline constexpr size_t MaxReceivedBytes = 64u << 20;
+inline constexpr size_t MaxReceivedEntries = 4096;
+class TReceivedFileList {
+public:
+    using TList = std::list<std::unique_ptr<TCachedStream>>;
+    // Keeps the file (see above) and returns the entry now held under its name; nullptr for a file
+    // beyond the byte limit, which drops nothing.
+    TCachedStream* Add(std::unique_ptr<TCachedStream> file);
+    void push_back(std::unique_ptr<TCachedStream> file) { Add(std::move(file)); }
+    // The entry of that name (ReceivedFileKey), or nullptr.
+    TCachedStream* Find(std::string_view key) const;
+    void clear();
+    size_t size() const { return FFiles.size(); }
+    bool empty() const { return FFiles.empty(); }
+    size_t Bytes() const { return FBytes; }
+    TList::const_iterator begin() const { return FFiles.begin(); }
+    TList::const_iterator end() const { return FFiles.end(); }
+    const std::unique_ptr<TCachedStream>& back() const { return FFiles.back(); }
+    // The entry at that place in arrival order (linear; for inspection).
+    const std::unique_ptr<TCachedStream>& operator[](size_t i) const { return *std::next(FFiles.begin(), static_cast<std::ptrdiff_t>(i)); }
+
+private:
+    void Erase(TList::iterator it);
+    TList FFiles;
+    std::unordered_map<std::string, TList::iterator> FByKey;
+    size_t FBytes = 0;
+};
+extern TReceivedFileList ReceivedFiles;
 TCachedStream* AddReceivedFile(std::unique_ptr<TCachedStream> file);
 
 // The local player's side of the UDP channel (its id keys the datagrams); set with the local player.
@@ -51,8 +83,8 @@ extern TPeer* ClientPeer;
 // spin attack (item indexes 0-5, 7, 8, 19, 24).
 bool IsSentItem(int item);
 
-// The first received file whose bare name is that name, or nullptr.
-TCachedStream* FindReceivedFileEntry(std::string_view bareName);
+// The received file known by that name (ReceivedFileKey), or nullptr.
+TCachedStream* FindReceivedFileEntry(std::string_view key);
 
 // The lower layers' file traffic (images, sounds, animations), answered by the current connection and
 // the received files; without a connection nothing is asked.
@@ -183,7 +215,10 @@ public:
     std::vector<std::string> RequestedLevels;
     std::vector<std::string> FileRequests;
     std::vector<std::string> UpdateRequests;
-    std::vector<std::string> AnsweredFiles;
+    // Names the server answered this login (a file, "up to date" or "unavailable"): their update is not
+    // asked for again. At most MaxAnsweredFiles are remembered; past it the memory starts afresh.
+    std::unordered_set<std::string> AnsweredFiles;
+    static constexpr size_t MaxAnsweredFiles = 65536;
 
     // The junk byte's place and value for the next line of that length (advances the generator).
     // Exposed for the scrambler's own checks.

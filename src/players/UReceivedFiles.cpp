@@ -10,18 +10,21 @@
 
 void RefreshReceivedFile(TCachedStream* file) {
     if (!file) return;
+    const std::string bare = ReceivedFileKey(file->FileName);
+    // A file the game has of its own stays what is shown (ServerMaySupply).
+    if (!ServerMaySupply(bare)) return;
+    const bool animation = EndsWith(bare, ".mova");
     if (SaveImages) file->SaveToCache();
-    const std::string bare = BareFileName(file->FileName);
     std::vector<TServerPlayer*> others;
     for (const auto& p : OtherPlayers)
         if (p) others.push_back(p.get());
-    if (EndsWith(bare, ".mova")) {
+    if (animation) {
         AniFileReceived(bare, file->Stream, others);
         return;
     }
     ReloadImagesNamed(bare);
     for (TServerPlayer* p : others) {
-        if (!p->HeadImage || BareFileName(p->HeadImage->ImageName()) != bare) continue;
+        if (!p->HeadImage || ReceivedFileKey(p->HeadImage->ImageName()) != bare) continue;
         p->UpdatePlayerIcon();
         GameWindows().RefreshPlayerListRow(p->PlayerId);
     }

@@ -8,7 +8,7 @@
 class TCachedStream;
 class TServerPlayer;
 
-// Nothing happens for nullptr.
+// Nothing happens for nullptr, nor for a file the game has of its own (ServerMaySupply).
 void RefreshReceivedFile(TCachedStream* file);
 
 // An animation file arrived: an animation that is already loaded is parsed again from the received

@@ -183,20 +183,23 @@ void AppendMessageLogOf(std::string_view account, std::string_view sender, std::
     const bool exists = ReadFileTail(path, MaxMessageLogBytes, old);
     if (!exists || old.size() + block.size() < MaxMessageLogBytes) {
         (void)AppendToFile(path, block);
-        return;
+    } else {
+        // The file would pass its limit: the oldest whole blocks go, and the rest is written anew.
+        size_t start = 0, pos = 0;
+        while (old.size() - start + block.size() >= MaxMessageLogBytes && pos < old.size()) {
+            size_t end = old.find('\n', pos);
+            end = end == std::string::npos ? old.size() : end;
+            std::string_view line(old.data() + pos, end - pos);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            pos = end + 1;
+            if (line == "---") start = std::min(pos, old.size());
+        }
+        if (old.size() - start + block.size() >= MaxMessageLogBytes) start = old.size();
+        (void)WriteFileReplacing(path, old.substr(start) + block, TLinkRule::ReplaceLink);
     }
-    // The file would pass its limit: the oldest whole blocks go, and the rest is written anew.
-    size_t start = 0, pos = 0;
-    while (old.size() - start + block.size() >= MaxMessageLogBytes && pos < old.size()) {
-        size_t end = old.find('\n', pos);
-        end = end == std::string::npos ? old.size() : end;
-        std::string_view line(old.data() + pos, end - pos);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        pos = end + 1;
-        if (line == "---") start = std::min(pos, old.size());
-    }
-    if (old.size() - start + block.size() >= MaxMessageLogBytes) start = old.size();
-    (void)WriteFileReplacing(path, old.substr(start) + block, TLinkRule::ReplaceLink);
+    // The histories of all accounts together stay within their bound too, the ones written to longest
+    // ago going first.
+    KeepMessageLogsWithin(Folder + "pms/", path);
 }
 
 std::vector<std::string> LoadMessageLogOf(std::string_view account) {

@@ -10,8 +10,10 @@
 #include <fstream>
 #include <list>
 #include <sstream>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -67,14 +69,22 @@ bool IsRealFolder(const fs::directory_entry& e) {
     return e.is_directory(ec) && !e.is_symlink(ec);
 }
 
-void IndexFolderTree(const std::string& folder, int depth) {
+// Whether the folder (ending in "/") is one of the cache folders of the program folder.
+bool IsCacheFolder(const std::string& folder) {
+    for (const std::string& c : CacheFolders())
+        if (folder == ProgramFolder() + c) return true;
+    return false;
+}
+
+void IndexFolderTree(const std::string& folder, int depth, bool skipCache) {
     if (depth > 64) return;
     for (const auto& e : SortedEntries(folder)) {
         const std::string name = e.path().filename().string();
         if (name == "." || name == "..") continue;
         std::error_code ec;
         if (IsRealFolder(e)) {
-            IndexFolderTree(folder + name + "/", depth + 1);
+            const std::string sub = folder + name + "/";
+            if (!skipCache || !IsCacheFolder(sub)) IndexFolderTree(sub, depth + 1, skipCache);
         } else if (e.is_regular_file(ec)) {
             AddToFileIndex(BareFileName(name), folder + name);
         }
@@ -96,6 +106,54 @@ std::string SearchTree(const std::string& folder, const std::string& lowerName, 
         if (!r.empty()) return r;
     }
     return "";
+}
+
+// The files of the cache folders in the order they were saved, with their sizes: built from the disk
+// (by the time each file was last written there) the first time a file is saved, then kept up to date.
+struct TCacheLedger {
+    std::string Root;  // the program folder it was built for
+    std::list<std::pair<std::string, uint64_t>> Files;
+    std::unordered_map<std::string, std::list<std::pair<std::string, uint64_t>>::iterator> ByPath;
+    uint64_t Total = 0;
+
+    void Forget(const std::string& path) {
+        auto it = ByPath.find(path);
+        if (it == ByPath.end()) return;
+        Total -= it->second->second;
+        Files.erase(it->second);
+        ByPath.erase(it);
+    }
+    void Add(const std::string& path, uint64_t size) {
+        Forget(path);
+        Files.emplace_back(path, size);
+        ByPath[path] = std::prev(Files.end());
+        Total += size;
+    }
+};
+std::unique_ptr<TCacheLedger> gLedger;
+
+TCacheLedger& Ledger() {
+    if (gLedger && gLedger->Root == ProgramFolder()) return *gLedger;
+    gLedger = std::make_unique<TCacheLedger>();
+    gLedger->Root = ProgramFolder();
+    struct TFound {
+        std::string Path;
+        uint64_t Size;
+        int64_t Changed;
+    };
+    std::vector<TFound> found;
+    for (const std::string& c : CacheFolders())
+        for (const auto& e : SortedEntries(ProgramFolder() + c)) {
+            struct stat st {};
+            const std::string path = ProgramFolder() + c + e.path().filename().string();
+            // The change time is when the file was written here (its modification time is the server's).
+            if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                found.push_back({path, static_cast<uint64_t>(st.st_size),
+                                 static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec});
+        }
+    std::stable_sort(found.begin(), found.end(), [](const TFound& a, const TFound& b) { return a.Changed < b.Changed; });
+    for (const TFound& f : found) gLedger->Add(f.Path, f.Size);
+    return *gLedger;
 }
 }  // namespace
 
@@ -135,14 +193,18 @@ void SetProgramFolder(std::string folder) { gProgramFolder = WithSlash(std::move
 const std::string& LevelFolder() { return gLevelFolder; }
 void SetLevelFolder(std::string folder) { gLevelFolder = WithSlash(std::move(folder)); }
 
-void IndexFolder(std::string folder) { IndexFolderTree(WithSlash(std::move(folder)), 0); }
+void IndexFolder(std::string folder) { IndexFolderTree(WithSlash(std::move(folder)), 0, false); }
 
-void IndexGameFolder() { IndexFolder(ProgramFolder()); }
+void IndexGameFolder() {
+    IndexFolderTree(ProgramFolder(), 0, true);
+    for (const std::string& c : CacheFolders()) IndexFolderTree(ProgramFolder() + c, 1, false);
+}
 
 void ClearFileIndex() {
     gEntries.clear();
     gByName.clear();
     gWithdrawn.clear();
+    gLedger.reset();
 }
 
 void AddToFileIndex(std::string_view bareName, std::string_view path, bool atFront) {
@@ -251,9 +313,10 @@ std::string ReadStreamLine(std::string_view data, size_t& pos) {
 }
 
 std::string CacheFolderFor(std::string_view bare) {
-    if (EndsWith(bare, ".wav")) return "sounds/";
     std::string sub;
-    if (StartsWith(bare, "bomy") || StartsWith(bare, "b_"))
+    if (EndsWith(bare, ".wav"))
+        sub = "sounds/";
+    else if (StartsWith(bare, "bomy") || StartsWith(bare, "b_"))
         sub = "bomys/";
     else if (EndsWith(bare, ".mova"))
         sub = "movas/";
@@ -266,6 +329,64 @@ std::string CacheFolderFor(std::string_view bare) {
     else
         sub = "webgifs/";
     return "levels/" + sub;
+}
+
+const std::vector<std::string>& CacheFolders() {
+    static const std::vector<std::string> folders = {"levels/bomys/",  "levels/heads/",   "levels/movas/",
+                                                     "levels/shields/", "levels/sounds/", "levels/swords/",
+                                                     "levels/webgifs/"};
+    return folders;
+}
+
+bool IsCachePath(std::string_view path) {
+    const std::string_view root = ProgramFolder();
+    if (!path.starts_with(root)) return false;
+    const std::string_view rest = path.substr(root.size());
+    for (const std::string& c : CacheFolders())
+        if (rest.starts_with(c) && rest.size() > c.size() && rest.substr(c.size()).find('/') == std::string_view::npos)
+            return true;
+    return false;
+}
+
+bool IsGameOwnFile(std::string_view bareName) {
+    auto m = gByName.find(std::string(bareName));
+    if (m == gByName.end()) return false;
+    for (const auto& it : m->second)
+        if (!IsCachePath(it->Path) && IsRegularFile(it->Path)) return true;
+    return false;
+}
+
+bool ServerMaySupply(std::string_view key) { return EndsWith(key, ".mova") || !IsGameOwnFile(key); }
+
+bool IsWebAddress(std::string_view name) {
+    static constexpr std::string_view prefix = "http://";
+    return name.size() >= prefix.size() && LowerCase(name.substr(0, prefix.size())) == prefix;
+}
+
+std::string WebPictureName(std::string_view url) {
+    static const char hex[] = "0123456789abcdef";
+    std::string out = "web_";
+    for (unsigned char c : url) {
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('_');
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 15]);
+        }
+    }
+    // The picture's kind follows its extension, as for any other image file.
+    std::string_view path = url.substr(0, url.find_first_of("?#"));
+    const size_t slash = path.find_last_of('/');
+    if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
+    const size_t dot = path.find_last_of('.');
+    const std::string ext = dot == std::string_view::npos ? std::string() : LowerCase(path.substr(dot));
+    if (ext == ".gif" || ext == ".png" || ext == ".mng") out += ext;
+    return out;
+}
+
+std::string ReceivedFileKey(std::string_view name) {
+    return IsWebAddress(name) ? WebPictureName(name) : BareFileName(name);
 }
 
 bool IsAcceptableReceivedName(std::string_view name) {
@@ -286,29 +407,46 @@ bool IsAcceptableReceivedName(std::string_view name) {
     return true;
 }
 
-bool TCachedStream::SaveToCache() {
+bool TCachedStream::SaveToCache(uint64_t cacheLimit) {
     if (Stream.empty()) return false;
     try {
-        // The server names the file; only its bare name is ever used, and only inside the cache folders.
-        const size_t cut = FileName.find_last_of("/\\");
-        const std::string given = cut == std::string::npos ? FileName : FileName.substr(cut + 1);
-        if (!IsAcceptableReceivedName(given)) return false;
-        const std::string bare = LowerCase(given);
-        const std::string folder = ProgramFolder() + CacheFolderFor(bare);
-        // A path is only taken when it is a web address or the cache path this file was saved to before.
-        if (given.size() != FileName.size() && FileName.find("://") == std::string::npos &&
-            FileName != folder + bare)
-            return false;
+        std::string bare;
+        std::string folder;
+        if (IsWebAddress(FileName)) {
+            // A picture named by a web address is kept under a name of its whole address.
+            bare = WebPictureName(FileName);
+            if (!IsAcceptableReceivedName(bare)) return false;
+            folder = ProgramFolder() + CacheFolderFor(bare);
+        } else {
+            // The server names the file; only its bare name is ever used, and only inside the cache folders.
+            const size_t cut = FileName.find_last_of("/\\");
+            const std::string given = cut == std::string::npos ? FileName : FileName.substr(cut + 1);
+            if (!IsAcceptableReceivedName(given)) return false;
+            bare = LowerCase(given);
+            folder = ProgramFolder() + CacheFolderFor(bare);
+            // A path is only taken when it is the cache path this file was saved to before.
+            if (given.size() != FileName.size() && FileName != folder + bare) return false;
+        }
+        // The game's own files are never replaced by what a server sends, nor shadowed by it.
+        if (IsGameOwnFile(bare)) return false;
         std::error_code ec;
         fs::create_directories(fs::path(folder), ec);
         if (ec || !fs::is_directory(fs::path(folder), ec)) return false;
         const std::string target = folder + bare;
+        TCacheLedger& ledger = Ledger();
         // A link standing there is replaced, never followed.
         if (WriteFileReplacing(target, Stream, TLinkRule::ReplaceLink)) return false;
         if (FileTime != 0) SetFileUnixTime(target, FileTime);
         FileName = target;
-        // The new copy is the one found next, before any older file of the same name.
+        // A copy received before, of this name, gives way to the new one.
         AddToFileIndex(bare, target, true);
+        // The cache keeps within its size: the files saved longest ago go first.
+        ledger.Add(target, Stream.size());
+        while (ledger.Total > cacheLimit && ledger.Files.size() > 1 && ledger.Files.front().first != target) {
+            const std::string oldest = ledger.Files.front().first;
+            ledger.Forget(oldest);
+            if (IsCachePath(oldest)) ::unlink(oldest.c_str());
+        }
         return true;
     } catch (...) {
         return false;

@@ -28,7 +28,8 @@ void SetLevelFolder(std::string folder);
 // Adds every file of the folder tree to the index. Each folder is read in sorted name order and
 // sub-folders are indexed depth first where they stand; symbolic links to folders are not followed.
 void IndexFolder(std::string folder);
-// IndexFolder(ProgramFolder()); called once by the main window at start-up.
+// The program folder tree, called once by the main window at start-up: the game's own files first,
+// then the folders of received files, so a received copy never stands before a file of the game.
 void IndexGameFolder();
 // Empties the index (program end, tests).
 void ClearFileIndex();
@@ -60,6 +61,10 @@ bool ReadWholeFile(const std::string& path, std::string& out);
 std::string ReadStreamLine(std::istream& stream);
 std::string ReadStreamLine(std::string_view data, size_t& pos);
 
+// The bytes the cache folders of received files may hold together; past it the files saved longest
+// ago are deleted.
+inline constexpr uint64_t MaxCacheBytes = 128ull << 20;
+
 // A file received from the server or downloaded over HTTP, on its way to the disk and to its users.
 class TCachedStream {
 public:
@@ -68,14 +73,36 @@ public:
     int64_t FileTime = 0;  // Unix seconds of its last change; 0 = unknown
 
     // Saves the bytes into the server file cache under the program folder (see CacheFolderFor).
-    // Only a validated bare name is ever written; anything else is refused. True when written.
-    bool SaveToCache();
+    // Only a validated bare name (or a web address, kept as WebPictureName) is ever written; anything
+    // else is refused, and so is a name of the game's own files. True when written.
+    // The cache folders then keep within `cacheLimit` bytes (MaxCacheBytes).
+    bool SaveToCache(uint64_t cacheLimit = MaxCacheBytes);
 };
 
 // The cache folder (relative to the program folder, ending in "/") that a received file of that bare
-// name goes into: "sounds/" for ".wav", else "levels/" + "bomys/", "movas/", "heads/", "swords/",
-// "shields/" or "webgifs/".
+// name goes into: "levels/" + "sounds/" for ".wav", else "bomys/", "movas/", "heads/", "swords/",
+// "shields/" or "webgifs/". These folders hold received files only; the game's own sounds stay apart.
 std::string CacheFolderFor(std::string_view bare);
+// Every cache folder, relative to the program folder.
+const std::vector<std::string>& CacheFolders();
+// Whether the path lies directly in one of the cache folders of the program folder.
+bool IsCachePath(std::string_view path);
+// Whether the game itself has a file of that bare name: an indexed file outside the cache folders.
+// A file the server sends under such a name never replaces it nor is found before it.
+bool IsGameOwnFile(std::string_view bareName);
+// Whether a file the server sends under that name (ReceivedFileKey) is used at all: any name the game
+// has no file of, and animations (".mova"), whose newer version the game asks the server for and plays
+// for the run from the received bytes without keeping it. Any other file of the game's own stays.
+bool ServerMaySupply(std::string_view key);
+// The name a picture named by a web address is kept and found under: "web_" and the whole address,
+// every byte but a lower-case letter, digit or "-" written as "_" and two hex digits, then the
+// picture's extension. Two addresses never share a name, and none is the name of a game file.
+std::string WebPictureName(std::string_view url);
+// Whether the name is a web address ("http://", any letter case).
+bool IsWebAddress(std::string_view name);
+// The name a received file or a picture is known by: WebPictureName for a web address, else the
+// bare name.
+std::string ReceivedFileKey(std::string_view name);
 // Whether a name the server sent may be saved: a bare name without "/", "\", "..", control bytes,
 // that does not name a program, configuration, language or data file of the game.
 bool IsAcceptableReceivedName(std::string_view name);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -132,4 +133,35 @@ bool AppendToFile(const std::string& path, std::string_view bytes) {
     }
     ::close(fd);
     return done == bytes.size();
+}
+
+void KeepMessageLogsWithin(const std::string& folder, const std::string& keep, uint64_t limit) {
+    struct TLog {
+        std::string Path;
+        uint64_t Size;
+        int64_t Written;
+    };
+    std::vector<TLog> logs;
+    uint64_t total = 0;
+    const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    DIR* dir = ::opendir(base.empty() ? "." : base.c_str());
+    if (!dir) return;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string_view name = e->d_name;
+        if (!name.starts_with("messages_") || !name.ends_with(".txt")) continue;
+        const std::string path = base + std::string(name);
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        logs.push_back({path, static_cast<uint64_t>(st.st_size),
+                        static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec});
+        total += static_cast<uint64_t>(st.st_size);
+    }
+    ::closedir(dir);
+    if (total <= limit) return;
+    std::sort(logs.begin(), logs.end(), [](const TLog& a, const TLog& b) { return a.Written < b.Written; });
+    for (const TLog& log : logs) {
+        if (total <= limit) break;
+        if (log.Path == keep) continue;
+        if (::unlink(log.Path.c_str()) == 0) total -= log.Size;
+    }
 }

@@ -44,5 +44,10 @@ bool MakePrivateFolder(const std::string& folder);
 // At most the last `limit` bytes of a regular file (a symbolic link is not followed); false when it
 // cannot be read.
 bool ReadFileTail(const std::string& path, size_t limit, std::string& out);
+// The history files of one folder ("messages_" ... ".txt") together stay within the limit: the files
+// written to longest ago are deleted first; `keep` (the file just written) never is.
+inline constexpr uint64_t MaxMessageLogFolderBytes = 32ull << 20;
+void KeepMessageLogsWithin(const std::string& folder, const std::string& keep,
+                           uint64_t limit = MaxMessageLogFolderBytes);
 // Appends the bytes with one write (the file is made 0600 when missing; a symbolic link is refused).
 bool AppendToFile(const std::string& path, std::string_view bytes);

@@ -21,14 +21,6 @@ std::string Trim(const std::string& s) {
     return s.substr(a, b - a);
 }
 
-bool StartsWithHttp(const std::string& s) {
-    static const char prefix[] = "http://";
-    if (s.size() < 7) return false;
-    for (size_t i = 0; i < 7; ++i)
-        if (std::tolower(uint8_t(s[i])) != prefix[i]) return false;
-    return true;
-}
-
 void RemoveOwner(TSurfaceOwner* o) {
     SurfaceOwners.erase(std::remove(SurfaceOwners.begin(), SurfaceOwners.end(), o), SurfaceOwners.end());
 }
@@ -67,8 +59,9 @@ void TSurfaceOwner::SetImage(const std::string& nameIn) {
     try {
         std::string name = Trim(nameIn);
         if (name == ".") name.clear();
-        const std::string bare = BareFileName(name);
-        if (bare == BareFileName(ImageName)) {
+        // A picture is known by its bare name, or by its whole address when it is named by one.
+        const std::string bare = ReceivedFileKey(name);
+        if (bare == ReceivedFileKey(ImageName)) {
             // A decode-only owner has all it needs with the decoded picture.
             const bool present = DecodeOnly ? GetAnimation() != nullptr : GetImage() != nullptr;
             if (MayLoad && present && IsShareable(GetAnimation())) return;
@@ -82,7 +75,7 @@ void TSurfaceOwner::SetImage(const std::string& nameIn) {
         if (bare.empty() || !MayLoad) return;
 
         for (TSurfaceOwner* o : SurfaceOwners) {
-            if (o == this || BareFileName(o->ImageName) != bare || !IsShareable(o->Animation.get())) continue;
+            if (o == this || ReceivedFileKey(o->ImageName) != bare || !IsShareable(o->Animation.get())) continue;
             if (o->DecodeOnly != DecodeOnly || o->EffectVariant != EffectVariant) continue;
             o->Sharers.push_back(this);
             OwnsImage = false;
@@ -91,14 +84,15 @@ void TSurfaceOwner::SetImage(const std::string& nameIn) {
         }
 
         SurfaceOwners.push_back(this);
-        if (GameFileExists(name)) {
-            const std::string path = FindGameFile(name);
+        const bool web = IsWebAddress(name);
+        if (GameFileExists(bare)) {
+            const std::string path = FindGameFile(bare);
             try {
                 Animation = LoadImageFile(path);
             } catch (const std::exception&) {
                 Animation.reset();
             }
-            if (IsOnline()) ServerFiles().RequestFileUpdate(bare);
+            if (IsOnline() && !web) ServerFiles().RequestFileUpdate(bare);
         } else if (TReceivedFile received = ServerFiles().FindReceivedFile(bare); received.Found) {
             if (received.HasData) {
                 try {
@@ -107,7 +101,7 @@ void TSurfaceOwner::SetImage(const std::string& nameIn) {
                     Animation.reset();
                 }
             }
-        } else if (StartsWithHttp(name)) {
+        } else if (web) {
             ServerFiles().StartImageDownload(name);
         } else if (IsOnline()) {
             ServerFiles().RequestMissingFile(bare);
@@ -186,7 +180,7 @@ void ReloadImagesNamed(const std::string& bareName) {
     // each asks again: the first one loads the new file, the others share it.
     std::vector<TSurfaceOwner*> group;
     for (auto it = SurfaceOwners.rbegin(); it != SurfaceOwners.rend(); ++it) {
-        if (BareFileName((*it)->ImageName) != bareName) continue;
+        if (ReceivedFileKey((*it)->ImageName) != bareName) continue;
         group.push_back(*it);
         group.insert(group.end(), (*it)->Sharers.begin(), (*it)->Sharers.end());
     }

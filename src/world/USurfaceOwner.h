@@ -75,7 +75,8 @@ extern std::vector<TSurfaceOwner*> SurfaceOwners;
 void AnimateSurfaceOwners();
 void FreeOwnerSurfaces();
 void RemakeOwnerSurfaces();
-// A file of that bare name arrived: every owner and sharer of that name loads its picture again.
-void ReloadImagesNamed(const std::string& bareName);
+// A file of that name (ReceivedFileKey) arrived: every owner and sharer of that name loads its
+// picture again.
+void ReloadImagesNamed(const std::string& key);
 // At the end of the program.
 void ReleaseAllImages();

@@ -3,8 +3,10 @@
 
 #include "UPlayer.h"
 #include "UPlayKeys.h"
+#include "UMessageBrowser.h"
 #include "UWebAddress.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTextBrowser>
@@ -30,8 +32,10 @@ TEST_F(WindowsTest, ServerMessagesLoadNothingAndTheLastIsInFront) {
     ASSERT_NE(w.Browser, nullptr);
     EXPECT_EQ(w.Pages->currentWidget(), w.Browser);
     EXPECT_FALSE(w.ShowingRTF);
-    // Nothing was loaded: a resource the view asks for comes back empty.
-    EXPECT_FALSE(w.Browser->loadResource(QTextDocument::ImageResource, QUrl("http://tracker.example/pixel.png")).isValid());
+    // Nothing was loaded: the view is the one that reads no resource (local or remote); a picture it
+    // asks for comes back blank, so the document does not go and read it itself.
+    EXPECT_NE(qobject_cast<TMessageBrowser*>(w.Browser), nullptr);
+    EXPECT_EQ(w.Browser->loadResource(QTextDocument::ImageResource, QUrl("/dev/zero")).value<QImage>().size(), QSize(1, 1));
     EXPECT_FALSE(w.Browser->openLinks());
     // Only the http link reaches the confirmation, and only "&Open" opens it.
     for (const char* link : {"javascript:alert(1)", "http://good.example/page"}) w.Browser->anchorClicked(QUrl(link));

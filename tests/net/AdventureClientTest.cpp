@@ -342,6 +342,34 @@ TEST(ReceivedFileList, KeepsTheNewestWithinItsByteLimit) {
     ReceivedFiles.clear();
 }
 
+// However many names a server answers, the list keeps the newest MaxReceivedEntries and finds each by
+// its name at once; an answer "up to date" never pushes out the bytes of a copy of its name.
+TEST(ReceivedFileList, KeepsAtMostItsEntriesAndFindsEachByName) {
+    ReceivedFiles.clear();
+    auto add = [](const std::string& name, const std::string& bytes) {
+        auto file = std::make_unique<TCachedStream>();
+        file->FileName = name;
+        file->Stream = bytes;
+        return AddReceivedFile(std::move(file));
+    };
+    ASSERT_NE(add("keep.png", "PNG"), nullptr);
+    const size_t answers = MaxReceivedEntries + 1500;
+    for (size_t i = 0; i < answers; ++i) add("f" + std::to_string(i) + ".gif", "");
+    EXPECT_EQ(ReceivedFiles.size(), MaxReceivedEntries);
+    EXPECT_EQ(FindReceivedFileEntry("keep.png"), nullptr) << "the oldest went first";
+    EXPECT_EQ(FindReceivedFileEntry("f0.gif"), nullptr);
+    const std::string newest = "f" + std::to_string(answers - 1) + ".gif";
+    ASSERT_NE(FindReceivedFileEntry(newest), nullptr);
+    EXPECT_EQ(ReceivedFiles.back()->FileName, newest);
+
+    TCachedStream* copy = add(newest, "GIF89a");
+    EXPECT_EQ(add(newest, ""), copy);
+    EXPECT_EQ(FindReceivedFileEntry(newest)->Stream, "GIF89a");
+    EXPECT_EQ(ReceivedFiles.size(), MaxReceivedEntries);
+    ReceivedFiles.clear();
+    EXPECT_EQ(FindReceivedFileEntry(newest), nullptr);
+}
+
 TEST(NicknameTags, SameGuildTest) {
     EXPECT_TRUE(TagContains("Bob (Knights)", "the (Knights) win"));
     EXPECT_FALSE(TagContains("Bob (Knights)", "the Knights win"));

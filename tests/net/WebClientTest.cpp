@@ -141,21 +141,27 @@ protected:
 }  // namespace
 
 TEST_F(WebDownload, PictureArrivesByteForByteAndIsKept) {
-    ReceivedFiles.push_back(std::make_unique<TCachedStream>());
-    ReceivedFiles.back()->FileName = "http://elsewhere/img.png";  // an older entry of that name goes
+    auto elsewhere = std::make_unique<TCachedStream>();
+    elsewhere->FileName = "http://elsewhere/img.png";  // another address, another picture
+    elsewhere->Stream = "elsewhere";
+    ReceivedFiles.push_back(std::move(elsewhere));
     downloads.Start(Http("/img.png"));
     downloads.Start(Http("/img.png"));  // the same address is fetched once
     EXPECT_EQ(downloads.LiveCount(), 1u);
     ASSERT_TRUE(Settle());
-    ASSERT_EQ(ReceivedFiles.size(), 1u);
-    EXPECT_EQ(ReceivedFiles[0]->Stream, png);
-    // It goes the way of a file the server sent; kept on disk, it lands among the web pictures.
+    ASSERT_EQ(ReceivedFiles.size(), 2u);
+    EXPECT_EQ(ReceivedFiles[0]->Stream, "elsewhere");
+    EXPECT_EQ(ReceivedFiles[1]->Stream, png);
+    // It goes the way of a file the server sent; kept on disk, it lands among the web pictures under
+    // a name of its whole address.
     ASSERT_EQ(Fakes().OnlineGame.Files.size(), 1u);
-    EXPECT_EQ(Fakes().OnlineGame.Files[0], ReceivedFiles[0].get());
-    EXPECT_EQ(ReceivedFiles[0]->FileName, Http("/img.png"));
-    ASSERT_TRUE(ReceivedFiles[0]->SaveToCache());
-    std::ifstream kept(root / "game" / "levels" / "webgifs" / "img.png", std::ios::binary);
+    EXPECT_EQ(Fakes().OnlineGame.Files[0], ReceivedFiles[1].get());
+    EXPECT_EQ(ReceivedFiles[1]->FileName, Http("/img.png"));
+    ASSERT_TRUE(ReceivedFiles[1]->SaveToCache());
+    std::ifstream kept(root / "game" / "levels" / "webgifs" / WebPictureName(Http("/img.png")), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), png);
+    EXPECT_EQ(FindReceivedFileEntry(WebPictureName(Http("/img.png"))), ReceivedFiles[1].get());
+    EXPECT_EQ(FindReceivedFileEntry(WebPictureName("http://elsewhere/img.png")), ReceivedFiles[0].get());
 }
 
 TEST_F(WebDownload, RequestBytesAndRawAnswers) {

@@ -4,7 +4,8 @@
 It runs game_server.py and plays one short session against a client that logs in: the player's own
 properties, flags, a level composed from a few tiles (a warp, the raw board, links, a sign, a chest and
 its time stamp), six other players (one of them "Walker", who walks three steps with a chat text), a
-to-all text, a board change, two NPCs made from their properties, a rider, a player carrying an NPC and
+to-all text, a board change, a picture sent under the name of the game's own tileset "pics1.png" (which
+the client must not use), two NPCs made from their properties, a rider, a player carrying an NPC and
 two players showing pictures beside themselves (stages 20 to 22), the client's two sword swings in a row
 (the transcript in the log tells what animations the server received) and a warp to a second square
 where one of the NPCs follows and runs the new script the server gave it (stages 12 to 14), and at last
@@ -70,6 +71,19 @@ def stage(folder, n, wait=30.0):
     end = time.monotonic() + wait
     while time.monotonic() < end and not os.path.exists(os.path.join(folder, "shot-%d" % n)):
         time.sleep(0.1)
+
+
+def foreign_tileset():
+    """A palette picture of 64 x 64 magenta pixels, sent under the name of the game's own tileset: were it
+    used, the level would turn magenta and lose its tiles."""
+    import struct
+    import zlib
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    rows = b"".join(b"\x00" + b"\x00" * 64 for _ in range(64))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 64, 64, 8, 3, 0, 0, 0)) +
+            chunk(b"PLTE", bytes([255, 0, 255])) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
 def walker(x, y, chat=None, dir_=3):
@@ -192,6 +206,9 @@ def main():
     # A board change: a 3 x 2 block of stones beside the path.
     server.send({"msg": "board_modify", "x": 30, "y": 24, "w": 3, "h": 2, "tiles": [STONE] * 6})
     stage(folder, 6)
+    # A file under the name of the game's own tileset: the client answers it and keeps its own pictures.
+    server.send({"msg": "file", "name": "pics1.png", "time": 1700000000, "hex": foreign_tileset().hex()})
+    stage(folder, 30)
     # NPCs shown from their properties alone: a notice board with a chat text, and a character with
     # its name, head, colours and direction, whose script the server sends after it.
     server.send({"msg": "npc", "id": 1000, "props": [[0, "noticeboard.png"], [2, 26], [3, 24],

@@ -199,6 +199,33 @@ TEST_F(SocialFilesTest, HistoryStaysUnderItsLimit) {
     for (size_t i = 0; i < tail.size(); i += 2) EXPECT_TRUE(tail[i].starts_with("Opposite (") || tail[i].starts_with("You ("));
 }
 
+// The histories of all accounts together stay within their bound: the ones written to longest ago go
+// first, the one just written stays, and other files of the folder are not touched.
+TEST_F(SocialFilesTest, AllHistoriesTogetherStayWithinTheirBound) {
+    namespace fs = std::filesystem;
+    const size_t files = MaxMessageLogFolderBytes / MaxMessageLogBytes + 8;
+    fs::create_directories(Folder / "pms");
+    const auto now = fs::file_time_type::clock::now();
+    for (size_t i = 0; i < files; ++i) {
+        const fs::path path = Folder / "pms" / ("messages_old" + std::to_string(i) + ".txt");
+        std::ofstream(path).put('x');
+        fs::resize_file(path, MaxMessageLogBytes - 1);
+        fs::last_write_time(path, now - std::chrono::hours(files - i));  // old0 is the oldest
+    }
+    Write("pms/notes.txt", "mine");
+    TServerPlayer p(5);
+    p.Account = "ann";
+    p.AppendMessageLog("Opposite", "hello");
+    uintmax_t total = 0;
+    for (const auto& e : fs::directory_iterator(Folder / "pms"))
+        if (e.path().filename().string().starts_with("messages_")) total += e.file_size();
+    EXPECT_LE(total, MaxMessageLogFolderBytes);
+    EXPECT_TRUE(fs::exists(Folder / "pms/messages_ann.txt"));
+    EXPECT_FALSE(fs::exists(Folder / "pms/messages_old0.txt"));
+    EXPECT_TRUE(fs::exists(Folder / ("pms/messages_old" + std::to_string(files - 1) + ".txt")));
+    EXPECT_EQ(Read("pms/notes.txt"), "mine");
+}
+
 TEST_F(SocialFilesTest, SentMessagesAreLoggedForEachRecipient) {
     for (int id : {7, 300}) {
         OtherPlayers.push_back(std::make_unique<TServerPlayer>(id));

@@ -154,7 +154,7 @@ TEST_F(GameFolder, ReceivedFilesGoToTheirCacheFolders) {
     const Case cases[] = {
         {"bomyhead.png", "levels/bomys/"}, {"b_x.gif", "levels/bomys/"},   {"walk.mova", "levels/movas/"},
         {"head9.png", "levels/heads/"},    {"swordshield.gif", "levels/swords/"},
-        {"shield2.gif", "levels/shields/"}, {"boom.wav", "sounds/"},      {"headsword.wav", "sounds/"},
+        {"shield2.gif", "levels/shields/"}, {"boom.wav", "levels/sounds/"}, {"headsword.wav", "levels/sounds/"},
         {"pic.png", "levels/webgifs/"},    {"level1.orlum", "levels/webgifs/"},
     };
     for (const auto& c : cases) EXPECT_EQ(CacheFolderFor(c.name), c.folder) << c.name;
@@ -172,18 +172,36 @@ TEST_F(GameFolder, ReceivedFilesGoToTheirCacheFolders) {
     EXPECT_EQ(got, "new bytes");
     EXPECT_EQ(GetFileUnixTime(s.FileName), 1234567890);
 
-    // A newly received copy wins over an older file of the same name elsewhere in the tree.
+    // A received copy replaces the copy received before; a file of the game's own is neither replaced
+    // nor shadowed, whatever the server names it.
     Put("game/aaa/pic.png", "shipped");
+    Put("game/sounds/boom.wav", "shipped");
     ClearFileIndex();
     IndexGameFolder();
+    for (const char* name : {"pic.png", "PIC.png", "boom.wav"}) {
+        TCachedStream r;
+        r.FileName = name;
+        r.Stream = "from the server";
+        EXPECT_FALSE(r.SaveToCache()) << name;
+        EXPECT_FALSE(IsCachePath(r.FileName)) << name;
+    }
     EXPECT_EQ(FindGameFile("pic.png"), Game("aaa/pic.png"));
+    EXPECT_EQ(FindGameFile("boom.wav"), Game("sounds/boom.wav"));
+    std::ifstream shipped(Game("sounds/boom.wav"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(shipped), {}), "shipped");
+    EXPECT_FALSE(fs::exists(Game("levels/webgifs/pic.png")));
+    EXPECT_FALSE(fs::exists(Game("levels/sounds/boom.wav")));
+
+    // A picture named by a web address is kept under its whole address, beside the game's file of the
+    // same bare name; saved again, it keeps one entry.
     TCachedStream p;
     p.FileName = "http://example.org/images/pic.png";
     p.Stream = "downloaded";
     ASSERT_TRUE(p.SaveToCache());
-    EXPECT_EQ(FindGameFile("pic.png"), Game("levels/webgifs/pic.png"));
+    EXPECT_EQ(p.FileName, Game("levels/webgifs/" + WebPictureName("http://example.org/images/pic.png")));
+    EXPECT_EQ(FindGameFile("pic.png"), Game("aaa/pic.png"));
     const size_t entries = FileIndexSize();
-    ASSERT_TRUE(p.SaveToCache());  // received again: one entry still
+    ASSERT_TRUE(p.SaveToCache());
     EXPECT_EQ(FileIndexSize(), entries);
 
     TCachedStream empty;
@@ -234,4 +252,79 @@ TEST_F(GameFolder, CacheFileLinkIsReplacedNotFollowed) {
     std::string got((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(got, "keep");
     EXPECT_FALSE(fs::is_symlink(root / "game/levels/webgifs/pic.png"));
+}
+
+// The start-up scan puts the received files after the game's own, so a copy a server once sent under a
+// game file's name is never found before it, online or offline; a received file of a name the game
+// lacks is found.
+TEST_F(GameFolder, ReceivedCopiesNeverStandBeforeTheGamesOwnFiles) {
+    Put("game/pics1.png", "shipped");
+    Put("game/sounds/bomb.wav", "shipped");
+    Put("game/levels/webgifs/pics1.png", "received");
+    Put("game/levels/sounds/bomb.wav", "received");
+    Put("game/levels/heads/head77.png", "received");
+    Put("game/levels/tutorial.orlum", "shipped level");
+    IndexGameFolder();
+    EXPECT_EQ(FindGameFile("pics1.png"), Game("pics1.png"));
+    EXPECT_EQ(FindGameFile("bomb.wav"), Game("sounds/bomb.wav"));
+    EXPECT_EQ(FindGameFile("head77.png"), Game("levels/heads/head77.png"));
+    EXPECT_EQ(FindGameFile("tutorial.orlum"), Game("levels/tutorial.orlum"));
+    EXPECT_TRUE(IsGameOwnFile("pics1.png"));
+    EXPECT_FALSE(IsGameOwnFile("head77.png"));
+    EXPECT_FALSE(ServerMaySupply("pics1.png"));
+    EXPECT_TRUE(ServerMaySupply("head77.png"));
+    // A received copy of a name the game lacks is replaced by the next one.
+    TCachedStream head;
+    head.FileName = "head77.png";
+    head.Stream = "newer";
+    EXPECT_TRUE(head.SaveToCache());
+    std::ifstream in(Game("levels/heads/head77.png"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "newer");
+}
+
+// Two addresses that end in the same file name are two pictures; no address names a game file or a
+// path outside the web pictures' folder.
+TEST(GameFileNames, WebPicturesAreNamedByTheirWholeAddress) {
+    const std::string a = WebPictureName("http://one.example/x/pic.png");
+    const std::string b = WebPictureName("http://two.example/x/pic.png");
+    EXPECT_NE(a, b);
+    EXPECT_NE(WebPictureName("http://h/A.png"), WebPictureName("http://h/a.png"));
+    EXPECT_NE(WebPictureName("http://h/a_2f.png"), WebPictureName("http://h/a/.png"));
+    for (const std::string& name : {a, b, WebPictureName("http://h/../../etc/passwd"), WebPictureName("http://h/pics1.png")}) {
+        EXPECT_TRUE(name.starts_with("web_")) << name;
+        EXPECT_EQ(name, BareFileName(name)) << name;
+        EXPECT_TRUE(IsAcceptableReceivedName(name)) << name;
+        EXPECT_EQ(CacheFolderFor(name), "levels/webgifs/") << name;
+    }
+    EXPECT_TRUE(a.ends_with(".png"));
+    EXPECT_TRUE(WebPictureName("http://h/p.GIF?x=1").ends_with(".gif"));
+    EXPECT_EQ(ReceivedFileKey("HTTP://h/p.png"), WebPictureName("HTTP://h/p.png"));
+    EXPECT_EQ(ReceivedFileKey("levels/Head2.png"), "head2.png");
+}
+
+// The cache folders keep within their byte limit: the files saved there longest ago go first, also
+// those of an earlier run; the game's own files are never counted or touched.
+TEST_F(GameFolder, CacheKeepsWithinItsSizeOldestFirst) {
+    Put("game/levels/webgifs/old.png", std::string(50, 'o'));
+    Put("game/big.png", std::string(1000, 'g'));
+    IndexGameFolder();
+    auto save = [](const std::string& name) {
+        TCachedStream s;
+        s.FileName = name;
+        s.Stream = std::string(40, 'r');
+        return s.SaveToCache(100);
+    };
+    ASSERT_TRUE(save("a.png"));
+    EXPECT_TRUE(fs::exists(Game("levels/webgifs/old.png")));
+    ASSERT_TRUE(save("head5.png"));
+    EXPECT_FALSE(fs::exists(Game("levels/webgifs/old.png")));
+    EXPECT_TRUE(fs::exists(Game("levels/webgifs/a.png")));
+    ASSERT_TRUE(save("head5.png"));  // saved again: counted once
+    EXPECT_TRUE(fs::exists(Game("levels/webgifs/a.png")));
+    ASSERT_TRUE(save("c.wav"));
+    EXPECT_FALSE(fs::exists(Game("levels/webgifs/a.png")));
+    EXPECT_TRUE(fs::exists(Game("levels/heads/head5.png")));
+    EXPECT_TRUE(fs::exists(Game("levels/sounds/c.wav")));
+    EXPECT_TRUE(fs::exists(Game("big.png")));
+    EXPECT_EQ(FindIndexedFile("a.png"), "");
 }

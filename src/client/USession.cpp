@@ -99,6 +99,7 @@ void CreatePlayer(bool keepPlace) {
     TPlayer& p = *ThePlayer;
     SetLocalPlayer(&p);
     if (!Nickname.empty()) p.Nickname = Nickname;
+    p.DontConnectLevels = GameOptions.dontconnectlevels;
     // The account of the login: the own profile and its file go by it.
     p.Account = LoginAccount;
     // The character chosen on the start screen: head and the colours of its entry.
@@ -126,6 +127,7 @@ void CreatePlayer(bool keepPlace) {
         if (CurrentClient() != fresh) delete fresh;
         else if (old && old != fresh) delete old;
     }
+    ShowMiniMap = true;
     p.Respawn(keepPlace);
     p.Renderer->RebuildViewBuffer();
 }

@@ -41,8 +41,6 @@ void SetHeadImage(TServerPlayer& player, std::string_view imageName);
 // "sounds/" + name + ".wav" of the program folder.
 std::string GameSoundPath(std::string_view name);
 
-// The colour and zoom effects of sprites need the effect-capable display; without it only alpha stays.
-extern bool AniEffectsAvailable;
 // The main window's sprite sheets ("SPRITES" and "PICS" in animations); set by the client.
 extern TPlayerImage* SpritesSheetImage;
 extern TPlayerImage* PicsSheetImage;
@@ -174,6 +172,8 @@ public:
     THeadText NextHeadText(bool ratingKeyHeld, std::string& text);
     // The nickname as shown under another player ("unknown", cut to the limit, "(paused)").
     std::string ShownNickname(bool limitNicknames, int nicknameLimit) const;
+    // The same, cut as the options say.
+    std::string ShownNickname() const;
     // Where the carried object is drawn (x, y) and its ground line; false when nothing is drawn.
     bool CarriedObjectPlace(double& x, double& y, double& ground) const;
 

@@ -85,25 +85,38 @@ public:
     void HandleNPCProps(int npcId, std::string_view props);
 
 private:
+    // The switch over the ids (UServerMessages.cpp); the handlers live by family.
     void HandleLine(TAdventureClient& client, int id, std::string_view payload);
+    // Levels and boards (ULevelMessages.cpp).
     void LevelArrived(TAdventureClient& client, std::string_view changes, const std::string* board);
-    void OtherPlayerProps(std::string_view payload);
-    void ToAll(std::string_view payload);
-    void PlayerWarp(TAdventureClient& client, std::string_view payload);
+    void LevelLink(std::string_view payload);
+    void CurrentLevelName(std::string_view payload);
+    void LevelModTime(std::string_view payload);
     void LevelChest(std::string_view payload);
     void LevelSign(std::string_view payload);
     void BoardModify(std::string_view payload);
-    void PrivateMessage(TAdventureClient& client, std::string_view payload);
-    void ServerMessage(std::string_view text);
-    void Profile(std::string_view payload);
-    void ReceivedFile(TAdventureClient& client, std::string_view block);
-    void NamedFileAnswer(TAdventureClient& client, std::string_view name, bool upToDate);
-    void ShowText(std::string_view text);
-    void ClearLevelNPCs(TAdventureLevel* level, int below);
     void BaddyProps(std::string_view payload);
     void BaddyHurt(TAdventureClient& client, std::string_view payload);
+    // Players (UPlayerMessages.cpp).
+    void OtherPlayerProps(std::string_view payload);
+    void ToAll(std::string_view payload);
+    void PlayerWarp(TAdventureClient& client, std::string_view payload);
     void WeaponDel(std::string_view name);
+    // NPCs (UNPCMessages.cpp).
     void NPCScript(std::string_view payload);
+    void NPCRemoveFromLevels(std::string_view payload);
+    void NPCDel(std::string_view payload);
+    void NPCDelInLevel(std::string_view payload);
+    void ClearLevelNPCs(TAdventureLevel* level, int below);
+    // Files (UFileMessages.cpp).
+    void ReceivedFile(TAdventureClient& client, std::string_view block);
+    void NamedFileAnswer(TAdventureClient& client, std::string_view name, bool upToDate);
+    // Windows and texts (UWindowMessages.cpp).
+    void PrivateMessage(TAdventureClient& client, std::string_view payload);
+    void ServerMessage(std::string_view text);
+    void AdminMessage(std::string_view payload);
+    void Profile(std::string_view payload);
+    void ShowText(std::string_view text);
 };
 
 // The level the server is describing is the one being played.

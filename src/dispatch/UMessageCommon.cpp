@@ -1,0 +1,59 @@
+#include "UMessageCommon.h"
+
+#include "UAdventureLevel.h"
+#include "UGameFiles.h"
+#include "UGlobals.h"
+#include "UNPC.h"
+#include "UNPCRuntime.h"
+#include "UOnlinePlayers.h"
+#include "UPlayer.h"
+#include "UPlayerProps.h"
+#include "UServerMessages.h"
+
+#include <algorithm>
+
+TAdventureLevel* Receiving() { return LocalPlayer ? LocalPlayer->ReceivingLevel : nullptr; }
+
+bool ReceivingCurrentLevel() { return LocalPlayer && LocalPlayer->Level && Receiving() == LocalPlayer->Level; }
+
+std::string_view PopFrontName(std::vector<std::string>& names, std::string& out) {
+    out.clear();
+    if (!names.empty()) {
+        out = names.front();
+        names.erase(names.begin());
+    }
+    return out;
+}
+
+std::string StoredToLines(std::string_view text) {
+    std::string out(text);
+    std::replace(out.begin(), out.end(), '\xA7', '\n');
+    return out;
+}
+
+std::string ReceivedFileName(std::string_view name) { return GifNameWhenBare(name); }
+
+void ForgetServerNPC(TServerPlayer* npc) {
+    TLevelNPC* level = npc ? PlayerNPC(npc) : nullptr;
+    if (!level) return;
+    if (auto* scripted = dynamic_cast<TEditorNPC*>(level); scripted && LocalPlayer)
+        ForgetNPC(*LocalPlayer, scripted);
+    else
+        ForgetNPC(level);
+}
+
+bool LevelHolds(const TAdventureLevel* level, const TLevelNPC* npc) {
+    return level && std::any_of(level->NPCs.begin(), level->NPCs.end(),
+                                [npc](const std::unique_ptr<TLevelNPC>& e) { return e.get() == npc; });
+}
+
+TEditorNPC* LevelNPCWithId(const TAdventureLevel* level, int npcId) {
+    if (!level) return nullptr;
+    for (const auto& e : level->NPCs)
+        if (auto* npc = dynamic_cast<TEditorNPC*>(e.get()); npc && npc->PlayerId == npcId) return npc;
+    return nullptr;
+}
+
+TPlayer* PlayerInLevel() { return LocalPlayer && LocalPlayer->Level ? LocalPlayer : nullptr; }
+
+int OwnerId(TServerPlayer* sender, bool owned) { return owned && sender ? sender->PlayerId : NoOwner; }

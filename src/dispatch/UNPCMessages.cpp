@@ -1,0 +1,136 @@
+// The server's NPCs: their properties and scripts, and how they come, move between levels and go.
+#include "UServerMessages.h"
+
+#include "UAdventureLevel.h"
+#include "UGlobals.h"
+#include "UHelpers.h"
+#include "UMessageCommon.h"
+#include "UNPC.h"
+#include "UNPCRuntime.h"
+#include "UNPCScripts.h"
+#include "UOnlinePlayers.h"
+#include "UPlayer.h"
+#include "UPlayerProps.h"
+#include "UWire.h"
+
+#include <algorithm>
+
+void TServerMessages::ClearLevelNPCs(TAdventureLevel* level, int below) {
+    if (!level) return;
+    std::vector<const TLevelNPC*> leaving;
+    for (const auto& npc : level->NPCs)
+        if (TServerPlayer* p = NPCPlayer(npc.get()); p && p->PlayerId >= 1 && p->PlayerId < below)
+            leaving.push_back(npc.get());
+    for (const TLevelNPC* npc : leaving) ForgetServerNPC(NPCPlayer(const_cast<TLevelNPC*>(npc)));
+}
+void TServerMessages::HandleNPCProps(int npcId, std::string_view props) {
+    TPlayer* me = LocalPlayer;
+    TAdventureLevel* receiving = Receiving();
+    const bool current = ReceivingCurrentLevel();
+    const bool global = npcId >= FirstServerNPCId;
+    TEditorNPC* npc = nullptr;
+    if (global) {
+        TServerPlayer* known = FindServerNPC(npcId);
+        npc = known ? dynamic_cast<TEditorNPC*>(PlayerNPC(known)) : nullptr;
+        if (known && !npc) return;
+    } else {
+        // Smaller ids are NPCs of the level being described only.
+        if (!receiving) return;
+        npc = LevelNPCWithId(receiving, npcId);
+    }
+
+    if (!npc) {
+        if (global && ServerNPCs.size() >= MaxServerNPCs) return;
+        auto made = std::make_unique<TEditorNPC>(npcId);
+        made->SetNPCProps(props);
+        if (!made->GetImageName().empty()) made->SetImage(made->GetImageName());
+        // What the server sent is what it has: only later changes go back.
+        made->SendChangedNPCProps();
+        if (global) ServerNPCs.push_back(made.get());
+        if (current && me) {
+            TEditorNPC* raw = made.get();
+            PutNPCIntoLevel(*me, std::move(made));
+            raw->AddEvent("playerenters");
+        } else {
+            PutNPC(std::move(made), receiving);
+        }
+        return;
+    }
+
+    const double oldX = npc->X, oldY = npc->Y;
+    npc->SetNPCProps(props);
+    if (receiving && me) {
+        if (current && !LevelHolds(receiving, npc)) {
+            if (auto owned = TakeNPC(npc)) {
+                owned.release();
+                PutNPCIntoLevel(*me, std::unique_ptr<TEditorNPC>(npc));
+                npc->AddEvent("playerenters");
+            }
+        } else if (current && (npc->X != oldX || npc->Y != oldY)) {
+            // It moved under the player's feet: the level's NPCs hear that it touches the player.
+            const int at = receiving->FindNPCAt(false, me->X + 1.5, me->Y + 2);
+            if (at >= 0 && static_cast<size_t>(at) < receiving->NPCs.size() && receiving->NPCs[static_cast<size_t>(at)].get() == npc)
+                SendEventToNPCs(*me, "playertouchsme", at);
+        } else if (!current && !LevelHolds(receiving, npc)) {
+            if (auto owned = TakeNPC(npc)) PutNPC(std::move(owned), receiving);
+        }
+    }
+    if (global)
+        for (const auto& p : OtherPlayers)
+            if (p && p->CarriedNPC == npc) {
+                p->CarriedNPC = nullptr;
+                p->SetCarrySprite(-1);
+                p->SetAni("idle", "");
+            }
+}
+
+void TServerMessages::NPCScript(std::string_view payload) {
+    TWireReader r(payload);
+    const int npcId = r.ReadInt3();
+    if (!r.Ok() || npcId < 1) return;
+    TServerPlayer* known = FindServerNPC(npcId);
+    auto* npc = known ? dynamic_cast<TEditorNPC*>(PlayerNPC(known)) : nullptr;
+    if (!npc) return;
+    npc->Script = std::string(r.ReadRest());
+    npc->ClearCompiled();
+    if (ReceivingCurrentLevel() && LevelHolds(Receiving(), npc)) npc->AddEvent("playerenters");
+}
+
+void TServerMessages::NPCRemoveFromLevels(std::string_view payload) {
+    TWireReader r(payload);
+    const int npcId = r.ReadInt3();
+    if (!r.Ok() || npcId < 1) return;
+    if (TServerPlayer* npc = FindServerNPC(npcId)) {
+        TLevelNPC* asLevelNPC = PlayerNPC(npc);
+        std::unique_ptr<TLevelNPC> owned;
+        if (auto* scripted = dynamic_cast<TEditorNPC*>(asLevelNPC)) {
+            // Out of every level and out of a run in progress: its script starts afresh where
+            // it comes back.
+            if (LocalPlayer) owned = RemoveNPCFromLevel(*LocalPlayer, scripted);
+            scripted->ClearCompiled();
+        }
+        if (!owned) owned = TakeNPC(asLevelNPC);
+        if (owned) PutNPC(std::move(owned), nullptr);
+    }
+}
+
+void TServerMessages::NPCDel(std::string_view payload) {
+    TWireReader r(payload);
+    const int npcId = r.ReadInt3();
+    if (r.Ok() && npcId >= 1) ForgetServerNPC(FindServerNPC(npcId));
+}
+
+void TServerMessages::NPCDelInLevel(std::string_view payload) {
+    TWireReader r(payload);
+    const std::string_view levelName = r.ReadShortText();
+    const int npcId = r.ReadInt3();
+    if (!r.Ok() || payload.size() < 5 || npcId < 1) return;
+    const std::string bare = ReceivedLevelName(levelName);
+    TAdventureLevel* level = bare.empty() ? nullptr : FindLoadedLevel(bare);
+    if (!level) return;
+    for (const auto& npc : level->NPCs)
+        if (TServerPlayer* p = NPCPlayer(npc.get()); p && p->PlayerId == npcId) {
+            ForgetServerNPC(p);
+            return;
+        }
+}

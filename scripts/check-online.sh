@@ -3,7 +3,7 @@
 # on 127.0.0.1, and takes a screenshot of each step: the server list, the loading picture, the level
 # the server sent, the other players (one of them "Walker" at three points of its walk, with its chat
 # text), the board after a change, the player list with one player chosen and the world map with every
-# player of the square, two NPCs the server describes by their properties, and the reconnect window with the server's "bye". The game runs from
+# player of the square, two NPCs the server describes by their properties, the reconnect window with the server's "bye", and the square again after "&Reconnect". The game runs from
 # a copy of the game folder with an empty temporary settings folder, so the player's own settings stay
 # untouched. The pictures go to the folder given (default /tmp/orlum-online); look at them, they are
 # not checked automatically.
@@ -112,6 +112,11 @@ xdotool key m
 sleep 0.3
 stage 8 07b-npcs-from-properties 2
 stage 7 08-reconnect-bye 2
+# "&Reconnect": a new connection logs in to the same server and the square comes back.
+reconnect=$(xdotool search --onlyvisible --name "Connection failed" 2>/dev/null | head -1)
+[ -n "$reconnect" ] && xdotool windowfocus --sync "$reconnect" 2>/dev/null
+xdotool key alt+r
+stage 9 09-reconnected 2
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
 exit 0

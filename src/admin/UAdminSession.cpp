@@ -67,6 +67,7 @@ bool TAdminSession::Tick() {
     if (!FClient) return false;
     FClient->ReadPackets();
     if (FClient->Connected) FClient->FlushOutput();
+    FClient->FinishRequestedClose();
     return FClient->Connected;
 }
 

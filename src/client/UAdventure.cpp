@@ -1,6 +1,7 @@
 #include "UAdventure.h"
 
 #include "UAdventureClient.h"
+#include "UGameConnection.h"
 #include "UAdventureLevel.h"
 #include "UArrays.h"
 #include "UClientWindows.h"
@@ -320,6 +321,8 @@ void TAdventure::ReadNetwork() {
 void TAdventure::DXTimer1Timer() {
     CountMusicTick();
     if (InFrame || Terminating) return;
+    // One asked for between frames (a window's send) is carried out before this frame's step.
+    FinishGameConnectionClose();
     if (WindowVisible(TReconnectFrameInstance) || Mode != 0) return;
     TPlayer* player = LocalPlayer;
     if (!(player && player->Level && player->Level->SparringZone)) {
@@ -360,6 +363,9 @@ void TAdventure::DXTimer1Timer() {
     } catch (...) {
         // A failing frame is dropped; the next tick runs normally.
     }
+    // A close asked for during the step (a send that overflowed, the server gone) happens now, when no
+    // script, handler or send is running any more.
+    FinishGameConnectionClose();
     InFrame = false;
     if (FClosePending) {
         FClosePending = false;

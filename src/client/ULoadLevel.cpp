@@ -2,6 +2,7 @@
 
 #include "UAdventure.h"
 #include "UAdventureClient.h"
+#include "UGameConnection.h"
 #include "UDisplayModes.h"
 #include "UGameFiles.h"
 #include "UGlobals.h"
@@ -25,10 +26,8 @@
 TLoadLevel* TLoadLevelInstance = nullptr;
 
 void LeaveOnlineGame() {
-    TAdventureClient* client = CurrentClient();
-    if (!client) return;
-    SetCurrentClient(nullptr);
-    delete client;
+    if (!CurrentClient()) return;
+    FreeGameConnection();
     ServerHost.clear();
     ServerPort.clear();
     ForgetOnlineGame();

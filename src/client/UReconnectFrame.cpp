@@ -2,6 +2,7 @@
 
 #include "UAdventure.h"
 #include "UAdventureClient.h"
+#include "UGameConnection.h"
 #include "UGameFiles.h"
 #include "UGlobals.h"
 #include "UPlayKeys.h"
@@ -76,11 +77,7 @@ void TReconnectFrame::ShowError(std::string_view text) {
 void TReconnectFrame::Button1Click() {
     StayOnline = true;
     hide();
-    TAdventureClient* old = CurrentClient();
-    auto* fresh = new TAdventureClient();
-    // A connection that could not even start never became the current one.
-    if (CurrentClient() != fresh) delete fresh;
-    else if (old && old != fresh) delete old;
+    OpenGameConnection();
 }
 
 void TReconnectFrame::Button2Click() {
@@ -105,10 +102,7 @@ void TReconnectFrame::FormHide() {
     }
     ServerHost.clear();
     ServerPort.clear();
-    if (TAdventureClient* client = CurrentClient()) {
-        SetCurrentClient(nullptr);
-        delete client;
-    }
+    FreeGameConnection();
     OnlineSession = false;
     ShowMiniMap = false;
     TPlayer* p = LocalPlayer;

@@ -2,6 +2,7 @@
 
 #include "UAdventure.h"
 #include "UAdventureClient.h"
+#include "UGameConnection.h"
 #include "UDesCipher.h"
 #include "UGlobals.h"
 #include "UJpeg.h"
@@ -247,6 +248,12 @@ void TServerListFrame::ClientFailed() {
 }
 
 void TServerListFrame::Timer1Timer() {
+    if (FInTimer) return;
+    struct TTick {
+        bool& Flag;
+        explicit TTick(bool& flag) : Flag(flag) { Flag = true; }
+        ~TTick() { Flag = false; }
+    } tick(FInTimer);
     if (!Client) {
         Timer1->stop();
         return;
@@ -376,13 +383,13 @@ void TServerListFrame::Button1Click() {
     bool firstStart = true;
     if (TAdventureClient* running = CurrentClient()) {
         running->ResetOnlineState();
-        SetCurrentClient(nullptr);
-        delete running;
         BigMapLevels.clear();
         MiniMapLevels.clear();
         FreeWorldMapPicture();
         firstStart = false;
     }
+    // The connection before, open or closed, goes before the new server is named.
+    FreeGameConnection();
     ServerHost = e[6];
     ServerPort = e[7];
     if (Adventure) {

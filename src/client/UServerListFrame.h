@@ -56,6 +56,14 @@ public:
     std::function<int64_t()> Clock;
     QImage Background;
 
+private:
+    // A tick is running: a message box inside it (a corrupt packet, a failure) runs a message loop in
+    // which the timer fires on; such a tick returns at once instead of polling, or freeing, the client
+    // the outer one is still inside.
+    bool FInTimer = false;
+
+public:
+
     QLabel* GroupBox1 = nullptr;  // the heading "Active Servers"
     QLabel* NamePanel = nullptr;
     QLabel* PlayersPanel = nullptr;

@@ -10,6 +10,7 @@
 #include "UAdventure.h"
 #include "UAdventureLevel.h"
 #include "UAdventureClient.h"
+#include "UGameConnection.h"
 #include "UConnectFrame.h"
 #include "UDisplay.h"
 #include "UGameFiles.h"
@@ -44,6 +45,7 @@ std::string LoadPicture(std::unique_ptr<TSurfaceOwner>& owner, const char* name)
 }  // namespace
 
 void FreeSession() {
+    FreeGameConnection();
     SetLocalPlayer(nullptr);
     ThePlayer.reset();
     // The played levels go now, while the list of shared pictures their NPCs leave is still there; at
@@ -122,10 +124,7 @@ void CreatePlayer(bool keepPlace) {
         p.LevelFile.clear();
         p.Level = nullptr;
         // The connection makes itself the current one; a failure shows the reconnect window.
-        TAdventureClient* old = CurrentClient();
-        auto* fresh = new TAdventureClient();
-        if (CurrentClient() != fresh) delete fresh;
-        else if (old && old != fresh) delete old;
+        OpenGameConnection();
     }
     ShowMiniMap = true;
     p.Respawn(keepPlace);

@@ -228,4 +228,11 @@ void TServerMessages::LoginStarting() {
     LocalPlayer->ForgetSentProps();
 }
 
-void TServerMessages::ResetOnlineGame() { ForgetOnlineGame(); }
+void TServerMessages::ResetOnlineGame() {
+    ForgetOnlineGame();
+    // The server's weapons go with its game, each as a deleted one goes: out of the runs first.
+    if (TPlayer* me = LocalPlayer) {
+        while (!me->Weapons.empty()) WeaponDel(std::string(me->Weapons.back()->Name));
+        me->SelectWeapon(-1);
+    }
+}

@@ -5,6 +5,7 @@
 #include "UGlobals.h"
 #include "UHelpers.h"
 #include "UOnlineGame.h"
+#include "UOrlumAni.h"
 #include "USockets.h"
 #include "UText.h"
 #include "UWebClient.h"
@@ -164,6 +165,7 @@ void TAdventureClient::ScrambleStep(uint32_t& state, uint32_t key, size_t lineLe
 }
 
 void TAdventureClient::SendLine(int id, std::string_view text) {
+    if (CloseRequested()) return;
     std::optional<std::string> made = MakeLine(id, text, 1);
     if (!made) return;
     std::string& line = *made;
@@ -194,6 +196,10 @@ void TAdventureClient::ResetOnlineState() {
     OnlineGame().ResetOnlineGame();
     RequestedLevels.clear();
     LoginStage = 0;
+    // What the old game's peers and pages asked for goes with it: the downloads, and the animations
+    // named since (each name a peer sends is an entry); the ones still in use live on with their users.
+    WebDownloads().Clear();
+    FreeAniCache();
 }
 
 void TAdventureClient::OpenPeerSocket() {

@@ -27,10 +27,16 @@ bool KnownAddress(std::string_view host, uint32_t& address) {
 }
 }  // namespace
 
+void RememberHost(std::string_view host, uint32_t address) {
+    if (HostCache.size() >= MaxCachedHosts)
+        HostCache.erase(HostCache.begin(), HostCache.begin() + static_cast<std::ptrdiff_t>(HostCache.size() - MaxCachedHosts + 1));
+    HostCache.push_back({std::string(host), address});
+}
+
 bool ResolveHost(std::string_view host, uint32_t& address) {
     if (KnownAddress(host, address)) return true;
     if (!Sockets::LookupHost(host, address)) return false;
-    HostCache.push_back({std::string(host), address});
+    RememberHost(host, address);
     return true;
 }
 
@@ -73,7 +79,7 @@ THostLookup::TState THostLookup::Poll(uint32_t& address) {
         if (FShared->Done) {
             FState = FShared->Found ? TState::Resolved : TState::Failed;
             FAddress = FShared->Address;
-            if (FShared->Found) HostCache.push_back({FHost, FAddress});
+            if (FShared->Found) RememberHost(FHost, FAddress);
         }
     }
     address = FAddress;
@@ -141,7 +147,23 @@ TOrlumClient::TConnectState TOrlumClient::PollConnect() {
     return FConnectState = TConnectState::Connected;
 }
 
+void TOrlumClient::RequestClose() {
+    FCloseRequested = true;
+    StopPacketWalk();
+    PendingLines.clear();
+    SendQueue.clear();
+    SendQueue.shrink_to_fit();
+}
+
+bool TOrlumClient::FinishRequestedClose() {
+    if (!FCloseRequested) return false;
+    FCloseRequested = false;
+    CloseConnection();
+    return true;
+}
+
 void TOrlumClient::CloseConnection() {
+    FCloseRequested = false;
     StopPacketWalk();
     if (!Connected) return;
     Connected = false;
@@ -169,7 +191,10 @@ void TOrlumClient::SendLine(int id, std::string_view text) {
 }
 
 void TOrlumClient::QueueLine(std::string_view line) {
+    if (FCloseRequested) return;
     if (PendingLines.size() + line.size() > PendingLimit) CompressOutput();
+    // That packet may have been the one too many.
+    if (FCloseRequested) return;
     PendingLines += line;
     if (PendingLines.size() > PendingLimit) CompressOutput();
 }
@@ -187,15 +212,13 @@ void TOrlumClient::CompressOutput() {
     packet[1] = static_cast<char>(size & 255);
     packet.resize(2 + size);
     SendQueue += packet;
-    if (SendQueue.size() > SendQueueLimit) {
-        SendQueue.clear();
-        SendQueue.shrink_to_fit();
-        CloseConnection();
-    }
+    // A peer that stopped reading: the lines are dropped and the close is asked for, never carried
+    // out here, inside whatever is sending.
+    if (SendQueue.size() > SendQueueLimit) RequestClose();
 }
 
 void TOrlumClient::FlushOutput() {
-    if (!Connected) return;
+    if (!Connected || FCloseRequested) return;
     CompressOutput();
     size_t sent = 0;
     while (Connected && sent < SendQueue.size()) {
@@ -208,16 +231,16 @@ void TOrlumClient::FlushOutput() {
 }
 
 void TOrlumClient::ReadPackets() {
-    if (Reading) return;
+    if (Reading || FCloseRequested) return;
     // Packets left over from a frame that stopped at a corrupt one come first.
     if (!ReceiveBuffer.empty() && !ProcessReceived(nullptr, 0)) return;
     size_t total = 0;
     InflatedThisFrame = 0;
-    while (Connected && total < ReadLimitPerFrame && InflatedThisFrame < InflateLimitPerFrame) {
+    while (Connected && !FCloseRequested && total < ReadLimitPerFrame && InflatedThisFrame < InflateLimitPerFrame) {
         Sockets::TIoResult r = Sockets::Receive(Socket, Scratch, ScratchSize);
         if (r.Status == Sockets::TIoStatus::WouldBlock) break;
         if (r.Status != Sockets::TIoStatus::Done) {
-            CloseConnection();
+            RequestClose();
             break;
         }
         ReceivedBytes += static_cast<int64_t>(r.Bytes);
@@ -238,6 +261,10 @@ bool TOrlumClient::Inflate(const unsigned char* data, size_t size, size_t& bodyS
 }
 
 bool TOrlumClient::ProcessReceived(const void* data, size_t size) {
+    if (FCloseRequested) {
+        ReceiveBuffer.clear();
+        return true;
+    }
     if (size > 0) ReceiveBuffer.append(static_cast<const char*>(data), size);
     if (Reading) return true;
     struct TGuard {
@@ -246,6 +273,7 @@ bool TOrlumClient::ProcessReceived(const void* data, size_t size) {
         ~TGuard() { Flag = false; }
     };
     bool ok = true;
+    bool tell = false;
     FWalkStopped = false;
     {
         TGuard guard(Reading);
@@ -263,8 +291,11 @@ bool TOrlumClient::ProcessReceived(const void* data, size_t size) {
                 // A raw block announced for the start of this packet went with it.
                 RawMode = false;
                 ok = false;
+                tell = !FCorruptTold;
+                FCorruptTold = true;
                 break;
             }
+            FCorruptTold = false;
             HandleBody(std::string_view(reinterpret_cast<const char*>(Inflated.get()), bodySize));
             if (FWalkStopped) {
                 // The handlers' state may be gone with the connection: nothing more is handed on.
@@ -275,8 +306,12 @@ bool TOrlumClient::ProcessReceived(const void* data, size_t size) {
             BodyHandled();
         }
     }
-    if (!ok && (Policy.AlwaysReportCorrupt || !NetOptions.NoDecompressionError))
+    if (tell && !FCorruptBoxOpen && (Policy.AlwaysReportCorrupt || !NetOptions.NoDecompressionError)) {
+        // The box runs a message loop: whatever ticks inside it finds this one open and adds none.
+        FCorruptBoxOpen = true;
         ShowMessageBox(NetTexts.WarningCaption, NetTexts.DecompressionError);
+        FCorruptBoxOpen = false;
+    }
     return ok;
 }
 

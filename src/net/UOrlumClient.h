@@ -25,8 +25,12 @@ struct TAdventureServer {
     uint32_t Address = 0;
 };
 // Names resolved during this run; looked up by exact (case-sensitive) name. Shared by the TCP
-// connections and the HTTP client.
+// connections and the HTTP client. At most MaxCachedHosts, the oldest out first: every web address a
+// server or peer names is a lookup.
 extern std::vector<TAdventureServer> HostCache;
+inline constexpr size_t MaxCachedHosts = 64;
+// Adds a resolved name to the cache, dropping the oldest beyond the bound.
+void RememberHost(std::string_view host, uint32_t address);
 // Resolves a host: the cache, a dotted address, then the system resolver (first IPv4 address);
 // a resolved name joins the cache. False when the name cannot be resolved.
 bool ResolveHost(std::string_view host, uint32_t& address);
@@ -90,7 +94,7 @@ public:
     // Limits of the packet layer.
     static constexpr size_t ScratchSize = 1024;         // bytes taken by one read
     static constexpr size_t PendingLimit = 4095;        // pending text is compressed beyond this
-    static constexpr size_t SendQueueLimit = 0x3FFFF;   // a larger send queue closes the connection
+    static constexpr size_t SendQueueLimit = 0x3FFFF;   // a larger send queue asks for the close
     static constexpr size_t SendPiece = 256;            // bytes handed to one send
     static constexpr size_t MaxBodySize = GamePacketPolicy.MaxBodySize;  // the game's largest packet
     static constexpr size_t ReadLimitPerFrame = 1 << 20;     // a flooding peer cannot hold a frame,
@@ -112,7 +116,17 @@ public:
     void StartConnect(std::string_view host, std::string_view port);
     TConnectState PollConnect();
 
+    // Ends the connection at once. Only whoever runs the connection calls it, outside its sends and
+    // handlers; everything else asks with RequestClose.
     virtual void CloseConnection();
+    // Asks for the end of the connection: a send whose queue overflowed, a read that found the peer
+    // gone, a handler. Nothing is freed or reset here, so the script or handler that asked finishes
+    // with the world as it was; from now on nothing more is sent, read or handed on. The owner carries
+    // the close out after its step with FinishRequestedClose.
+    void RequestClose();
+    bool CloseRequested() const { return FCloseRequested; }
+    // Carries out a requested close (CloseConnection), once; true when there was one.
+    bool FinishRequestedClose();
     // Queues one line (id + 32, text, LF). A text holding a line feed, or a line too large for one
     // packet, is refused silently.
     virtual void SendLine(int id, std::string_view text);
@@ -126,9 +140,10 @@ public:
     // False when a corrupt packet stopped the handling for this frame.
     bool ProcessReceived(const void* data, size_t size);
 
-    // One line without its LF, id byte first. Handlers run inside ReadPackets: they may close the
-    // connection, which ends the walk at once (nothing more of this packet or the buffer is handed
-    // on), but must not free it. An exception from a handler is dropped and the next unit follows.
+    // One line without its LF, id byte first. Handlers run inside ReadPackets: they may ask for the
+    // close (or, for a connection that is not the game's, close it), which ends the walk at once
+    // (nothing more of this packet or the buffer is handed on), but must not free it. An exception
+    // from a handler is dropped and the next unit follows.
     virtual void HandleLine(std::string_view line) = 0;
     // One raw block, id byte first.
     virtual void HandleRawBlock(std::string_view block) = 0;
@@ -173,5 +188,10 @@ private:
     std::unique_ptr<unsigned char[]> Inflated;  // Policy.MaxBodySize bytes once the first packet arrives
     bool Reading = false;
     bool FWalkStopped = false;
+    bool FCloseRequested = false;
+    // A corrupt packet is told once: never while its box is open, and not again for the corrupt
+    // packets that follow it before a good one (a flood of them is one fault, not a box each).
+    bool FCorruptBoxOpen = false;
+    bool FCorruptTold = false;
     size_t InflatedThisFrame = 0;
 };

@@ -24,7 +24,7 @@ void TAdventureClient::SendDatagram(uint32_t address, int port, std::string_view
 }
 
 void TAdventureClient::SendToPeer(TPeer& peer, std::string_view line) {
-    if (UdpPort == 0 || !ClientPeer || peer.UDPPort <= 0) return;
+    if (UdpPort == 0 || !ClientPeer || peer.UDPPort <= 0 || CloseRequested()) return;
     if (line.find('\n') != std::string_view::npos) return;
     if (!IsPeerDestination(peer.GetPeerAddress(), peer.UDPPort)) return;
     SendDatagram(peer.GetPeerAddress(), peer.UDPPort, EncodeDatagram(ClientPeer->PlayerId, peer, line));
@@ -45,7 +45,7 @@ void TAdventureClient::SendToNearbyPlayers(int id, std::string_view text) {
 }
 
 void TAdventureClient::ReceivePeerData() {
-    if (UdpPort == 0 || UdpSocket < 0) return;
+    if (UdpPort == 0 || UdpSocket < 0 || CloseRequested()) return;
     const int64_t second = PeerSecond();
     for (int i = 0; i < MaxDatagramsPerFrame; ++i) {
         uint32_t address = 0;

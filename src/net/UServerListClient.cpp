@@ -65,6 +65,7 @@ TServerListClient::TState TServerListClient::Poll() {
     if (FState != TState::Waiting) return FState;
     FlushOutput();
     ReadPackets();
+    FinishRequestedClose();
     if (!Connected) return FState = TState::Done;
     // A list still not complete is dropped; what arrived stays with the window.
     if (Now() >= FDeadline) {
@@ -83,7 +84,7 @@ void TServerListClient::HandleLine(std::string_view line) {
         std::vector<TServerEntry> entries = ReadServerList(payload);
         FEntriesGiven = entries.size();
         FReceiver.ServerListReceived(std::move(entries));
-        CloseConnection();
+        RequestClose();
     } else if (id == ListSvServer) {
         if (FEntriesGiven >= MaxServerEntries) return;
         size_t pos = 0;

@@ -267,6 +267,12 @@ bool TWebDownloads::Busy(std::string_view url) const {
     return std::find(FWaiting.begin(), FWaiting.end(), url) != FWaiting.end();
 }
 
+void TWebDownloads::Clear() {
+    FLive.clear();
+    FWaiting.clear();
+    FNext = 0;
+}
+
 void TWebDownloads::Start(const std::string& url) {
     if (!ParseDownloadAddress(url) || Busy(url)) return;
     FWaiting.push_back(url);

@@ -115,6 +115,8 @@ public:
     size_t LiveCount() const { return FLive.size(); }
     size_t WaitingCount() const { return FWaiting.size(); }
     bool Busy(std::string_view url) const;
+    // Ends every download, live or waiting (the online game they were for is over).
+    void Clear();
 
 private:
     void StartWaiting();

@@ -113,28 +113,8 @@ std::string_view TWireReader::ReadRest() { return Take(Remaining()); }
 int WireClampCount = 0;
 
 namespace {
-#ifdef NDEBUG
-bool gClampFatal = false;
-#else
-bool gClampFatal = true;
-#endif
-
-void NoticeClamp() {
-    ++WireClampCount;
-    if (gClampFatal) {
-        std::fputs("A client message value was out of its range.\n", stderr);
-        std::abort();
-    }
-}
+void NoticeClamp() { ++WireClampCount; }
 }  // namespace
-
-void SetWireClampFatal(bool fatal) {
-#ifdef NDEBUG
-    (void)fatal;
-#else
-    gClampFatal = fatal;
-#endif
-}
 
 int WireClamp(long long value, int low, int high) {
     if (value < low || value > high) {

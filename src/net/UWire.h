@@ -66,14 +66,11 @@ private:
 
 // ---- values for the client's messages ----
 // Every builder keeps its values within what their bytes carry: a number is clamped into its range and
-// a text loses its bytes below 32 (a line feed would end the line) and is cut to its limit. A number
-// that needs clamping is a caller's mistake: it is counted, and debug builds stop on it unless told
-// not to (tests that check the clamps, fuzz targets).
+// a text loses its bytes below 32 (a line feed would end the line) and is cut to its limit. Scripts and
+// servers supply many of these values, so a clamp is normal play in every build: it is only counted.
 inline constexpr size_t WireTextMax = 223;
 int WireClamp(long long value, int low, int high);
 double WireClampReal(double value, double low, double high);
 std::string WireText(std::string_view text, size_t limit = WireTextMax);
 // Clamps noticed since the program started.
 extern int WireClampCount;
-// Whether a clamp stops a debug build (on by default there, never in a release build).
-void SetWireClampFatal(bool fatal);

@@ -136,6 +136,7 @@ void TServerPlayer::SetAni(std::string_view name, std::string_view rawParams) {
     TOrlumAni* next = LoadAni(name);
     if (!next) return;  // the current animation stays
     Ani = next;
+    AniKept = ShareCachedAni(next);
     AniParams = params;
     if (next != previous) changed = true;
     AniEmpty = Ani->Frames.empty();

@@ -104,8 +104,10 @@ public:
     bool HurtFlash = false;
     bool BeingHurt = false;
 
-    // Animation playback.
+    // Animation playback. The animation set by SetAni is held with the cache, so it stays while the
+    // cache is emptied for a new online game.
     TOrlumAni* Ani = nullptr;
+    std::shared_ptr<TOrlumAni> AniKept;
     int AniFrame = 0;
     int AniTick = 0;
     std::string AniParams;

@@ -193,8 +193,8 @@ struct TAniParser {
     }
 };
 
-std::vector<std::unique_ptr<TOrlumAni>>& Cache() {
-    static std::vector<std::unique_ptr<TOrlumAni>> cache;
+std::vector<std::shared_ptr<TOrlumAni>>& Cache() {
+    static std::vector<std::shared_ptr<TOrlumAni>> cache;
     return cache;
 }
 
@@ -233,14 +233,14 @@ TOrlumAni* LoadAni(std::string_view rawName, const std::string* data) {
     if (!ani) {
         if (!data && path.empty()) {
             if (!IsOnline()) return nullptr;
-            auto fresh = std::make_unique<TOrlumAni>();
+            auto fresh = std::make_shared<TOrlumAni>();
             fresh->Name = name;
             ani = fresh.get();
             Cache().push_back(std::move(fresh));
             ServerFiles().RequestMissingFile(fileName);
             return ani;
         }
-        auto fresh = std::make_unique<TOrlumAni>();
+        auto fresh = std::make_shared<TOrlumAni>();
         fresh->Name = name;
         fresh->FilePath = path;
         ani = fresh.get();
@@ -260,4 +260,12 @@ TOrlumAni* LoadAni(std::string_view rawName, const std::string* data) {
     return ani;
 }
 
+std::shared_ptr<TOrlumAni> ShareCachedAni(const TOrlumAni* ani) {
+    for (const auto& a : Cache())
+        if (a.get() == ani) return a;
+    return nullptr;
+}
+
 void FreeAniCache() { Cache().clear(); }
+
+size_t CachedAniCount() { return Cache().size(); }

@@ -73,5 +73,11 @@ void ParseAniText(TOrlumAni& ani, std::string_view text, TAniSoundLookup sounds 
 TOrlumAni* LoadAni(std::string_view name, const std::string* data = nullptr);
 // The cached animation with exactly that lower-case name, or nullptr.
 TOrlumAni* FindCachedAni(std::string_view name);
-// Frees the whole cache (program end, tests). Players must not hold animations across this.
+// The cache's hold on one of its animations (empty for one it does not hold): a player keeps its
+// animation through FreeAniCache with it.
+std::shared_ptr<TOrlumAni> ShareCachedAni(const TOrlumAni* ani);
+// Lets go of every animation of the cache (a new online game, program end, tests): the next LoadAni
+// of a name reads it again. An animation a player holds (ShareCachedAni) lives on with that player.
 void FreeAniCache();
+// Animations in the cache.
+size_t CachedAniCount();

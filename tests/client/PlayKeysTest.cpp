@@ -1,6 +1,7 @@
 #include "WindowsFixture.h"
 
 #include "UAdventureClient.h"
+#include "UGameConnection.h"
 #include "UAdventureLevel.h"
 #include "UHelpWindow.h"
 #include "ULoadLevel.h"
@@ -263,7 +264,7 @@ TEST_F(PlayKeysTest, LoadLevelLeavesTheOnlineGame) {
     StartTraining();
     ServerHost = "127.0.0.1";
     ServerPort = "1";
-    new TAdventureClient();
+    OpenGameConnection();
     ASSERT_TRUE(IsOnline());
     Fakes().Shell.Answers = {TMsgResult::Cancel};
     ShowLoadLevel();  // the question comes first; Cancel stops

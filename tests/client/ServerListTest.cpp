@@ -2,6 +2,8 @@
 
 #include "UDesCipher.h"
 #include "UServerListClient.h"
+#include "UGameConnection.h"
+#include "../net/PeerProcess.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -106,7 +108,7 @@ TEST_F(WindowsTest, SecondServerDuringAGameIsNoFirstStart) {
     Start();
     ServerHost = "127.0.0.1";
     ServerPort = "1";  // nothing listens: the connection stays current and unconnected
-    new TAdventureClient();
+    OpenGameConnection();
     ASSERT_NE(CurrentClient(), nullptr);
     BigMapLevels = {"a", "b"};
     TServerListFrame& w = *TServerListFrameInstance;
@@ -176,4 +178,47 @@ TEST_F(WindowsTest, LongPasswordWithoutKeyringIsToldOnceAtConnect) {
     for (const auto& b : boxes) told += b.Text == SealTextTooLongMessage;
     EXPECT_EQ(told, 1);
     EXPECT_EQ(SettingsText().find("a-password-of-thirty"), std::string::npos);
+}
+
+// A list server that answers with a corrupt packet and closes while the "Decompression error!" box is
+// open: the window's timer goes on firing inside the box and must neither poll nor free the client the
+// outer tick is still inside. At start (through RequestServerList) and during a game.
+TEST_F(WindowsTest, CorruptListPacketWithTheServerGoneWhileTheBoxIsOpen) {
+    PutGameFolder();
+    Start();
+    TServerListFrame& w = *TServerListFrameInstance;
+    for (bool duringGame : {false, true}) {
+        SCOPED_TRACE(duringGame ? "during a game" : "at start");
+        boxes.clear();
+        TPeerProcess server("list_server.py", {"--mode", "corrupt"});
+        ASSERT_TRUE(server.Started());
+        {
+            TSettingsStore service(QStringLiteral("Service"));
+            service.Write(QStringLiteral("listserverport"), QString::number(server.Port));
+        }
+        if (duringGame)
+            Adventure->show();
+        else
+            Adventure->hide();
+        int ticksInside = 0;
+        Fakes().Shell.OnBox = [&] {
+            // The user reads the box; the server is gone meanwhile.
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < 400) {
+                const int before = w.Timer1->isActive() ? 1 : 0;
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                ticksInside += before;
+                QThread::msleep(10);
+            }
+        };
+        w.RequestServerList();
+        ASSERT_TRUE(WaitFor([&] { return !w.Client; }, [&] { QCoreApplication::processEvents(); }, 15));
+        Fakes().Shell.OnBox = nullptr;
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Text, "Decompression error!");
+        EXPECT_GT(ticksInside, 0);  // the timer did run while the box was open
+        EXPECT_FALSE(w.Timer1->isActive());
+        EXPECT_FALSE(Terminating);  // the list server answered: nothing failed
+    }
 }

@@ -13,6 +13,7 @@
 #include "../net/GameServerPeer.h"
 #include "RecordingFakes.h"
 #include "UAdventureClient.h"
+#include "UGameConnection.h"
 #include "UAdventureLevel.h"
 #include "UGameFiles.h"
 #include "UGlobals.h"
@@ -302,6 +303,8 @@ protected:
             Me->SendChangedProps();
             Client->FlushOutput();
         }
+        // As the game's frame ends: a close asked for during it happens now.
+        FinishGameConnectionClose();
     }
     // Whether the line the server builds from `line` comes within two seconds, among others.
     QJsonObject ExpectAmong(const QJsonObject& line) {

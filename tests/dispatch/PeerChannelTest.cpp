@@ -12,6 +12,7 @@
 #include "../net/GameServerPeer.h"
 #include "RecordingFakes.h"
 #include "UAdventureClient.h"
+#include "UGameConnection.h"
 #include "UAdventureLevel.h"
 #include "UGameFiles.h"
 #include "UGlobals.h"
@@ -80,6 +81,8 @@ protected:
             Me->SendChangedProps();
             Client->FlushOutput();
         }
+        // As the game's frame ends: a close asked for during it happens now.
+        FinishGameConnectionClose();
     }
     template <class Done>
     bool Play(Done done) {

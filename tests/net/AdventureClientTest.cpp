@@ -3,8 +3,11 @@
 #include "PeerProcess.h"
 #include "RecordingFakes.h"
 #include "UAdventureClient.h"
+#include "UGameConnection.h"
 #include "UGameFiles.h"
 #include "UGlobals.h"
+#include "UOrlumAni.h"
+#include "UWebClient.h"
 #include "UWire.h"
 
 #include <arpa/inet.h>
@@ -166,7 +169,15 @@ TEST_F(AdventureClient, ClosingByTheServerLeavesTheOnlineGame) {
         client->RequestedLevels = {"online.orlum"};
         LoginStage = 6;
         peer.Command({{"cmd", "close"}});
-        PollUntil(client->Socket, POLLIN, [&] { return !client->Connected; }, [&] { client->ReadPackets(); });
+        // The read that finds the server gone only asks for the close: the frame's step goes on with the
+        // online game as it was, and nothing more is read or sent.
+        PollUntil(client->Socket, POLLIN, [&] { return client->CloseRequested(); }, [&] { client->ReadPackets(); });
+        EXPECT_TRUE(client->CloseRequested());
+        EXPECT_EQ(CurrentClient(), client.get());
+        EXPECT_EQ(GameResets, 0);
+        EXPECT_TRUE(Reconnects.empty());
+        EXPECT_TRUE(FinishGameConnectionClose());
+        EXPECT_FALSE(FinishGameConnectionClose());
         EXPECT_FALSE(client->Connected);
         EXPECT_EQ(CurrentClient(), nullptr);
         EXPECT_FALSE(IsOnline());
@@ -178,6 +189,22 @@ TEST_F(AdventureClient, ClosingByTheServerLeavesTheOnlineGame) {
         EXPECT_EQ(Reconnects,
                   std::vector<std::string>{reason.empty() ? "You have been disconnected from the game server." : reason});
     }
+}
+
+// What the old game's peers named goes with it: each animation name a peer sends was an entry (and a
+// file request) for the rest of the run, each picture address a download.
+TEST_F(AdventureClient, ResettingTheOnlineStateLetsGoOfAnimationsAndDownloads) {
+    TAdventureClient client{TAdventureClient::TUnconnected{}};
+    SetOnline(true);
+    for (int i = 0; i < 20; ++i) ASSERT_NE(LoadAni("peer" + std::to_string(i)), nullptr);
+    EXPECT_EQ(CachedAniCount(), 20u);
+    for (int i = 0; i < 12; ++i) WebDownloads().Start("http://127.0.0.1:1/p" + std::to_string(i) + ".png");
+    EXPECT_EQ(WebDownloads().LiveCount() + WebDownloads().WaitingCount(), 12u);
+    client.ResetOnlineState();
+    EXPECT_EQ(GameResets, 1);
+    EXPECT_EQ(CachedAniCount(), 0u);
+    EXPECT_EQ(WebDownloads().LiveCount() + WebDownloads().WaitingCount(), 0u);
+    SetOnline(false);
 }
 
 TEST_F(AdventureClient, FailedLoginsEndInTheReconnectWindow) {
@@ -220,7 +247,7 @@ TEST_F(AdventureClient, AnOverfullSendQueueDisconnects) {
     TPeerProcess peer(ScramblerSettings.Seed, ScramblerSettings.Multiplier);
     auto client = Connect(peer);
     uint32_t seed = 99;
-    for (int i = 0; i < 200 && client->Connected; ++i) {
+    for (int i = 0; i < 200 && !client->CloseRequested(); ++i) {
         std::string noise(4000, ' ');
         for (char& c : noise) {
             seed = seed * 1103515245u + 12345u;
@@ -228,6 +255,13 @@ TEST_F(AdventureClient, AnOverfullSendQueueDisconnects) {
         }
         client->SendLine(1, noise);  // never flushed: the server looks stuck
     }
+    // Inside the send the close is only asked for; the frame's end carries it out.
+    ASSERT_TRUE(client->CloseRequested());
+    EXPECT_EQ(CurrentClient(), client.get());
+    EXPECT_TRUE(Reconnects.empty());
+    EXPECT_EQ(GameResets, 0);
+    EXPECT_TRUE(FinishGameConnectionClose());
+    EXPECT_EQ(GameResets, 1);
     EXPECT_FALSE(client->Connected);
     EXPECT_EQ(CurrentClient(), nullptr);
     EXPECT_EQ(Reconnects, std::vector<std::string>{"You have been disconnected from the game server."});

@@ -168,7 +168,8 @@ TEST_F(PacketTransport, ByteSplitsAgainstPythonServer) {
             size_t corrupt = 0;
             for (size_t i = 0; i < packets.size() && ends[i] <= sent; ++i) {
                 expected.insert(expected.end(), packets[i].Expected.begin(), packets[i].Expected.end());
-                corrupt += packets[i].Corrupt;
+                // Corrupt packets in a row are one fault, told once.
+                corrupt += packets[i].Corrupt && !(i > 0 && packets[i - 1].Corrupt);
             }
             ASSERT_EQ(client.Units, expected) << "after " << sent << " of " << stream.size() << " bytes";
             ASSERT_EQ(BoxTexts().size(), corrupt);
@@ -194,6 +195,39 @@ TEST_F(PacketTransport, CorruptPacketIsDroppedAloneAndReportedUnlessSwitchedOff)
         EXPECT_EQ(client.Units, std::vector<std::string>{"L!ok"});
         EXPECT_EQ(BoxTexts().size(), quiet ? 0u : 1u);
     }
+}
+
+// A thousand zero-length packets in one read are one fault: one box. A corrupt packet after good
+// traffic is a new fault and is told again, but never while a box is still open.
+TEST_F(PacketTransport, CorruptPacketsAreToldOnceAtATime) {
+    const std::string fresh = Packet("!ok\n") + std::string("\x00\x03zzz", 5);
+    {
+        TRecorder client;
+        std::string flood;
+        for (int i = 0; i < 1000; ++i) flood += std::string("\x00\x00", 2);
+        client.ProcessReceived(flood.data(), flood.size());
+        for (int frame = 0; frame < 1100 && !client.ReceiveBuffer.empty(); ++frame) client.ProcessReceived(nullptr, 0);
+        EXPECT_TRUE(client.ReceiveBuffer.empty());
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Decompression error!"});
+        client.ProcessReceived(fresh.data(), fresh.size());
+        client.ProcessReceived(nullptr, 0);
+        EXPECT_EQ(client.Units, std::vector<std::string>{"L!ok"});
+        EXPECT_EQ(BoxTexts().size(), 2u);
+    }
+    Fakes().Shell.Boxes.clear();
+    TRecorder client;
+    int boxesOpen = 0;
+    Fakes().Shell.OnBox = [&] {
+        // Frames inside the open box: a good packet, then a corrupt one.
+        if (boxesOpen++ > 0) return;
+        client.ProcessReceived(fresh.data(), fresh.size());
+        for (int frame = 0; frame < 3; ++frame) client.ProcessReceived(nullptr, 0);
+    };
+    const std::string corrupt("\x00\x03zzz", 5);
+    client.ProcessReceived(corrupt.data(), corrupt.size());
+    Fakes().Shell.OnBox = nullptr;
+    EXPECT_EQ(client.Units, std::vector<std::string>{"L!ok"});
+    EXPECT_EQ(BoxTexts().size(), 1u);
 }
 
 TEST_F(PacketTransport, RawModeNeverOutlivesItsPacketUnlessTheBlockStartsTheNext) {
@@ -284,7 +318,8 @@ TEST_F(PacketTransport, OutgoingLinesArePackedAroundTheLimit) {
     EXPECT_TRUE(client.SendQueue.empty());
 }
 
-TEST_F(PacketTransport, OverfullSendQueueClosesTheConnection) {
+// The overflow happens inside a send: the close is only asked for there, and carried out by the owner.
+TEST_F(PacketTransport, OverfullSendQueueAsksForTheClose) {
     TRecorder client;
     client.Connected = true;  // no socket: nothing is ever sent
     uint32_t seed = 12345;
@@ -297,13 +332,24 @@ TEST_F(PacketTransport, OverfullSendQueueClosesTheConnection) {
         return s;
     };
     int lines = 0;
-    while (client.Connected && lines < 200) {
+    while (!client.CloseRequested() && lines < 200) {
         client.SendLine(1, noise(4000));
         ++lines;
     }
-    EXPECT_FALSE(client.Connected);
+    EXPECT_TRUE(client.CloseRequested());
+    EXPECT_TRUE(client.Connected);
     EXPECT_GT(lines, 60);  // about 256 KB of incompressible packets first
     EXPECT_TRUE(client.SendQueue.empty());
+    // Nothing more is queued, read or handed on until the close is carried out, once.
+    client.SendLine(1, "late");
+    EXPECT_TRUE(client.PendingLines.empty());
+    const std::string bytes = Packet("!a\n");
+    client.ProcessReceived(bytes.data(), bytes.size());
+    client.ReadPackets();
+    EXPECT_TRUE(client.Units.empty());
+    EXPECT_TRUE(client.FinishRequestedClose());
+    EXPECT_FALSE(client.Connected);
+    EXPECT_FALSE(client.FinishRequestedClose());
 }
 
 TEST_F(PacketTransport, AFrameHandlesABoundedAmountOfWork) {
@@ -326,7 +372,9 @@ TEST_F(PacketTransport, AFrameHandlesABoundedAmountOfWork) {
     EXPECT_TRUE(client.Connected);
     close(pair[1]);
     client.ReadPackets();
-    EXPECT_FALSE(client.Connected);  // the peer's end closes this one
+    EXPECT_TRUE(client.CloseRequested());  // the peer's end closes this one, after the frame
+    EXPECT_TRUE(client.FinishRequestedClose());
+    EXPECT_FALSE(client.Connected);
 }
 
 }  // namespace

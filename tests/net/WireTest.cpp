@@ -1,9 +1,12 @@
 // Wire numbers inside message lines, and the UDP operations of the socket layer.
+#include "RecordingClient.h"
+#include "UGlobals.h"
 #include "UOrlumClient.h"
 #include "USockets.h"
 #include "UWire.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <poll.h>
 
 namespace {
@@ -28,6 +31,28 @@ TEST(WireNumbers, EncodingsAreExactAndRoundTrip) {
     // No coded byte is ever below 32 (so never a line feed).
     for (int v = 0; v < 16384; v += 37)
         for (char c : EncodeInt2(v) + EncodeInt3(v * 100) + EncodeInt4(v * 10000)) EXPECT_GE(static_cast<unsigned char>(c), 32);
+}
+
+// Scripts and servers hand the builders any number (an explosion of length 300, a baddy of 500 hit
+// points): a value out of its range is clamped and counted, in every build, and never stops the program.
+TEST(WireNumbers, ClampsKeepValuesInRangeAndNeverStop) {
+    const struct {
+        long long Value;
+        int Low, High, Want;
+    } rows[] = {{300, 0, 223, 223}, {-5, 0, 223, 0}, {1LL << 40, 0, 16383, 16383}, {7, 0, 223, 7}, {-1, -1, 222, -1}};
+    const int before = WireClampCount;
+    for (const auto& r : rows) EXPECT_EQ(WireClamp(r.Value, r.Low, r.High), r.Want) << r.Value;
+    EXPECT_EQ(WireClampReal(std::nan(""), 0, 4), 0);
+    EXPECT_EQ(WireClampCount - before, 4);
+    TRecordingClient client;
+    RelayMode = true;  // the explosion goes to the server
+    client.SendExplosion(300, 10, 20, 1, false);
+    RelayMode = false;
+    client.SendBaddyAdd(10, 20, 1, 500, "b.png");
+    ASSERT_EQ(client.Lines.size(), 2u);
+    EXPECT_EQ(static_cast<unsigned char>(client.Lines[0].second[0]), 255);
+    EXPECT_EQ(static_cast<unsigned char>(client.Lines[1].second[3]), 255);
+    EXPECT_EQ(WireClampCount - before, 6);
 }
 
 TEST(WireNumbers, CoordinatesAndPushes) {
@@ -83,6 +108,11 @@ TEST(Sockets, HostCacheAnswersByExactName) {
     EXPECT_EQ(HostCache.size(), 2u);
     EXPECT_FALSE(ResolveHost("", address));
     EXPECT_EQ(HostCache.size(), 2u);
+    // Every host a server or peer names is a lookup: the cache keeps the newest names only.
+    for (uint32_t i = 0; i < 3 * MaxCachedHosts; ++i) RememberHost("host" + std::to_string(i) + ".example", i);
+    ASSERT_EQ(HostCache.size(), MaxCachedHosts);
+    EXPECT_EQ(HostCache.back().Name, "host" + std::to_string(3 * MaxCachedHosts - 1) + ".example");
+    EXPECT_EQ(HostCache.front().Address, 2 * MaxCachedHosts);
     HostCache.clear();
 }
 

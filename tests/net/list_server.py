@@ -11,6 +11,7 @@ Ways to answer (--mode):
   short       ListSvServers announcing one entry more than it holds, then close
   longfield   ListSvServers whose last field's length byte runs past the end, then close
   silent      nothing at all, the connection kept open
+  corrupt     one packet whose body is no zlib stream, then close
 
 Entries come from --entries (a JSON list of lists of strings, Latin-1). With --forever it serves
 every client until told to quit; otherwise it serves one. Commands on stdin, one JSON per line:
@@ -94,6 +95,10 @@ class ListServer:
         if body != b" newmain\n":
             conn.close()
             return
+        if self.mode == "corrupt":
+            conn.sendall(Peer.build([{"corrupt": "0102030405"}]))
+            conn.close()
+            return
         bodies, close = answers(self.mode, self.entries)
         conn.sendall(Peer.build([{"body": b.hex()} for b in bodies]))
         if close:
@@ -116,7 +121,7 @@ class ListServer:
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--mode", default="whole",
-                        choices=["whole", "onebyone", "short", "longfield", "silent"])
+                        choices=["whole", "onebyone", "short", "longfield", "silent", "corrupt"])
     parser.add_argument("--entries", default="[]")
     parser.add_argument("--forever", action="store_true")
     args = parser.parse_args()

@@ -4,7 +4,7 @@
 It runs game_server.py and plays one short session against a client that logs in: the player's own
 properties, flags, a level composed from a few tiles (a warp, the raw board, links, a sign, a chest and
 its time stamp), six other players (one of them "Walker", who walks three steps with a chat text), a
-to-all text, a board change, two NPCs made from their properties, and at last the text "bye" before the server closes the connection.
+to-all text, a board change, two NPCs made from their properties, and at last the text "bye" before the server closes the connection; after the player's "&Reconnect" it takes the new login and sends the square again.
 
 Usage: online_scene.py STATE_FOLDER
 It writes STATE_FOLDER/port (the game server's port) and, after each stage, STATE_FOLDER/stage-N; it
@@ -137,6 +137,18 @@ def main():
     time.sleep(0.5)
     server.command({"cmd": "close"})
     stage(folder, 7)
+    # "&Reconnect": the same server takes the new connection's login and puts the player back on the
+    # square; the closed connection is gone with it.
+    got = server.command({"cmd": "accept", "timeout": 60})
+    if got.get("ok"):
+        print("login again", got.get("login"), flush=True)
+        server.send({"msg": "player_props", "props": [[0, "Visitor"], [1, 3], [2, 3.0], [3, 120], [14, 2]]},
+                    {"msg": "warp", "x": 30, "y": 30, "level": "square.orlum"},
+                    compose_board(),
+                    {"msg": "to_all", "id": 21, "text": "Welcome back!"})
+        stage(folder, 9)
+    else:
+        print("no second login:", got, flush=True)
     server.command({"cmd": "quit"})
     return 0
 

@@ -299,6 +299,25 @@ TEST_F(AniTest, CacheReadsAFileAgainOnlyWhenItChanged) {
     EXPECT_EQ(p.AniName(), "idle2");
 }
 
+// A new online game empties the cache; a player that shows one of its animations keeps it, and the
+// next use of the name reads the file again.
+TEST_F(AniTest, APlayerKeepsItsAnimationWhenTheCacheIsEmptied) {
+    Write("levels/wave.mova", std::string("SPRITE 0 BODY 0 0 8 8\nANI\n") + FourDirections + FourDirections + "ANIEND\n");
+    TServerPlayer p(2);
+    p.SetAni("wave", "");
+    const TOrlumAni* before = p.Ani;
+    FreeAniCache();
+    EXPECT_EQ(CachedAniCount(), 0u);
+    EXPECT_EQ(FindCachedAni("wave"), nullptr);
+    Steps(p, 3);
+    EXPECT_EQ(p.AniName(), "wave");
+    EXPECT_EQ(p.Ani->FrameCount(), 2);
+    p.SetAni("wave", "");
+    EXPECT_NE(FindCachedAni("wave"), nullptr);
+    EXPECT_EQ(p.Ani, FindCachedAni("wave"));
+    EXPECT_NE(p.Ani, before);
+}
+
 TEST_F(AniTest, OnlineAMissingFileIsRequestedAndFilledWhenItArrives) {
     SetOnline(true);
     TOrlumAni* a = LoadAni("fresh");

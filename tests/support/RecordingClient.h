@@ -27,11 +27,9 @@ public:
         UdpPort = udpPort;
         FirstPropsPending = false;
         SetCurrentClient(this);
-        SetWireClampFatal(false);
     }
     ~TRecordingClient() override {
         if (CurrentClient() == this) SetCurrentClient(nullptr);
-        SetWireClampFatal(true);
     }
 
     void SendLine(int id, std::string_view text) override {

@@ -27,12 +27,16 @@ public:
     std::map<std::string, std::string, std::less<>> Texts;  // language texts by key
     int EndRequests = 0;
     std::function<void()> OnEnd;  // e.g. ends a running message loop
+    // Runs while a box is "open", after it was recorded: what the message loop of a real box would
+    // run meanwhile (timers, frames, reads).
+    std::function<void()> OnBox;
     // Asked for a text no entry of Texts gives (e.g. the real language files); unset: the fallback.
     std::function<std::string(std::string_view, std::string_view)> Language;
 
     TMsgResult ShowMessageBox(std::string_view caption, std::string_view text, TMsgButtons buttons,
                               TMsgIcon icon) override {
         Boxes.push_back({std::string(caption), std::string(text), buttons, icon});
+        if (OnBox) OnBox();
         if (!Answers.empty()) {
             TMsgResult r = Answers.front();
             Answers.erase(Answers.begin());

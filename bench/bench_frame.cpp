@@ -2,9 +2,11 @@
 // and forth, so that the view buffer scrolls) plus drawing the play field and the status display,
 // with 9 levels around the player, 50 other players, 100 scripted NPCs whose timeouts fire every frame
 // (each run does a few assignments, moves its NPC and sets a message with a text code) and 20
-// animated pictures, and the mini-map with the markers of all 51 players. A second scene adds a fight: 200 enemies, 100 shots and 50 explosions, topped
+// animated pictures. A quarter of the other players ride, some carry an NPC, and each shows three
+// pictures beside itself; the mini-map shows the markers of all 51 players. A second scene adds a fight: 200 enemies, 100 shots and 50 explosions, topped
 // up every frame and spread over the nine levels with a third of each in the player's own.
-// Printed as a share of the 50 ms frame; the goal is at most 4 %.
+// Printed as a share of the 50 ms frame; the goals are at most 3 % for the busy frame and 4 % for
+// the fight.
 //
 // Needs the assembled game folder (the pictures, animations and levels): by default the "game"
 // folder beside the "bench" folder, or ORLUM_GAME_DIR.
@@ -37,6 +39,7 @@
 #include "UPlayer.h"
 #include "UPlayerRender.h"
 #include "UServerPlayer.h"
+#include "UShownImages.h"
 #include "USurfaceOwner.h"
 #include "UWorldGrid.h"
 
@@ -45,6 +48,17 @@ namespace {
 // A still picture standing in a level as an NPC would.
 class TBenchNPC : public TLevelNPC, public TSurfaceOwner {
 public:
+    bool ImageSize(int& width, int& height) const override {
+        const TImageAnimation* a = GetAnimation();
+        if (!a) return false;
+        width = a->Width;
+        height = a->Height;
+        return true;
+    }
+    void PlaceAt(double x, double y, bool) override {
+        X = x;
+        Y = y;
+    }
     TNPCRecord Record() const override { return {X, Y, ImageName, ""}; }
     bool IsVisible() const override { return true; }
     bool CoversPoint(double, double) const override { return false; }
@@ -81,6 +95,7 @@ struct TScene {
     std::vector<std::shared_ptr<TAdventureLevel>> ExtraLevels;
     std::vector<std::unique_ptr<TServerPlayer>> Others;
     std::vector<std::unique_ptr<TSurfaceOwner>> Animated;
+    std::vector<std::unique_ptr<TLevelNPC>> Carried;  // the NPCs other players carry
     int Tick = 0;
 };
 
@@ -145,6 +160,28 @@ bool BuildScene() {
         TAdventureLevel* level = p.NeighbourLevels[size_t(i % 9)];
         other->X = 20 + (i * 7) % 40;
         other->Y = 20 + (i * 11) % 40;
+        // Every fourth rides a horse, every sixth carries an NPC over its head.
+        if (i % 4 == 1) {
+            other->Horse = std::make_unique<TAdventureHorse>();
+            other->Horse->SetImage("ride.gif");
+            other->SetAni("ride", "");
+        } else if (i % 6 == 0) {
+            auto carried = std::make_unique<TBenchNPC>();
+            carried->SetImage("bomb1.png");
+            other->CarriedNPC = carried.get();
+            other->SetAni("carrystill", "");
+            s->Carried.push_back(std::move(carried));
+        }
+        // Each shows pictures beside itself (an emoticon, a weapon's pictures), one past its share.
+        for (int k = 0; k < 3; ++k) {
+            auto shown = std::make_shared<TDisplayedNPCImg>();
+            shown->Index = k;
+            shown->Layer = 1;
+            shown->SetImage(k == 2 ? "campfire.png" : k ? "bomb2.png" : "bomb1.png");
+            shown->X = other->X + k;
+            shown->Y = other->Y - 2;
+            other->ShownImages.push_back(std::move(shown));
+        }
         other->Level = level;
         level->Players.push_back(other.get());
         s->Others.push_back(std::move(other));
@@ -277,8 +314,9 @@ void MeasureFrames(benchmark::State& state, bool fight) {
     }
     const double share = frames ? seconds / double(frames) / 0.050 * 100 : 0;
     state.counters["percent_of_50ms_frame"] = share;
-    std::printf("%s: %.3f ms = %.2f %% of the 50 ms frame (goal: at most 4 %%)\n",
-                fight ? "one fight frame" : "one frame", frames ? seconds / double(frames) * 1000 : 0.0, share);
+    std::printf("%s: %.3f ms = %.2f %% of the 50 ms frame (goal: at most %d %%)\n",
+                fight ? "one fight frame" : "one frame", frames ? seconds / double(frames) * 1000 : 0.0, share,
+                fight ? 4 : 3);
 }
 
 void BM_Frame(benchmark::State& state) { MeasureFrames(state, false); }

@@ -3,7 +3,9 @@
 # on 127.0.0.1, and takes a screenshot of each step: the server list, the loading picture, the level
 # the server sent, the other players (one of them "Walker" at three points of its walk, with its chat
 # text), the board after a change, the player list with one player chosen and the world map with every
-# player of the square, two NPCs the server describes by their properties, the reconnect window with the server's "bye", and the square again after "&Reconnect". The game runs from
+# player of the square, two NPCs the server describes by their properties, a rider, a player
+# carrying an NPC, two players showing pictures and the ratings with R held, the reconnect window with
+# the server's "bye", and the square again after "&Reconnect". The game runs from
 # a copy of the game folder with an empty temporary settings folder, so the player's own settings stay
 # untouched. The pictures go to the folder given (default /tmp/orlum-online); look at them, they are
 # not checked automatically.
@@ -111,6 +113,16 @@ shot 07d-world-map-with-players
 xdotool key m
 sleep 0.3
 stage 8 07b-npcs-from-properties 2
+# ---- the play field (stages 20 to 22): a rider and a player carrying an NPC, two players showing
+# pictures beside themselves, and every rating over the heads while R is held.
+stage 20 20-rider-and-carried-npc 2
+stage 21 21-shown-images 2
+for _ in $(seq 300); do [ -e "$ORLUM_CHECK_STATE/stage-22" ] && break; sleep 0.1; done
+xdotool keydown r; sleep 0.5
+shot 22-ratings-with-r-held
+xdotool keyup r
+touch "$ORLUM_CHECK_STATE/shot-22"
+# ---- end of the play field
 stage 7 08-reconnect-bye 2
 # "&Reconnect": a new connection logs in to the same server and the square comes back.
 reconnect=$(xdotool search --onlyvisible --name "Connection failed" 2>/dev/null | head -1)

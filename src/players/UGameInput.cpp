@@ -106,6 +106,8 @@ void TGameInput::KeyDown(int qtKey, bool keypad, bool autoRepeat) {
     if (autoRepeat) return;
     int code = CodeOf(qtKey, keypad);
     if (std::find(FHeld.begin(), FHeld.end(), code) == FHeld.end()) FHeld.push_back(code);
+    // Remembered until the next poll, so that a key let go before it still counts as pressed once.
+    if (std::find(FTapped.begin(), FTapped.end(), code) == FTapped.end()) FTapped.push_back(code);
 }
 
 void TGameInput::KeyUp(int qtKey, bool keypad, bool autoRepeat) {
@@ -119,6 +121,7 @@ void TGameInput::KeyUp(int qtKey, bool keypad, bool autoRepeat) {
 
 void TGameInput::ReleaseAllKeys() {
     FHeld.clear();
+    FTapped.clear();
     FStates = 0;
 }
 
@@ -126,11 +129,16 @@ void TGameInput::Poll() { Poll(FJoystickEnabled ? FJoystick.Poll() : 0); }
 
 void TGameInput::Poll(uint64_t joystickStates) {
     uint64_t states = 0;
+    const auto down = [this](int k) {
+        return std::find(FHeld.begin(), FHeld.end(), k) != FHeld.end() ||
+               std::find(FTapped.begin(), FTapped.end(), k) != FTapped.end();
+    };
     for (int s = 0; s < InputStateCount; ++s)
         for (int k : FKeys[s])
-            if (k != 0 && std::find(FHeld.begin(), FHeld.end(), k) != FHeld.end()) states |= uint64_t{1} << s;
+            if (k != 0 && down(k)) states |= uint64_t{1} << s;
     states |= joystickStates & ((uint64_t{1} << InputStateCount) - 1);
     FStates = states;
+    FTapped.clear();
 }
 
 bool TGameInput::ActionPressed(int action) const {

@@ -53,7 +53,8 @@ public:
     // The window lost the focus (the input works only while the application is active).
     void ReleaseAllKeys();
 
-    // Reads keyboard and joystick into the current state set.
+    // Reads keyboard and joystick into the current state set. A key pressed since the last poll reads as
+    // down even when it was let go again meanwhile: a quick tap between two polls is one press.
     void Poll();
     // The same with the joystick's state bits given (the keyboard is read as it is).
     void Poll(uint64_t joystickStates);
@@ -98,6 +99,7 @@ private:
     std::array<int, ActionCount> FActionStates{};
     std::array<std::array<int, 3>, InputStateCount> FKeys{};
     std::vector<int> FHeld;
+    std::vector<int> FTapped;  // pressed since the last poll
     uint64_t FStates = 0;
     bool FJoystickEnabled = false;
     int FJoystickNumber = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "UCharacterDraw.h"
 #include "ULevelCanvas.h"
 #include "UPlayField.h"
 #include "UPlayerImage.h"
@@ -99,6 +100,7 @@ public:
     bool WholeLevelPicture() const override;
     void DrawNPC(TLevelNPC& npc) override;
     void DrawCarriedCharacter(TLevelNPC& npc) override;
+    void DrawAnimationOnly(TServerPlayer& who) override;
     int ViewerTick() const override;
     const TAdventureLevel* CellLevel() const override;
     void DrawTilesetPart(int left, int top, int width, int height, double x, double y) override;
@@ -108,22 +110,14 @@ public:
 
 private:
     void DrawEntry(const TDrawEntry& e);
+    // Pieces of a character: its animation frame, what it carries (at x, y over the ground line) and,
+    // for this renderer's player, the texts over and under it.
+    void DrawAnimationFrame(TServerPlayer& who);
+    void DrawCarriedObject(TServerPlayer& who, double x, double y, double ground);
+    void DrawOwnTexts(TPlayer& p, TRgb apColor);
     void UpdateImages();
     TWorldMapPicture FMapPicture;
 };
 
 // TPlayer.RenderFrame: the frame onto DrawTarget or the back buffer, zoomed as RenderFrame says.
 void RenderPlayerFrame(TPlayer& player, double zoom = 1, TSurface* zoomImage = nullptr);
-
-// The colours of the colour slots and where they go in a body image's palette.
-extern const TRgb ColorTable[20];
-extern const int ColorSlots[6];
-// Where the coloured pixels of a body part lie: offset from the part's top left corner and size.
-struct TColouredPart {
-    int DX = 0, DY = 0, Width = 0, Height = 0;
-};
-// Writes what lies inside the body image of the part, recoloured with the six colour slots, into
-// `work` at (0, 0) with the work image's key colour for transparent pixels. Only that rectangle of
-// `work` is meaningful; it is returned, or nullopt when nothing of the part lies in the image.
-std::optional<TColouredPart> ColorizeBody(const TImageAnimation& body, const std::array<int, 6>& colors, int srcX,
-                                          int srcY, int width, int height, TSurface& work);

@@ -34,11 +34,14 @@ void AniFileReceived(const std::string& bareFileName, const std::string& data,
     std::string name = bare.substr(0, bare.size() - 5);
     if (!FindCachedAni(name)) return;
     LoadAni(name, &data);
+    // The file filled the same animation object: everyone playing it takes up its new sprites and images.
     auto refresh = [&](TServerPlayer* p) {
-        if (p && p->AniName() == name) p->SetAni(name, std::string(p->AniParams));
+        if (p && p->AniName() == name) p->AniFileChanged();
     };
     refresh(LocalPlayer);
-    if (LocalPlayer && LocalPlayer->CurrentLevel())
-        for (auto& npc : LocalPlayer->CurrentLevel()->NPCs) refresh(dynamic_cast<TServerPlayer*>(npc.get()));
+    if (LocalPlayer)
+        for (TAdventureLevel* level : LocalPlayer->NeighbourLevels)
+            if (level)
+                for (auto& npc : level->NPCs) refresh(dynamic_cast<TServerPlayer*>(npc.get()));
     for (TServerPlayer* p : otherPlayers) refresh(p);
 }

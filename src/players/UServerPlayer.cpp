@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "UGameFiles.h"
+#include "UGameWindows.h"
 #include "UGlobals.h"
 #include "ULevelCanvas.h"
 #include "UAdventureLevel.h"
@@ -13,11 +14,10 @@
 #include "UHelpers.h"
 #include "UPlayField.h"
 #include "UPlayer.h"
+#include "UPlayerRender.h"
 #include "USounds.h"
 #include "UText.h"
 
-TPlayerImage* SpritesSheetImage = nullptr;
-TPlayerImage* PicsSheetImage = nullptr;
 
 int DefaultBigMapMarkerX = -1, DefaultBigMapMarkerY = -1, DefaultMiniMapMarkerX = -1, DefaultMiniMapMarkerY = -1;
 
@@ -49,6 +49,19 @@ private:
 };
 
 }  // namespace
+
+const std::string& TBorrowedImage::ImageName() const {
+    static const std::string none;
+    return Target ? Target->ImageName : none;
+}
+
+int TBorrowedImage::Width() const { return HasImage() ? Target->GetAnimation()->Width : 0; }
+int TBorrowedImage::Height() const { return HasImage() ? Target->GetAnimation()->Height : 0; }
+
+bool TBorrowedImage::IsTransparentPixel(int x, int y) const {
+    const TImageAnimation* a = Target ? Target->GetAnimation() : nullptr;
+    return !a || a->IsTransparentAt(x, y);
+}
 
 std::unique_ptr<TPlayerImage> NewPlayerImage(bool effectVariant) {
     auto image = std::make_unique<TOwnerImage>();
@@ -90,13 +103,24 @@ TServerPlayer::TServerPlayer(int playerId, bool isNPC) : TPeer(playerId), FIsNPC
         BodyImage->SetImage("body.png");
     }
     Colors = {0, 0, 0, 0, 0, 18};
+    // A new player looks like the first head of the list until its properties say otherwise.
+    if (TGameHead first; !isNPC && FirstHead(first)) {
+        HeadImage->MayLoad = false;
+        HeadImage->SetImage(first.Image);
+        HeadImage->MayLoad = true;
+        VoiceFlag = first.Male;
+        for (size_t i = 0; i < first.Colors.size(); ++i) Colors[i] = first.Colors[i];
+    }
     JumpStartY = Y;
     BigMapMarkerX = DefaultBigMapMarkerX;
     BigMapMarkerY = DefaultBigMapMarkerY;
     MiniMapMarkerX = DefaultMiniMapMarkerX;
     MiniMapMarkerY = DefaultMiniMapMarkerY;
     OffBigMap = OffMiniMap = true;
-    if (!isNPC) SetAni("idle", "");
+    if (!isNPC) {
+        UpdatePlayerIcon();
+        SetAni("idle", "");
+    }
 }
 
 TServerPlayer::~TServerPlayer() {
@@ -107,6 +131,12 @@ TServerPlayer::~TServerPlayer() {
         auto& players = Level->Players;
         players.erase(std::remove(players.begin(), players.end(), this), players.end());
     }
+}
+
+TPlayerImage* TServerPlayer::HorseImage() const {
+    if (!Horse) return nullptr;
+    FHorseView.Target = Horse.get();
+    return &FHorseView;
 }
 
 void TServerPlayer::SetHearts(double v) {
@@ -146,6 +176,17 @@ void TServerPlayer::SetAni(std::string_view name, std::string_view rawParams) {
         AniHeld = false;
     }
     if (changed) RebuildAniLists();
+}
+
+void TServerPlayer::AniFileChanged() {
+    if (!Ani) return;
+    AniEmpty = Ani->Frames.empty();
+    if (AniFrame >= Ani->FrameCount()) {
+        AniFrame = 0;
+        AniTick = 0;
+        AniHeld = false;
+    }
+    RebuildAniLists();
 }
 
 void TServerPlayer::RebuildAniLists() {
@@ -264,8 +305,13 @@ TPlayerImage* TServerPlayer::GetSpriteImage(const TOrlumAniSprite& sprite, bool*
     if (w == "SHIELD") return ShieldImage.get();
     if (w == "SWORD") return SwordHidden ? nullptr : SwordImage.get();
     if (w == "HORSE") return HorseImage();
-    if (w == "SPRITES") return SpritesSheetImage;
-    if (w == "PICS") return PicsSheetImage;
+    if (w == "SPRITES" || w == "PICS") {
+        // The sheets the frame draws with: the sprites and the tileset in use.
+        static TBorrowedImage sprites, tileset;
+        TBorrowedImage& view = w == "SPRITES" ? sprites : tileset;
+        view.Target = w == "SPRITES" ? RenderImages.Sprites : RenderImages.Tileset;
+        return view.Target ? &view : nullptr;
+    }
     if (StartsWith(w, "PARAM")) {
         // A suffix that is not a number names no image.
         int n = 0;
@@ -645,4 +691,6 @@ void SetHeadImage(TServerPlayer& player, std::string_view imageName) {
     std::string old = player.HeadImage->ImageName();
     player.HeadImage->SetImage(std::string(imageName));
     if (!player.HeadImage->HasImage() && !old.empty()) player.HeadImage->SetImage(old);
+    player.UpdatePlayerIcon();
+    if (const int voice = HeadVoice(player.HeadImage->ImageName()); voice >= 0) player.VoiceFlag = voice == 1;
 }

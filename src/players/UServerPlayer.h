@@ -41,9 +41,20 @@ void SetHeadImage(TServerPlayer& player, std::string_view imageName);
 // "sounds/" + name + ".wav" of the program folder.
 std::string GameSoundPath(std::string_view name);
 
-// The main window's sprite sheets ("SPRITES" and "PICS" in animations); set by the client.
-extern TPlayerImage* SpritesSheetImage;
-extern TPlayerImage* PicsSheetImage;
+// A character's view of a picture someone else owns (the horse it rides, the game's sprite sheets): it
+// draws and hit-tests that picture and never loads or frees it.
+class TBorrowedImage final : public TPlayerImage {
+public:
+    TSurfaceOwner* Target = nullptr;
+    void SetImage(const std::string&) override {}
+    void ReleaseImage() override {}
+    const std::string& ImageName() const override;
+    bool HasImage() const override { return Target && Target->GetAnimation(); }
+    int Width() const override;
+    int Height() const override;
+    bool IsTransparentPixel(int x, int y) const override;
+    TSurfaceOwner* Owner() override { return Target; }
+};
 
 // One part of the current animation frame, resolved for drawing: which image, which rectangle of it
 // (already clipped to the image) and where, in tiles, its top-left corner lands.
@@ -147,6 +158,9 @@ public:
 
     // Animation.
     void SetAni(std::string_view name, std::string_view params);
+    // Its animation's file was read again (received, or changed): the image lists are made anew for the
+    // new sprites, and the frame kept inside the new frame list.
+    void AniFileChanged();
     void StepAni();
     const TOrlumAniSprite* GetPartSprite(const TOrlumAniPart& part) const;
     // The image for a sprite's image word; `body` tells whether it is drawn with the body colours.
@@ -186,7 +200,8 @@ public:
     void LoadImagesIfNear();
     void ReleaseImagesIfFar();
     void SetBowImage(std::string_view name);
-    virtual TPlayerImage* HorseImage() const { return nullptr; }
+    // The picture of the horse it rides ("HORSE" in animations), nullptr on foot.
+    TPlayerImage* HorseImage() const;
     // The push of an NPC that another NPC's sword hit; the scripted NPC keeps it.
     virtual void SetHurtPush(double dx, double dy) {}
 
@@ -245,6 +260,7 @@ protected:
 private:
     void RebuildAniLists();
 
+    mutable TBorrowedImage FHorseView;
     bool FIsNPC = false;
     int FAP = 50;
     int FSwordPower = 1, FShieldPower = 1;

@@ -157,7 +157,8 @@ void TEditorNPC::Draw(TLevelCanvas& canvas) {
         canvas.DrawCharacter(*this);
         ChatText = std::move(chat);
     } else if (Ani) {
-        TServerPlayer::Draw(canvas);
+        // An animated picture: the frame alone, without a character's name or head texts.
+        canvas.DrawAnimationOnly(*this);
     } else if (const TOrlumImage* image = ImageHolder->GetImage(); image && ZoomEffect > 0 && ColorEffect[3] > 0) {
         int sx = 0, sy = 0, w = image->Width(), h = image->Height();
         if (PartWidth > 0 && PartHeight > 0) {

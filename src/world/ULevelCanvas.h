@@ -21,6 +21,8 @@ public:
     virtual void DrawImage(const TOrlumImage* image, double x, double y) = 0;
     // A character (another player, or an NPC shown as one) with its head texts.
     virtual void DrawCharacter(TServerPlayer& who) = 0;
+    // Only the current animation frame of a character's animation (an animated NPC that is no character).
+    virtual void DrawAnimationOnly(TServerPlayer& who) = 0;
     // A sprite with its top-left at (x, y) tiles, or centred on it.
     virtual void DrawSprite(TSheet sheet, int sprite, double x, double y, bool centred = false) = 0;
     // A sprite taken from an image of the sprites' layout (a baddy sheet, a horse, a laid sword).

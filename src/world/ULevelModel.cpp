@@ -112,6 +112,8 @@ std::string TEditorChest::FormatLine() const {
 }
 
 void TEditorChest::Draw(TLevelCanvas& canvas) {
+    // A chest belongs to the live view of a board it lies on, never to a picture of the whole level.
+    if (canvas.WholeLevelPicture() || X < 0 || X > 62 || Y < 0 || Y > 62) return;
     // The opened or the closed chest block of the tileset.
     if (Opened) canvas.DrawTilesetPart(464, 304, 32, 32, X, Y);
     else canvas.DrawTilesetPart(896, 240, 32, 32, X, Y);

@@ -4,7 +4,10 @@
 It runs game_server.py and plays one short session against a client that logs in: the player's own
 properties, flags, a level composed from a few tiles (a warp, the raw board, links, a sign, a chest and
 its time stamp), six other players (one of them "Walker", who walks three steps with a chat text), a
-to-all text, a board change, two NPCs made from their properties, and at last the text "bye" before the server closes the connection; after the player's "&Reconnect" it takes the new login and sends the square again.
+to-all text, a board change, two NPCs made from their properties, a rider, a player carrying an NPC and
+two players showing pictures beside themselves (stages 20 to 22), and at last the text "bye" before the
+server closes the connection; after the player's "&Reconnect" it takes the new login and sends the square
+again.
 
 Usage: online_scene.py STATE_FOLDER
 It writes STATE_FOLDER/port (the game server's port) and, after each stage, STATE_FOLDER/stage-N; it
@@ -85,6 +88,34 @@ def serve_one_client(folder):
     return server, got
 
 
+# ---- the play field: riders, carried things, shown images, head texts (stages 20 to 22) ----
+
+def shown_images(player_id, groups):
+    """The server's line that sets another player's shown images: each group is (index, image name, x, y,
+    layer), the position in tiles."""
+    out = bytes([32 + 32, (player_id >> 7) + 32, (player_id & 127) + 32])
+    for index, name, x, y, layer in groups:
+        raw = name.encode("latin-1")
+        out += bytes([index + 42, ord(" "), len(raw) + 32]) + raw
+        out += bytes([ord("!"), int(x * 2) + 32, ord('"'), int(y * 2) + 32, ord("#"), layer + 32])
+    return {"msg": "line", "hex": out.hex()}
+
+
+def play_field_stages(server, folder):
+    # Rowan rides up beside the player on a horse; Ilse lifts the notice board NPC over her head.
+    server.send({"msg": "other_player", "id": 21, "props": [[15, 26], [16, 26], [21, "ride.gif"], [10, "ridestill"]]},
+                {"msg": "other_player", "id": 22, "props": [[15, 34], [16, 26], [24, 1000], [10, "carrystill"]]})
+    stage(folder, 20)
+    # Two players show pictures beside themselves: Walker a weapon's picture and a campfire, Bram one
+    # picture; Walker's chat text stands over him.
+    server.send({"msg": "other_player", "id": 23, "props": [[15, 22], [16, 32], [12, "Look at mine"]]},
+                shown_images(20, [(1, "wbow1.gif", 38, 27, 1), (2, "campfire.png", 40, 27, 1)]),
+                shown_images(23, [(1, "bomb1.png", 22, 30, 1)]))
+    stage(folder, 21)
+    # The client holds R: every player's rating and deviation over its head (the client's step).
+    stage(folder, 22)
+
+
 def main():
     folder = sys.argv[1]
     server, got = serve_one_client(folder)
@@ -133,6 +164,7 @@ def main():
                                                      [18, {"dir": 2, "frame": 0}]]},
                 {"msg": "npc_script", "id": 1001, "script": "if (playerenters) {message Fresh bread!;}"})
     stage(folder, 8)
+    play_field_stages(server, folder)
     server.send({"msg": "disconnect_message", "text": "bye"})
     time.sleep(0.5)
     server.command({"cmd": "close"})

@@ -35,6 +35,30 @@ TEST(GameInputTest, HeldKeysDriveActionsAndAutoRepeatIsIgnored) {
     EXPECT_FALSE(in.ActionPressed(ActionAttack));
 }
 
+// Keys are read once a tick: a key pressed and let go between two reads is still one press, seen down
+// by the next read and up by the one after.
+TEST(GameInputTest, AQuickTapBetweenTwoPollsIsOnePress) {
+    TGameInput in;
+    const int item = in.KeyOf(ActionItem, 0), right = in.KeyOf(ActionRight, 0);
+    in.Poll();
+    in.KeyDown(item, false, false);
+    in.KeyUp(item, false, false);
+    in.KeyDown(right, false, false);
+    in.KeyUp(right, false, false);
+    in.Poll();
+    EXPECT_TRUE(in.ActionPressed(ActionItem));
+    EXPECT_TRUE(in.ActionPressed(ActionRight));
+    in.Poll();
+    EXPECT_FALSE(in.ActionPressed(ActionItem));
+    EXPECT_FALSE(in.ActionPressed(ActionRight));
+    // A tap when the window loses the focus is dropped with the held keys.
+    in.KeyDown(item, false, false);
+    in.KeyUp(item, false, false);
+    in.ReleaseAllKeys();
+    in.Poll();
+    EXPECT_FALSE(in.ActionPressed(ActionItem));
+}
+
 TEST(GameInputTest, DefaultBindingsAndTheirNames) {
     TGameInput in;
     EXPECT_EQ(in.ActionKeyName(ActionUp, 0), "Up");

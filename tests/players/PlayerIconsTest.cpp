@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "PlayersTestSupport.h"
+#include "RecordingFakes.h"
 #include "UOnlinePlayers.h"
 #include "UPlayerIcons.h"
 
@@ -88,6 +89,8 @@ TEST_F(PlayerIconsFolderTest, HeadBecomesIconAndSameHeadIsCopied) {
 }
 
 TEST_F(PlayerIconsFolderTest, DontLoadListHeadsShowsTheLocalPlayersIcon) {
+    // Without a head list new players start without a head of their own.
+    Fakes().Windows.Heads.clear();
     WriteHead("mine.png");
     TPlayer local;
     local.PlayerId = 1;
@@ -107,6 +110,20 @@ TEST_F(PlayerIconsFolderTest, DontLoadListHeadsShowsTheLocalPlayersIcon) {
     EXPECT_FALSE(third.IconDrawn);
     EXPECT_EQ(Icon16(4, 0, 0), IconKeyColor);
     SetLocalPlayer(nullptr);
+}
+
+// A player is made with the first head of the list and its icon at once; a new head redraws it.
+TEST_F(PlayerIconsFolderTest, IconIsDrawnWhenThePlayerIsMadeAndWhenItsHeadChanges) {
+    WriteHead("head3.png");  // the first head of the fakes' list
+    WriteImage("head9.png", 32, 96, [](int x, int) { return x >= 16; });
+    OtherPlayers.push_back(std::make_unique<TServerPlayer>(5));
+    TServerPlayer& p = *OtherPlayers.back();
+    EXPECT_TRUE(p.IconDrawn);
+    EXPECT_NE(Icon16(5, 0, 0), IconKeyColor);
+    EXPECT_EQ(Icon16(5, 15, 0), IconKeyColor);
+    SetHeadImage(p, "head9.png");
+    EXPECT_EQ(Icon16(5, 0, 0), IconKeyColor);
+    EXPECT_NE(Icon16(5, 15, 0), IconKeyColor);
 }
 
 }  // namespace

@@ -63,6 +63,37 @@ TEST_F(PlayerTest, CreationDefaultsAndValueRules) {
     EXPECT_EQ(P->EncodePlayerId(), std::string("\x20\x21"));
 }
 
+// A new other player looks like the first head of the list (head, voice, colours) until its properties
+// say otherwise; a scripted character starts without any look, and an empty list leaves the defaults.
+TEST_F(PlayerTest, NewPlayersTakeTheirLookFromTheHeadList) {
+    struct Case {
+        const char* Name;
+        bool ListEmpty, IsNPC;
+        std::string Head;
+        bool Voice;
+        std::array<int, 6> Colors;
+    };
+    const Case cases[] = {
+        {"another player", false, false, "head3.png", true, {2, 0, 10, 4, 18, 18}},
+        {"a female first head", false, false, "head4.png", false, {7, 7, 7, 7, 7, 18}},
+        {"no heads", true, false, "", false, {0, 0, 0, 0, 0, 18}},
+        {"an NPC", false, true, "", false, {0, 0, 0, 0, 0, 18}},
+    };
+    auto& heads = Fakes().Windows.Heads;
+    const auto kept = heads;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        heads = kept;
+        if (c.ListEmpty) heads.clear();
+        if (c.Head == "head4.png") heads.insert(heads.begin(), TGameHead{"Four", "head4.png", false, {7, 7, 7, 7, 7}, {}});
+        TServerPlayer p(9, c.IsNPC);
+        EXPECT_EQ(p.HeadImage->ImageName(), c.Head);
+        EXPECT_EQ(p.VoiceFlag, c.Voice);
+        EXPECT_EQ(p.Colors, c.Colors);
+    }
+    heads = kept;
+}
+
 TEST_F(PlayerTest, OnlyTheSessionMakesALocalPlayerAndAFreedOneLeavesNoTrace) {
     ASSERT_EQ(LocalPlayer, P.get());
     {

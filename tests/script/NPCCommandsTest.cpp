@@ -362,6 +362,22 @@ TEST(NPCDraw, DepthKeysLabelsAndTimeouts) {
     EXPECT_EQ(canvas.Texts, std::vector<std::string>{"2"});
     EXPECT_EQ(npc.ChatText, "hello");
 
+    // An animated NPC that is no character draws the frame alone (no name, no head texts) and its chat
+    // text once, as its label.
+    {
+        TEditorNPC& animated = world.AddNPC(20, 10, false);
+        TOrlumAni ani;
+        ani.Name = "wave";
+        animated.Ani = &ani;
+        animated.ChatText = "over here";
+        TFakeCanvas drawn;
+        animated.Draw(drawn);
+        EXPECT_EQ(drawn.AnimationDraws, 1);
+        EXPECT_EQ(drawn.CharacterDraws, 0);
+        EXPECT_EQ(drawn.Texts, std::vector<std::string>{"over here"});
+        animated.Ani = nullptr;
+    }
+
     // Timeouts: offline always; online held back on a non-leader unless timereverywhere with players
     // around, or in relay mode.
     struct TCase {

@@ -40,6 +40,7 @@ TEST(NPCRun, EventsAndStateFlagsInOrder) {
     npc.AddEvent("wasshot");
     npc.ShotByPlayer = true;
     world.Player->OffBigMap = false;
+    world.Player->VoiceFlag = false;  // a female voice, whatever the first head of the list has
     npc.PeltWithName = "bush";
     npc.RunScript(world.Player.get());
     const std::vector<std::string> expected{"playerenters", "wasshot", "compsdead", "created", "visible",

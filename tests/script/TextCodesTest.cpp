@@ -20,6 +20,8 @@ protected:
         TPlayer& p = *World.Player;
         p.Colors = {2, 10, 25, 4, 0, 18};
         p.ChatText = "hi there";
+        // Without a head of its own yet, the player keeps the name of one still to come.
+        p.HeadImage->SetImage("");
         SetHeadImage(p, "heads\\Head3.GIF");
         SetSwordImage(p, "sword2.gif");
         World.Selected = "Bow";

@@ -443,3 +443,27 @@ TEST(LevelObjects, EveryLevelListHoldsAtMost1024) {
     EXPECT_EQ(AddLevelObject(level.Flying, std::make_unique<TAdventureFlying>()), nullptr);
     EXPECT_EQ(level.Flying.size(), 1024u);
 }
+
+// A chest shows in the live view only where it lies on the board (0..62 both ways, as its block is
+// two tiles wide), and never in a picture of the whole level.
+TEST(LevelObjects, ChestsDrawOnlyOnTheBoardAndNotInLevelPictures) {
+    struct Case {
+        double X, Y;
+        bool Whole;
+        bool Drawn;
+    };
+    const Case cases[] = {
+        {0, 0, false, true}, {62, 62, false, true}, {63, 10, false, false}, {10, 63, false, false},
+        {-1, 10, false, false}, {10, -0.5, false, false}, {10, 10, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.X) + "," + std::to_string(c.Y) + (c.Whole ? " whole" : ""));
+        TFakeCanvas canvas;
+        canvas.Whole = c.Whole;
+        TEditorChest chest;
+        chest.X = c.X;
+        chest.Y = c.Y;
+        chest.Draw(canvas);
+        EXPECT_EQ(canvas.Tileset.size(), c.Drawn ? 1u : 0u);
+    }
+}

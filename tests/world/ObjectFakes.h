@@ -134,7 +134,7 @@ public:
     };
     std::vector<TDraw> Draws;
     std::vector<std::string> Texts;
-    int NPCDraws = 0, CarriedDraws = 0, ImageDraws = 0, CharacterDraws = 0;
+    int NPCDraws = 0, CarriedDraws = 0, ImageDraws = 0, CharacterDraws = 0, AnimationDraws = 0;
     int Tick = 0;
     const TAdventureLevel* Level = nullptr;
 
@@ -152,6 +152,7 @@ public:
     }
     bool WholeLevelPicture() const override { return Whole; }
     void DrawCharacter(TServerPlayer&) override { ++CharacterDraws; }
+    void DrawAnimationOnly(TServerPlayer&) override { ++AnimationDraws; }
     void DrawSprite(TSheet sheet, int sprite, double x, double y, bool centred) override {
         Draws.push_back({sprite, x, y, centred, sheet, nullptr, 0});
     }

@@ -271,7 +271,10 @@ protected:
             sheet->Surface()->FillRect(slot.X16, slot.Y16, 16, 16, IconColor(id, false));
             sheet->Surface()->FillRect(slot.X12, slot.Y12, 12, 12, IconColor(id, true));
         }
-        PlayerIconImages.push_back(std::move(sheet));
+        // Players made so far may have added the first sheet already (without a display copy).
+        if (PlayerIconSheets.empty()) PlayerIconSheets.emplace_back(IconSheetWidth, IconSheetHeight, QImage::Format_RGB32);
+        PlayerIconImages.resize(PlayerIconSheets.size());
+        PlayerIconImages[0] = std::move(sheet);
         P->PlayerId = 1;
         P->OffBigMap = P->OffMiniMap = false;
         P->HUDFlags = 0x001 | 0x100 | 0x400;
@@ -281,8 +284,8 @@ protected:
         RenderImages.StateIcons = nullptr;
         RenderImages.MiniMap = nullptr;
         RenderImages.MapAnimation = nullptr;
-        PlayerIconImages.clear();
         OtherPlayers.clear();
+        FreePlayerIcons();
         ShowMiniMap = false;
         MiniMapColumns = 0;
         BigMapColumns = BigMapRows = 0;

@@ -3,7 +3,7 @@
 // with 9 levels around the player, 50 other players, 100 scripted NPCs whose timeouts fire every frame
 // (each run does a few assignments, moves its NPC and sets a message with a text code) and 20
 // animated pictures. A quarter of the other players ride, some carry an NPC, and each shows three
-// pictures beside itself. A second scene adds a fight: 200 enemies, 100 shots and 50 explosions, topped
+// pictures beside itself; the mini-map shows the markers of all 51 players. A second scene adds a fight: 200 enemies, 100 shots and 50 explosions, topped
 // up every frame and spread over the nine levels with a third of each in the player's own.
 // Printed as a share of the 50 ms frame; the goals are at most 3 % for the busy frame and 4 % for
 // the fight.
@@ -34,12 +34,14 @@
 #include "ULevelObjects.h"
 #include "UNPC.h"
 #include "UNPCRuntime.h"
+#include "UOnlinePlayers.h"
 #include "UOrlumImage.h"
 #include "UPlayer.h"
 #include "UPlayerRender.h"
 #include "UServerPlayer.h"
 #include "UShownImages.h"
 #include "USurfaceOwner.h"
+#include "UWorldGrid.h"
 
 namespace {
 
@@ -88,7 +90,7 @@ public:
 
 struct TScene {
     TSurface Target{1024, 768};
-    std::unique_ptr<TSurfaceOwner> Tileset, Sprites, State;
+    std::unique_ptr<TSurfaceOwner> Tileset, Sprites, State, MiniMap;
     std::unique_ptr<TPlayer> Player;
     std::vector<std::shared_ptr<TAdventureLevel>> ExtraLevels;
     std::vector<std::unique_ptr<TServerPlayer>> Others;
@@ -125,6 +127,11 @@ bool BuildScene() {
     RenderImages.Tileset = s->Tileset.get();
     RenderImages.Sprites = s->Sprites.get();
     RenderImages.StateIcons = s->State.get();
+    // The mini-map over the world's grid, shown as a new player finds it.
+    LoadWorldGrids();
+    s->MiniMap = owner(MiniMapImageName.c_str());
+    RenderImages.MiniMap = s->MiniMap.get();
+    ShowMiniMap = true;
     DrawTarget = &s->Target;
 
     s->Player = std::make_unique<TPlayer>();
@@ -179,6 +186,20 @@ bool BuildScene() {
         level->Players.push_back(other.get());
         s->Others.push_back(std::move(other));
     }
+    // All 51 players on the mini-map with their head icons, some with messages; the others become the
+    // online players that the status display reads.
+    p.OffMiniMap = p.OffBigMap = false;
+    p.UpdatePlayerIcon();
+    for (size_t i = 0; i < s->Others.size(); ++i) {
+        TServerPlayer& other = *s->Others[i];
+        other.OffMiniMap = other.OffBigMap = false;
+        other.MiniMapMarkerX = int(i * 37) % 384;
+        other.MiniMapMarkerY = int(i * 53) % 384;
+        if (i % 4 == 0) other.MessageHistory = {"hello"};
+        if (i % 6 == 0) other.UnreadMessages = "\"Guild message:\",\"meet at the well\"";
+        other.UpdatePlayerIcon();
+    }
+    OtherPlayers = std::move(s->Others);
     // 100 scripted NPCs in the player's level, each running its timeout every frame.
     const std::string script = TextToStored(
         "timeout = 0.05;\nthis.n = this.n + 1;\nthis.k = this.n * 2 - this.k % 7;\n"
@@ -318,6 +339,7 @@ int main(int argc, char** argv) {
     // ORLUM_BENCH_SHOT=<file.png> keeps the last frame, to see what was measured.
     if (const char* shot = std::getenv("ORLUM_BENCH_SHOT"); shot && Scene) Scene->Target.Image().save(shot);
     SetLocalPlayer(nullptr);
+    OtherPlayers.clear();
     Scene.reset();
     // The levels the player went through, freed while the pictures they show are still known.
     OnlineLevels.clear();

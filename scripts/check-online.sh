@@ -2,7 +2,8 @@
 # Plays a short online session under a virtual display against the test game server and list server
 # on 127.0.0.1, and takes a screenshot of each step: the server list, the loading picture, the level
 # the server sent, the other players (one of them "Walker" at three points of its walk, with its chat
-# text), the board after a change, the level unchanged after the server sent a picture under the name of
+# text), the board after a change, the player list with one player chosen and the world map with every
+# player of the square, the level unchanged after the server sent a picture under the name of
 # the game's tileset, two NPCs the server describes by their properties, a rider, a player
 # carrying an NPC, two players showing pictures and the ratings with R held, a second sword swing in a
 # row (the scene log's transcript says what the server received), a second square that one of those
@@ -34,6 +35,8 @@ cleanup() {
 }
 trap cleanup EXIT
 cp -a "$build/game" "$work/game"
+# The world grids of this copy have the square in their middle, so that the maps show its players.
+sed -i 's/tutorial_b-4\.orlum/square.orlum/' "$work/game/bigmap.txt" "$work/game/minimap.txt"
 mkdir -p "$work/state" "$work/config/Orlum"
 
 # The game server with its scene; it tells its port through the state folder.
@@ -97,6 +100,23 @@ stage 4 05-walker-second 1
 stage 5 06-walker-third 1
 stage 6 07-board-changed 1
 stage 30 07a-foreign-tileset-kept-out 2
+# The world map with every player of the square: F7 opens the player list, typing a name there chooses
+# that player (Rowan), and M on the game shows the map with the head icons, the chosen nickname and
+# the count of the others. M closes it again.
+game=$(xdotool search --onlyvisible --name "^Orlum$" 2>/dev/null | head -1)
+[ -n "$game" ] && xdotool windowfocus --sync "$game" 2>/dev/null
+xdotool key F7
+sleep 1.5
+plist=$(xdotool search --onlyvisible --name "Playerlist" 2>/dev/null | head -1)
+[ -n "$plist" ] && xdotool windowfocus --sync "$plist" 2>/dev/null
+xdotool type --delay 60 "Rowan"
+sleep 0.5
+shot 07f-player-list-choice
+[ -n "$game" ] && xdotool windowfocus --sync "$game" 2>/dev/null
+xdotool key m
+shot 07g-world-map-with-players
+xdotool key m
+sleep 0.3
 stage 8 07b-npcs-from-properties 2
 # ---- the play field (stages 20 to 22): a rider and a player carrying an NPC, two players showing
 # pictures beside themselves, and every rating over the heads while R is held.

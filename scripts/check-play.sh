@@ -8,8 +8,10 @@
 # chest, lift and throw a vase, lay a green rupee and take it back, choose the Bow in the weapon menu
 # (Q) and fire it, choose the Bomb, lay one and step out of its reach, choose the Bow again, walk east
 # into the fenced lane of the soldiers' meadow, shoot the soldier that comes down it and take the heart
-# from the chest at the lane's end. A fourth game taps a key once, holds R and chats "showap". A fifth run visits the two NPCs north of the
-# road: the planter's seedlings and the bomb the thrower lifts, throws and sets off. Walks are timed; near the start they are held until something
+# from the chest at the lane's end. A fourth game taps a key once, holds R and chats "showap". A fifth run
+# visits the two NPCs north of the road: the planter's seedlings and the bomb the thrower lifts, throws
+# and sets off. A sixth shows the mini-map, the world map opened and scrolled with the arrows, the zoom,
+# and the drawing options of the options file. Walks are timed; near the start they are held until something
 # blocks them, further on a slow machine may fall short. The pictures go to the folder given (default
 # /tmp/orlum-check); look at them, they are not checked automatically.
 #
@@ -255,6 +257,44 @@ sleep 2.2
 shot 54-bomb-exploded
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
+# A sixth game for the maps, the zoom and the drawing options: the options file asks for a large
+# serif font, nicknames cut to three letters and the compatible drawing (the file is put back after).
+config="$(dirname "$ORLUM_CHECK_GAME")/orlumconfig.txt"
+[ -e "$config" ] && cp "$config" "$ORLUM_CHECK_OUT/orlumconfig.saved"
+printf "font=DejaVu Serif\nfontsize=40\nlimitnicknames=true\nnicknamelimit=3\ncompabilitydraw=true\nmusicon=false\n" > "$config"
+start_training
+# The mini-map is on from the start, with the head icon of the player on it (bottom left).
+shot 60-minimap
+# The chat line (Tab): "showname" shows the cut nickname, then a chat text in the large font.
+press Tab 0.1
+xdotool type --delay 40 "showname"
+xdotool key Return
+sleep 0.3
+press Tab 0.1
+xdotool type --delay 40 "Big letters"
+xdotool key Return
+sleep 0.5
+shot 61-options-font-and-nickname
+# The world map (M) opens kept inside the map (a map smaller than the play field stays centred);
+# the arrows cannot move it out.
+press m 0.1
+sleep 0.5
+shot 62-world-map-opened
+for i in $(seq 40); do xdotool key Right Down; done
+sleep 0.5
+shot 63-world-map-after-arrows
+press m 0.1
+# Alt+8 six times zooms the world in about twice; the status display keeps its size. Alt+9 as often
+# zooms out again.
+for i in 1 2 3 4 5 6; do xdotool key alt+8; done
+sleep 0.5
+shot 64-zoomed
+for i in 1 2 3 4 5 6; do xdotool key alt+9; done
+sleep 0.5
+shot 65-zoomed-out
+kill $pid 2>/dev/null
+wait $pid 2>/dev/null
+if [ -e "$ORLUM_CHECK_OUT/orlumconfig.saved" ]; then mv "$ORLUM_CHECK_OUT/orlumconfig.saved" "$config"; else rm -f "$config"; fi
 exit 0
 '
 echo "screenshots in $out:"

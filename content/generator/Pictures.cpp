@@ -150,11 +150,12 @@ Canvas BuildLetters(const std::string& fontPath) {
         if (outer) c.set(x + i, y + j, WHITE);
       }
   }
-  // the colour pixels: fallback lower-case text, upper-case text, box fill, inner box fill
+  // the colour pixels: fallback lower-case text, upper-case text, box fill, inner box fill; the fills
+  // are light, so that the weapon menu's black captions read on them (the rimmed letters read anyway)
   c.set(252, 223, WHITE);
   c.set(253, 223, YELLOW);
-  c.set(254, 223, NAVY);
-  c.set(255, 223, BLUE_D);
+  c.set(254, 223, BLUE_L);
+  c.set(255, 223, CLOTH_L);
   return c;
 }
 

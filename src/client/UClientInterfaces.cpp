@@ -83,6 +83,13 @@ void TClientGameWindows::HidePlayerList() {
     if (TPlayerListInstance) TPlayerListInstance->hide();
 }
 
+std::vector<int> TClientGameWindows::PlayerListSelection() {
+    std::vector<int> ids;
+    if (TPlayerListInstance)
+        for (const TServerPlayer* p : TPlayerListInstance->SelectedPlayers()) ids.push_back(p->PlayerId);
+    return ids;
+}
+
 void TClientGameWindows::SetIdentityNickname(std::string_view nickname) {
     Nickname = std::string(nickname);
     SaveNicknames();

@@ -26,6 +26,7 @@ public:
     void PlayerListResort(int playerId) override;
     void PlayerListSort(bool now) override;
     void HidePlayerList() override;
+    std::vector<int> PlayerListSelection() override;
     bool Head(int index, TGameHead& head) override;
     void SetIdentityNickname(std::string_view nickname) override;
     void ShowServerMessage(std::string_view text, bool richText) override;

@@ -46,10 +46,7 @@ void PlaceChatLine() {
     Adventure->Edit1->raise();
 }
 
-void ClampMapScroll(TPlayer& p) {
-    p.MapScrollX = ClampMapScrollAxis(p.MapScrollX, 56 * BigMapColumns, p.Renderer->Field.ViewWidth);
-    p.MapScrollY = ClampMapScrollAxis(p.MapScrollY, 56 * BigMapRows, p.Renderer->Field.ViewHeight);
-}
+void ClampMapScroll(TPlayer& p) { p.ClampMapScroll(); }
 
 // The window's own keys and size events that the display answers.
 class TDisplayEvents : public QObject {
@@ -118,7 +115,8 @@ void AdoptGameView() {
 void DrawText(TSurface& s, const std::string& text, int x, int y) {
     QPainter* p = s.BeginPaint();
     if (!p) return;
-    QFont font(QString::fromLatin1(GameFontFamily));
+    // The configured font at the configured height, as the play field's texts.
+    QFont font(QString::fromLatin1(PlayFieldFontFamily().c_str()));
     font.setBold(true);
     font.setPixelSize(std::clamp(PlayFieldOptions().FontSize * 5 / 6, 6, 200));
     p->setFont(font);

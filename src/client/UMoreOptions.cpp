@@ -12,6 +12,7 @@
 #include "UGlobals.h"
 #include "UKeyring.h"
 #include "UOnlinePlayers.h"
+#include "UPlayField.h"
 #include "UPlayer.h"
 #include "UPlayerIcons.h"
 #include "UServerListFrame.h"
@@ -319,6 +320,12 @@ void ApplyOptions() {
     }
     if (!o.musicon) StopMusic();
     if (!DisplayInitialized()) UseDirectX7 = !o.dontusedirectx7;
+    TPlayFieldOptions& field = PlayFieldOptions();
+    field.FontFamily = o.font;
+    field.FontSize = o.fontsize;
+    field.CompatibilityDraw = o.compabilitydraw;
+    field.LimitNicknames = o.limitnicknames;
+    field.NicknameLimit = o.nicknamelimit;
 }
 
 // ---- the window ----
@@ -477,7 +484,9 @@ void TMoreOptions::FormShow() {
 }
 
 void TMoreOptions::ComboBox2Change() {
-    if (!ComboBox2->currentText().isEmpty()) GameOptions.font = G(ComboBox2->currentText());
+    if (ComboBox2->currentText().isEmpty()) return;
+    GameOptions.font = G(ComboBox2->currentText());
+    PlayFieldOptions().FontFamily = GameOptions.font;
 }
 
 void TMoreOptions::Button1Click() { hide(); }
@@ -494,8 +503,8 @@ void TMoreOptions::FormHide() {
     o.fullscreenmode = G(ComboBox1->currentText());
     SaveOptions();
     if (Terminating) return;
+    if (LocalPlayer) LocalPlayer->DontConnectLevels = o.dontconnectlevels;
     if (o.dontconnectlevels && LocalPlayer) {
-        LocalPlayer->DontConnectLevels = true;
         for (int i = 0; i < 9; ++i)
             if (i != 4) {
                 LocalPlayer->NeighbourLevels[static_cast<size_t>(i)] = nullptr;

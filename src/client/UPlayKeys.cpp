@@ -608,18 +608,4 @@ std::string MapHintText() {
     return hint && hint->isVisible() ? ToGameText(hint->text()) : std::string();
 }
 
-void DrawPlayField(TPlayer& player) {
-    TSurface* back = DrawTarget ? DrawTarget : DisplayBackBuffer();
-    if (!back) return;
-    if (Zoom > 1.0 && ZoomImage) {
-        if (ZoomImage->Width() != back->Width() || ZoomImage->Height() != back->Height())
-            ZoomImage->Resize(back->Width(), back->Height());
-        TSurface* before = DrawTarget;
-        DrawTarget = ZoomImage.get();
-        RenderPlayerFrame(player);
-        DrawTarget = before;
-        player.Renderer->Field.StretchZoom(*ZoomImage, *back, Zoom, player.X, player.Y);
-        return;
-    }
-    RenderPlayerFrame(player);
-}
+void DrawPlayField(TPlayer& player) { RenderPlayerFrame(player, Zoom, Zoom > 1.0 ? ZoomImage.get() : nullptr); }

@@ -25,6 +25,7 @@
 #include "UPlayerListOptions.h"
 #include "UProfileEdit.h"
 #include "USocialFiles.h"
+#include "UStatusState.h"
 #include "UText.h"
 
 std::vector<std::unique_ptr<TPListItem>> PlayerRows;
@@ -53,12 +54,11 @@ TPListItem* RowAt(int index) {
     return index >= 0 && index < static_cast<int>(PlayerRows.size()) ? PlayerRows[static_cast<size_t>(index)].get() : nullptr;
 }
 
-// Where the unread-message icon lies on "state.png".
+// Where the unread-message icon lies on "state.png" (the mini-map shows the same sign).
 QPoint UnreadIconSpot(const TServerPlayer& p) {
-    if (StartsWith(p.UnreadMessages, "\"Mass message:\"")) return {158, 0};
-    if (StartsWith(p.UnreadMessages, "\"Guild message:\"")) return {174, 0};
-    if (p.IsStaff) return {158, 16};
-    return {142, 16};
+    int x = 142, y = 16;
+    MessageSignPlace(UnreadSignOf(p), x, y);
+    return {x, y};
 }
 
 }  // namespace

@@ -101,6 +101,7 @@ void CreatePlayer(bool keepPlace) {
     TPlayer& p = *ThePlayer;
     SetLocalPlayer(&p);
     if (!Nickname.empty()) p.Nickname = Nickname;
+    p.DontConnectLevels = GameOptions.dontconnectlevels;
     // The account of the login: the own profile and its file go by it.
     p.Account = LoginAccount;
     // The character chosen on the start screen: head and the colours of its entry.
@@ -125,6 +126,7 @@ void CreatePlayer(bool keepPlace) {
         // The connection makes itself the current one; a failure shows the reconnect window.
         OpenGameConnection();
     }
+    ShowMiniMap = true;
     p.Respawn(keepPlace);
     p.Renderer->RebuildViewBuffer();
 }

@@ -102,7 +102,7 @@ void TPlayerRenderer::DrawCharacter(TServerPlayer& who) {
     const TServerPlayer::THeadText kind = who.NextHeadText(RKeyDown, text);
     if (kind == TServerPlayer::THeadText::Hearts) field.DrawSpriteCentered(HeartSprite(), who.X + 1.5, h - 0.5);
     if (kind != TServerPlayer::THeadText::None && !text.empty()) field.DrawShadowText(text, White, who.X + 1.5, h);
-    const std::string name = who.ShownNickname(false, 0);
+    const std::string name = who.ShownNickname();
     if (!hidden && !name.empty()) field.DrawShadowText(name, apColor, who.X + 1.5, who.Y + 2.5);
 }
 
@@ -110,7 +110,7 @@ void TPlayerRenderer::DrawOwnTexts(TPlayer& p, TRgb apColor) {
     TPlayField& field = Field;
     const double o = p.Riding() ? -1 : 0;
     const double x = p.X + 1.5;
-    if (p.NameTimer >= 0) field.DrawShadowText(p.GetNick(), apColor, x, p.Y + 2.5);
+    if (p.NameTimer >= 0) field.DrawShadowText(CutNickname(p.GetNick()), apColor, x, p.Y + 2.5);
     const int status = p.GetStatus();
     const bool eating = status == StatusHorseEating && p.Horse && p.Horse->FireCharges <= 0;
     if (RKeyDown || p.RatingTimer >= 0) {

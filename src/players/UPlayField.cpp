@@ -19,6 +19,18 @@ TPlayFieldOptions& PlayFieldOptions() {
     return options;
 }
 
+std::string CutNickname(const std::string& nickname) {
+    const TPlayFieldOptions& o = PlayFieldOptions();
+    if (o.LimitNicknames && o.NicknameLimit >= 0 && nickname.size() > size_t(o.NicknameLimit))
+        return nickname.substr(0, size_t(o.NicknameLimit));
+    return nickname;
+}
+
+std::string PlayFieldFontFamily() {
+    const std::string& family = PlayFieldOptions().FontFamily;
+    return family.empty() ? std::string(GameFontFamily) : family;
+}
+
 bool CompareDrawables(const TDrawEntry& a, const TDrawEntry& b) {
     if (a.Depth != b.Depth) return a.Depth < b.Depth;
     return a.X < b.X;

@@ -19,13 +19,20 @@ class TArray;
 class QFont;
 class QPainter;
 
-// Fonts and switches of the play field that the options decide.
+// Fonts and switches of the play field that the options decide (the client writes them whenever
+// the options are applied).
 struct TPlayFieldOptions {
     std::string FontFamily;   // empty: the game font
     int FontSize = 24;        // line height in pixels of chat and name texts
     bool CompatibilityDraw = false;  // redraw the whole view buffer instead of scrolling it
+    bool LimitNicknames = false;     // shown nicknames are cut to NicknameLimit characters
+    int NicknameLimit = 50;
 };
 TPlayFieldOptions& PlayFieldOptions();
+// The configured font family, the game font when none is configured.
+std::string PlayFieldFontFamily();
+// A nickname as drawn: cut to the limit while nicknames are limited.
+std::string CutNickname(const std::string& nickname);
 
 // One drawable in a frame's list: its depth, its x for equal depths, its cell, and how it draws.
 struct TDrawEntry {

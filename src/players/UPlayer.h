@@ -83,6 +83,9 @@ public:
     int LoadFailedTimer = 0;
     int EffectTimer = -1;
     int MapScrollX = 56, MapScrollY = 224;
+    // The world map's scroll kept inside the map (centred on an axis where the map is smaller than
+    // the play field).
+    void ClampMapScroll();
     int RespawnDir = 2;
     int HUDFlags = 2047;
     int LavaCounter = 0;

@@ -7,6 +7,7 @@
 #include "UOnlinePlayers.h"
 #include "UOrlumImage.h"
 #include "UPlayer.h"
+#include "UStatusDisplay.h"
 #include "UText.h"
 
 bool DontLoadListHeads = false;
@@ -176,15 +177,33 @@ void TServerPlayer::UpdatePlayerIcon() {
     IconDrawn = true;
 }
 
+namespace {
+const TOrlumImage* IconImage(const TServerPlayer& player, TIconSlot& s) {
+    if (!PlayerIconSlot(player.PlayerId, s) || s.Sheet >= static_cast<int>(PlayerIconImages.size())) return nullptr;
+    return PlayerIconImages[static_cast<size_t>(s.Sheet)].get();
+}
+}  // namespace
+
 void DrawPlayerIcon(TOrlumImage& dest, const TServerPlayer& player, int x, int y, bool small) {
     TIconSlot s;
-    if (!PlayerIconSlot(player.PlayerId, s) || s.Sheet >= static_cast<int>(PlayerIconImages.size())) return;
-    const TOrlumImage* image = PlayerIconImages[static_cast<size_t>(s.Sheet)].get();
+    const TOrlumImage* image = IconImage(player, s);
     if (!image) return;
     if (small)
         dest.Draw(x, y, s.X12, s.Y12, 12, 12, image, true);
     else
         dest.Draw(x, y, s.X16, s.Y16, 16, 16, image, true);
+}
+
+TIconPart PlayerIconPart(const TServerPlayer& player, bool small) {
+    TIconSlot s;
+    TIconPart part;
+    const TOrlumImage* image = IconImage(player, s);
+    if (!image) return part;
+    part.Image = image->Surface();
+    part.SrcX = small ? s.X12 : s.X16;
+    part.SrcY = small ? s.Y12 : s.Y16;
+    part.Size = small ? 12 : 16;
+    return part;
 }
 
 void DrawPlayerIconOnCanvas(QPainter& canvas, const TServerPlayer& player, int x, int y) {

@@ -11,6 +11,7 @@
 class QPainter;
 class TOrlumImage;
 class TServerPlayer;
+struct TIconPart;
 
 inline constexpr int IconSheetWidth = 300, IconSheetHeight = 192;
 inline constexpr int IconsPerSheet = 144;
@@ -39,6 +40,9 @@ QImage ShrinkIcon(const QImage& source32, int n);
 // Draws the player's 16 x 16 icon (12 x 12 when small) from the display copy onto a display image,
 // leaving out the key colour.
 void DrawPlayerIcon(TOrlumImage& dest, const TServerPlayer& player, int x, int y, bool small);
+// Where the player's 16 x 16 icon (12 x 12 when small) lies on the display copies, for the play
+// field's maps to draw it clipped; no image without an icon slot or a display copy.
+TIconPart PlayerIconPart(const TServerPlayer& player, bool small);
 // Draws the player's 16 x 16 icon from the sheet onto a window's painter with the key colour
 // transparent. Nothing for a player without an icon slot.
 void DrawPlayerIconOnCanvas(QPainter& canvas, const TServerPlayer& player, int x, int y);

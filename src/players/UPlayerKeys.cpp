@@ -13,6 +13,7 @@
 #include "UNPCScripts.h"
 #include "UPlayerRender.h"
 #include "USounds.h"
+#include "UStatusLayout.h"
 #include "UText.h"
 
 namespace {
@@ -151,6 +152,7 @@ void TPlayer::KeyPressed(int k) {
                 MapScrollX = (56 * BigMapColumns - width) / 2;
                 MapScrollY = (56 * BigMapRows - height) / 2;
             }
+            ClampMapScroll();
         }
         return;
     }
@@ -159,6 +161,7 @@ void TPlayer::KeyPressed(int k) {
         if (k >= 0 && k < 4) {
             MapScrollX += sx[k];
             MapScrollY += sy[k];
+            ClampMapScroll();
         }
         return;
     }
@@ -193,4 +196,9 @@ void TPlayer::KeyPressed(int k) {
     if (!((FStatus == StatusSword || FStatus == StatusSpin) && !Riding())) WalkStep(k);
     if (k >= ActionItem && k <= ActionAction) ActionKey(k);
     if (!Riding()) CheckWater();
+}
+
+void TPlayer::ClampMapScroll() {
+    MapScrollX = ClampMapScrollAxis(MapScrollX, 56 * BigMapColumns, Renderer->Field.ViewWidth);
+    MapScrollY = ClampMapScrollAxis(MapScrollY, 56 * BigMapRows, Renderer->Field.ViewHeight);
 }

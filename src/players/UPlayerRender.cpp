@@ -130,10 +130,10 @@ void TPlayerRenderer::DrawTilesetPart(int left, int top, int width, int height, 
                       toInt(int64_t(Field.ToFieldY(y)) + shift.Y + Field.ViewTop), false);
 }
 
-void RenderPlayerFrame(TPlayer& player) {
+void RenderPlayerFrame(TPlayer& player, double zoom, TSurface* zoomImage) {
     TSurface* target = DrawTarget ? DrawTarget : DisplayBackBuffer();
     if (!target) return;
-    player.Renderer->RenderFrame(*target);
+    player.Renderer->RenderFrame(*target, zoom, zoomImage);
 }
 
 TPlayerRenderer::TPlayerRenderer(TPlayer& player) : Player(player), FontImage(std::make_unique<TSurfaceOwner>()) {
@@ -188,7 +188,7 @@ void TPlayerRenderer::RedrawRect(int x, int y, int width, int height) {
     Field.RedrawBufferRect(x, y, width, height);
 }
 
-void TPlayerRenderer::RenderFrame(TSurface& target) {
+void TPlayerRenderer::RenderFrame(TSurface& target, double zoom, TSurface* zoomImage) {
     UpdateImages();
     SyncViewSize();
     Field.Target = &target;
@@ -210,6 +210,14 @@ void TPlayerRenderer::RenderFrame(TSurface& target) {
         DrawWorldMap(Field, GatherWorldMap(Player, FMapPicture));
     } else {
         const bool dead = mode == ModeDead;
+        // Zoomed, only the world layer is drawn into the zoom image and stretched over the play field;
+        // what lies over it (tint, the upper band, the boxes, the status display) keeps its size.
+        const bool zoomed = zoom > 1 && zoomImage;
+        if (zoomed) {
+            if (zoomImage->Width() != target.Width() || zoomImage->Height() != target.Height())
+                zoomImage->Resize(target.Width(), target.Height());
+            Field.Target = zoomImage;
+        }
         Field.DrawBackground(dead);
         const std::vector<TDrawEntry> list = CollectDrawables();
         auto draw = [this](const TDrawEntry& e) { DrawEntry(e); };
@@ -220,6 +228,10 @@ void TPlayerRenderer::RenderFrame(TSurface& target) {
                 const TSpritePart part = SpritePartFromCell(frames->GetValue(3 - f));
                 Field.DrawSprite(part.Sprite, Player.EffectX + part.DX / 8.0, Player.EffectY + part.DY / 8.0);
             }
+        }
+        if (zoomed) {
+            Field.StretchZoom(*zoomImage, target, zoom, Player.X, Player.Y);
+            Field.Target = &target;
         }
         DrawScreenTint(target, ScreenTint[0], ScreenTint[1], ScreenTint[2], ScreenTint[3], Field.ViewWidth, Field.ViewHeight);
         Field.DrawDepthBand(list, DepthStatus, DepthEffects, draw);

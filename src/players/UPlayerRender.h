@@ -77,8 +77,10 @@ public:
     void RebuildViewBuffer();
     void RedrawRect(int x, int y, int width, int height);
 
-    // One frame of the play field onto `target`.
-    void RenderFrame(TSurface& target);
+    // One frame of the play field onto `target`. With a zoom above 1 and a zoom image, the world layer
+    // is drawn into the zoom image (sized to the target) and its part around the player stretched over
+    // the play field; the world map, the overlays and the status display are drawn at their size.
+    void RenderFrame(TSurface& target, double zoom = 1, TSurface* zoomImage = nullptr);
     // The drawables of the 3 x 3 levels, ordered cell by cell.
     std::vector<TDrawEntry> CollectDrawables();
     // While a picture of a whole level is drawn (the flag set, the picture as the view buffer): each of
@@ -119,5 +121,5 @@ private:
     TWorldMapPicture FMapPicture;
 };
 
-// TPlayer.RenderFrame: the frame onto DrawTarget or the back buffer.
-void RenderPlayerFrame(TPlayer& player);
+// TPlayer.RenderFrame: the frame onto DrawTarget or the back buffer, zoomed as RenderFrame says.
+void RenderPlayerFrame(TPlayer& player, double zoom = 1, TSurface* zoomImage = nullptr);

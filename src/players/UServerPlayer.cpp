@@ -10,13 +10,14 @@
 #include "UGlobals.h"
 #include "ULevelCanvas.h"
 #include "UAdventureLevel.h"
+#include "UDisplay.h"
 #include "UHelpers.h"
+#include "UPlayField.h"
 #include "UPlayer.h"
 #include "UPlayerRender.h"
 #include "USounds.h"
 #include "UText.h"
 
-bool AniEffectsAvailable = true;
 
 int DefaultBigMapMarkerX = -1, DefaultBigMapMarkerY = -1, DefaultMiniMapMarkerX = -1, DefaultMiniMapMarkerY = -1;
 
@@ -222,7 +223,8 @@ void TServerPlayer::RebuildAniLists() {
         std::string lower = LowerCase(s->ImageWord);
         if (!EndsWith(lower, ".gif") && !EndsWith(lower, ".png") && !EndsWith(lower, ".mng")) continue;
         bool fx = s->R < 1 || s->G < 1 || s->B < 1 || s->A < 1 || s->Zoom != 1;
-        if (!AniEffectsAvailable) fx = s->A != 1;
+        // Without effects only a translucent sprite keeps the effect path.
+        if (!UseDirectX7) fx = s->A != 1;
         s->Effect = fx;
         std::vector<std::string>& group = fx ? effect : plain;
         std::string bare = BareFileName(s->ImageWord);
@@ -480,6 +482,11 @@ std::string TServerPlayer::ShownNickname(bool limitNicknames, int nicknameLimit)
         n += "(paused)";
     }
     return n;
+}
+
+std::string TServerPlayer::ShownNickname() const {
+    const TPlayFieldOptions& o = PlayFieldOptions();
+    return ShownNickname(o.LimitNicknames, o.NicknameLimit);
 }
 
 bool TServerPlayer::CarriedObjectPlace(double& x, double& y, double& ground) const {

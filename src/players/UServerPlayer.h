@@ -41,8 +41,6 @@ void SetHeadImage(TServerPlayer& player, std::string_view imageName);
 // "sounds/" + name + ".wav" of the program folder.
 std::string GameSoundPath(std::string_view name);
 
-// The colour and zoom effects of sprites need the effect-capable display; without it only alpha stays.
-extern bool AniEffectsAvailable;
 // A character's view of a picture someone else owns (the horse it rides, the game's sprite sheets): it
 // draws and hit-tests that picture and never loads or frees it.
 class TBorrowedImage final : public TPlayerImage {
@@ -190,6 +188,8 @@ public:
     THeadText NextHeadText(bool ratingKeyHeld, std::string& text);
     // The nickname as shown under another player ("unknown", cut to the limit, "(paused)").
     std::string ShownNickname(bool limitNicknames, int nicknameLimit) const;
+    // The same, cut as the options say.
+    std::string ShownNickname() const;
     // Where the carried object is drawn (x, y) and its ground line; false when nothing is drawn.
     bool CarriedObjectPlace(double& x, double& y, double& ground) const;
 

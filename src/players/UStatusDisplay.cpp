@@ -54,9 +54,10 @@ int SignFontCharWidth(unsigned char c) {
     return fm.horizontalAdvance(QString(QChar(GameCharToUnicode(c))));
 }
 
-void DrawLetter(TPlayField& field, const TFontImage& font, int glyph, int x, int y) {
-    if (!font.Image || glyph < 0 || glyph > GlyphFrameRight) return;
-    field.BlitImagePart(*font.Image, GlyphSrcX(glyph), GlyphSrcY(glyph), GlyphCellWidth, GlyphCellHeight, x, y);
+void DrawLetter(TPlayField& field, const TFontImage& font, int glyph, int x, int y, int height) {
+    if (!font.Image || glyph < 0 || glyph > GlyphFrameRight || height <= 0) return;
+    field.BlitImagePart(*font.Image, GlyphSrcX(glyph), GlyphSrcY(glyph), GlyphCellWidth,
+                        std::min(height, GlyphCellHeight), x, y);
 }
 
 void DrawTextBox(TPlayField& field, const TFontImage& font, int x, int y, int height, int width) {
@@ -64,7 +65,7 @@ void DrawTextBox(TPlayField& field, const TFontImage& font, int x, int y, int he
     height = std::clamp(height, 0, 256);
     width = std::clamp(width, 0, 256);
     const TBoxLayout box = LayoutTextBox(x, y, height, width);
-    for (const TTextItem& piece : box.Pieces) DrawLetter(field, font, piece.Glyph, piece.X, piece.Y);
+    for (const TTextItem& piece : box.Pieces) DrawLetter(field, font, piece.Glyph, piece.X, piece.Y, piece.Height);
     if (!IsFontTransparent(font, FontFillColorX))
         field.FillFieldRect(box.FillLeft, box.FillTop, box.FillRight, box.FillBottom,
                             font.Image->GetPixel(FontFillColorX, FontColorRow));
@@ -209,10 +210,17 @@ int DrawHUD(TPlayField& field, const TSurface* state, const THUDState& s) {
             perLevel = s.MiniMap->Width() / std::max(1, s.MiniMapColumns);
             if (s.ShowMiniMap) field.BlitImagePart(*s.MiniMap, 0, 0, s.MiniMap->Width(), s.MiniMap->Height(), 10, ym);
         }
-        if (s.MarkerX >= 0 && s.MarkerY >= 0 && s.ShowMiniMap && s.PlayerIcon) {
-            const int mx = 10 + int(std::floor(double(s.MarkerX) * perLevel / 128));
-            const int my = std::min(H - 18, ym + int(std::floor(double(s.MarkerY) * perLevel / 128)));
-            field.BlitImagePart(*s.PlayerIcon, 0, 0, 16, 16, mx - 8, my - 8);
+        for (const TMiniMapMarker& m : s.MiniMapMarkers) {
+            if (m.X < 0) continue;
+            const int mx = 10 + int(std::floor(double(m.X) * perLevel / 128));
+            const int my = std::min(H - 18, ym + int(std::floor(double(m.Y) * perLevel / 128)));
+            if (s.ShowMiniMap && m.Icon.Image)
+                field.BlitImagePart(*m.Icon.Image, m.Icon.SrcX, m.Icon.SrcY, m.Icon.Size, m.Icon.Size, mx - m.Centre,
+                                    my - m.Centre);
+            for (const TMessageSign sign : {m.History, m.Unread}) {
+                int sx = 0, sy = 0;
+                if (MessageSignPlace(sign, sx, sy)) DrawPiece(field, *state, {sx, sy, 16, 16, mx - 10, my - 16});
+            }
         }
     }
     const char* word = s.DebuggerPaused ? "debugger"
@@ -241,6 +249,18 @@ int DrawHUD(TPlayField& field, const TSurface* state, const THUDState& s) {
     return statusLines;
 }
 
+bool MessageSignPlace(TMessageSign sign, int& srcX, int& srcY) {
+    switch (sign) {
+        case TMessageSign::None: return false;
+        case TMessageSign::History: srcX = 142, srcY = 0; return true;
+        case TMessageSign::Unread: srcX = 142, srcY = 16; return true;
+        case TMessageSign::StaffUnread: srcX = 158, srcY = 16; return true;
+        case TMessageSign::MassMessage: srcX = 158, srcY = 0; return true;
+        case TMessageSign::GuildMessage: srcX = 174, srcY = 0; return true;
+    }
+    return false;
+}
+
 void DrawWorldMap(TPlayField& field, const TWorldMapState& map) {
     field.FillFieldRect(0, 0, field.ViewWidth, field.ViewHeight, PixelRGB(0, 0, 0));
     if (map.Map)
@@ -250,8 +270,8 @@ void DrawWorldMap(TPlayField& field, const TWorldMapState& map) {
         if (m.X < 0 || m.Y < 0) continue;
         const int x = int(std::floor(m.X * 56.0 / 128 - map.ScrollX));
         const int y = int(std::floor(m.Y * 56.0 / 128 - map.ScrollY));
-        const int size = m.OffMap ? 12 : 16;
-        if (m.Icon) field.BlitImagePart(*m.Icon, 0, 0, size, size, x - size / 2, y - size / 2);
+        const int size = m.Icon.Size;
+        if (m.Icon.Image) field.BlitImagePart(*m.Icon.Image, m.Icon.SrcX, m.Icon.SrcY, size, size, x - size / 2, y - size / 2);
         if (m.Marked && !m.Nickname.empty()) field.DrawShadowTextAtPixel(m.Nickname, m.Color, x, y);
     }
     const int size = PlayFieldOptions().FontSize;

@@ -14,8 +14,9 @@ struct TFontImage {
     bool Keyed = true;
 };
 
-// One glyph at play-field pixels (shifted by the current cell). Glyphs outside 0..103 draw nothing.
-void DrawLetter(TPlayField& field, const TFontImage& font, int glyph, int x, int y);
+// One glyph at play-field pixels (shifted by the current cell), its top `height` rows. Glyphs outside
+// 0..103 draw nothing.
+void DrawLetter(TPlayField& field, const TFontImage& font, int glyph, int x, int y, int height = GlyphCellHeight);
 // A framed box of height x width cells of 16 pixels at play-field pixels.
 void DrawTextBox(TPlayField& field, const TFontImage& font, int x, int y, int height, int width);
 // One line in the bitmap font with the sign escapes; characters the font lacks use the sign font.
@@ -36,6 +37,24 @@ struct THUDImage {
     int Count = 1;
 };
 
+// A square part of a picture: a player's head icon on its icon sheet (no image: no icon).
+struct TIconPart {
+    const TSurface* Image = nullptr;
+    int SrcX = 0, SrcY = 0, Size = 16;
+};
+
+// The signs of "state.png" that a player's mini-map marker can carry.
+enum class TMessageSign { None, History, Unread, StaffUnread, MassMessage, GuildMessage };
+
+// One player on the mini-map.
+struct TMiniMapMarker {
+    int X = -1, Y = -1;     // 1/128 level units on the mini-map
+    TIconPart Icon;         // 12 x 12 when its level is off the mini-map
+    int Centre = 8;         // the icon is drawn this far up and left of the point (6 off the big map)
+    TMessageSign History = TMessageSign::None;  // History when the player has a message history
+    TMessageSign Unread = TMessageSign::None;   // the unread-message sign, drawn over the history's
+};
+
 // Everything the status display shows, gathered from the local player each frame.
 struct THUDState {
     int Flags = 2047;
@@ -51,13 +70,12 @@ struct THUDState {
     const TSurface* WeaponImage = nullptr;  // the selected weapon's image
     std::string KeyNames[3];                // first bindings of action, attack, item
     std::string ItemListKeyName;
-    // Minimap: the picture and where the local player stands on it (marker in 1/128 level units).
+    // Mini-map: the picture, and every player on it (the others and the local one) in drawing order.
     const TSurface* MiniMap = nullptr;
     int MiniMapColumns = 0;
     bool ShowMiniMap = false;
     bool OthersOnline = false;
-    int MarkerX = -1, MarkerY = -1;
-    const TSurface* PlayerIcon = nullptr;  // the local player's head icon (16 x 16 part at 0, 0)
+    std::vector<TMiniMapMarker> MiniMapMarkers;
     // Status words.
     bool DebuggerPaused = false, WaitingForLevel = false, LoadFailed = false, Recording = false;
     std::string StatusWord;
@@ -72,14 +90,17 @@ int DrawHUD(TPlayField& field, const TSurface* stateIcons, const THUDState& stat
 // Collected items: the later ones with the same image counted into the first, in list order.
 std::vector<THUDImage> MergeHUDItems(const std::vector<THUDImage>& items);
 
-// The world map: the big-map picture scrolled, the player's marker and the title.
+// Where a message sign lies on "state.png"; false for none.
+bool MessageSignPlace(TMessageSign sign, int& srcX, int& srcY);
+
+// The world map: the big-map picture scrolled, every player's marker, the title and the count of the
+// others online.
 struct TWorldMapState {
     const TSurface* Map = nullptr;
     int ScrollX = 0, ScrollY = 0;
     struct TMarker {
         int X = -1, Y = -1;  // 1/128 level units on the big map; -1 none
-        const TSurface* Icon = nullptr;
-        bool OffMap = false;
+        TIconPart Icon;      // 12 x 12 when its level is off the big map
         bool Marked = false;
         std::string Nickname;
         TRgb Color{255, 255, 255};

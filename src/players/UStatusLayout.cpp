@@ -65,10 +65,14 @@ TBoxLayout LayoutTextBox(int x, int y, int a, int b) {
         box.Pieces.push_back({GlyphFrameTop, 0, false, x + 16 * k, y});
         box.Pieces.push_back({GlyphFrameBottom, 0, false, x + 16 * k, bottom});
     }
+    // The side pieces end where the bottom corners begin: with an odd height the last one would
+    // otherwise hang half a cell below the frame.
     const int sides = (a - 3) / 2;
     for (int k = 0; k < sides; ++k) {
-        box.Pieces.push_back({GlyphFrameLeft, 0, false, x, y + 32 + 32 * k});
-        box.Pieces.push_back({GlyphFrameRight, 0, false, right, y + 32 + 32 * k});
+        const int top = y + 32 + 32 * k;
+        const int height = std::clamp(bottom - top, 0, GlyphCellHeight);
+        box.Pieces.push_back({GlyphFrameLeft, 0, false, x, top, height});
+        box.Pieces.push_back({GlyphFrameRight, 0, false, right, top, height});
     }
     box.Pieces.push_back({GlyphFrameTopLeft, 0, false, x, y});
     box.Pieces.push_back({GlyphFrameTopRight, 0, false, right, y});

@@ -44,6 +44,7 @@ struct TTextItem {
     unsigned char Char = 0;  // Glyph < 0: a character for the sign font
     bool Upper = false;      // the character differs from its lower case
     int X = 0, Y = 0;
+    int Height = GlyphCellHeight;  // a frame piece may be cut shorter
     bool operator==(const TTextItem&) const = default;
 };
 // Lays out one line from (x, y). `charWidth` measures a fallback character in the sign font.

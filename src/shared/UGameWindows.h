@@ -42,6 +42,8 @@ public:
     virtual void PlayerListResort(int playerId) = 0;
     virtual void PlayerListSort(bool now) = 0;
     virtual void HidePlayerList() = 0;
+    // The ids of the players chosen in the player list, in list order (the world map marks them).
+    virtual std::vector<int> PlayerListSelection() = 0;
     // The start screen's head list by index; false past its end.
     virtual bool Head(int index, TGameHead& head) = 0;
     // The server renamed the player: the nickname the client logs in with follows and is saved.

@@ -1,4 +1,6 @@
 #include "WindowsFixture.h"
+#include "UPlayField.h"
+#include "UPlayerRender.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -197,4 +199,79 @@ TEST_F(WindowsTest, ScriptLimitsAreWrittenOnlyWhenChanged) {
     const std::string text = ConfigText();
     EXPECT_EQ(text.find("scriptrunlimit="), std::string::npos);
     EXPECT_NE(text.find("\nscriptframelimit=3000000\n"), std::string::npos);
+}
+
+// The options that change drawing reach what draws, from the file at start and from the window.
+TEST_F(WindowsTest, DrawingOptionsReachThePlayField) {
+    struct {
+        const char* File;
+        std::function<void()> Check;
+    } cases[] = {
+        {"font=Test Serif\nfontsize=30\n", [] {
+             EXPECT_EQ(PlayFieldOptions().FontFamily, "Test Serif");
+             EXPECT_EQ(PlayFieldFontFamily(), "Test Serif");
+             EXPECT_EQ(PlayFieldOptions().FontSize, 30);
+             EXPECT_FALSE(PlayFieldOptions().CompatibilityDraw);
+             EXPECT_EQ(CutNickname("Wanderer"), "Wanderer");
+         }},
+        {"compabilitydraw=true\n", [] { EXPECT_TRUE(PlayFieldOptions().CompatibilityDraw); }},
+        {"limitnicknames=true\nnicknamelimit=3\n", [] {
+             EXPECT_EQ(CutNickname("Wanderer"), "Wan");
+             ASSERT_NE(LocalPlayer, nullptr);
+             LocalPlayer->SetNick("Wanderer");
+             EXPECT_EQ(LocalPlayer->ShownNickname(), "Wan");
+         }},
+        {"dontusedirectx7=true\n", [] { EXPECT_FALSE(UseDirectX7); }},
+        {"dontconnectlevels=true\n", [] {
+             ASSERT_NE(LocalPlayer, nullptr);
+             EXPECT_TRUE(LocalPlayer->DontConnectLevels);
+         }},
+        {"dontconnectlevels=false\n", [] {
+             ASSERT_NE(LocalPlayer, nullptr);
+             EXPECT_FALSE(LocalPlayer->DontConnectLevels);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        PutGameFolder();
+        Put("orlumconfig.txt", c.File);
+        PlayFieldOptions() = TPlayFieldOptions();
+        ShowMiniMap = false;
+        Start();
+        ConnectFrame->Button2->click();  // the game starts with the options read
+        ASSERT_NE(LocalPlayer, nullptr);
+        EXPECT_TRUE(ShowMiniMap);  // the mini-map is on for every new player
+        c.Check();
+        ShutdownGameClient();
+        GameInput.reset();
+        SetOptionsKeyring(std::make_unique<TMemoryKeyring>(keyring));
+        Terminating = false;
+        GameOptions = TGameOptions();
+        UseDirectX7 = true;
+    }
+    PlayFieldOptions() = TPlayFieldOptions();
+}
+
+TEST_F(WindowsTest, OptionsWindowAppliesDrawingOptions) {
+    PutGameFolder();
+    Put("orlumconfig.txt", "dontconnectlevels=true\n");
+    Start();
+    ConnectFrame->Button2->click();
+    ASSERT_NE(LocalPlayer, nullptr);
+    ASSERT_TRUE(LocalPlayer->DontConnectLevels);
+    TMoreOptions& w = *TMoreOptionsInstance;
+    w.show();
+    w.CheckBox(7)->setChecked(false);   // dontconnectlevels
+    w.CheckBox(8)->setChecked(true);    // compabilitydraw
+    w.CheckBox(15)->setChecked(true);   // limitnicknames
+    w.Edit4->setText(QStringLiteral("4"));
+    w.Edit2->setText(QStringLiteral("18"));
+    w.ComboBox2->setEditText(QStringLiteral("Chosen Face"));
+    w.hide();
+    EXPECT_FALSE(LocalPlayer->DontConnectLevels);  // unticked: the levels connect again
+    EXPECT_TRUE(PlayFieldOptions().CompatibilityDraw);
+    EXPECT_EQ(PlayFieldOptions().FontSize, 18);
+    EXPECT_EQ(PlayFieldOptions().FontFamily, "Chosen Face");
+    EXPECT_EQ(CutNickname("Wanderer"), "Wand");
+    PlayFieldOptions() = TPlayFieldOptions();
 }

@@ -1,6 +1,7 @@
 // The pictures of the assembled game folder: present, in the only image layouts the game reads
 // (palette PNG with unfiltered, non-interlaced rows; GIF with a global colour table), and the
 // places that other parts of the game take pixels from.
+#include <cmath>
 #include <gtest/gtest.h>
 #include <zlib.h>
 #include <set>
@@ -157,6 +158,17 @@ TEST(ContentImages, LettersCarryTheirBoxColoursInTheLastRow) {
   EXPECT_NE(p.at(254, 223), p.transparent);
   EXPECT_NE(p.at(255, 223), p.transparent);
   EXPECT_NE(p.at(254, 223), p.at(255, 223));
+  // black captions (the weapon menu's) must read on both fills: a contrast of at least 4.5 to black
+  auto linear = [](int c) {
+    const double v = c / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  for (int x : {254, 255}) {
+    const size_t k = size_t(p.at(uint32_t(x), 223)) * 3;
+    const double lum = 0.2126 * linear(p.palette[k]) + 0.7152 * linear(p.palette[k + 1]) +
+                       0.0722 * linear(p.palette[k + 2]);
+    EXPECT_GE((lum + 0.05) / 0.05, 4.5) << "fill at x " << x;
+  }
 }
 
 TEST(ContentImages, TheTilesetHoldsTheChestsWhereTheGameCopiesThem) {

@@ -3,6 +3,7 @@
 
 #include "PlayersTestSupport.h"
 #include "RecordingFakes.h"
+#include "UDisplay.h"
 #include "UHelpers.h"
 
 namespace {
@@ -358,3 +359,27 @@ TEST_F(AniTest, ClassicSpriteNumbers) {
 }
 
 }  // namespace
+
+// The effects option: without effects only a translucent sprite keeps the effect path.
+TEST_F(AniTest, TheEffectsOptionDecidesWhichSpritesUseEffects) {
+    WriteImage("glow.png", 16, 16);
+    Write("levels/glow.mova", "SPRITE 1 glow.png 0 0 16 16\nSPRITE 2 glow.png 0 0 8 8\nSPRITE 3 glow.png 0 0 4 4\n"
+                              "COLOREFFECT 1 0.5 1 1 1\nCOLOREFFECT 2 1 1 1 0.5\nZOOMEFFECT 3 2\n"
+                              "SINGLEDIRECTION\nANI\n1 0 0, 2 0 0, 3 0 0\nANIEND\n");
+    const struct {
+        bool Effects;
+        std::vector<bool> Expected;  // sprites 1 (tinted), 2 (translucent), 3 (zoomed)
+    } cases[] = {{true, {true, true, true}}, {false, {false, true, false}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Effects);
+        UseDirectX7 = c.Effects;
+        FreeAniCache();
+        TServerPlayer p(2);
+        p.SetAni("glow", "");
+        ASSERT_NE(p.Ani, nullptr);
+        std::vector<bool> effect;
+        for (int index : {1, 2, 3}) effect.push_back(p.Ani->FindSprite(index)->Effect);
+        EXPECT_EQ(effect, c.Expected);
+    }
+    UseDirectX7 = true;
+}

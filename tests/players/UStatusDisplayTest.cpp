@@ -181,6 +181,20 @@ TEST(StatusDisplay, TextBoxFramePiecesAndFills) {
     Screen sc2;
     DrawTextBox(sc2.Field, font, x, y, a, b);
     EXPECT_TRUE(SameColor(sc2.At(x + 40, y + 60), PixelRGB(7, 7, 7)));
+    // The side pieces stop where the bottom corners begin: with the corners' lower parts transparent,
+    // nothing of the sides shows below the frame for odd heights (the text, pause and end boxes).
+    for (int g : {GlyphFrameBottomLeft, GlyphFrameBottomRight})
+        letters.FillRect(GlyphSrcX(g), GlyphSrcY(g) + 8, 16, 24, Key);
+    for (int height : {9, 7, 5, 8}) {
+        SCOPED_TRACE(height);
+        Screen sc3;
+        DrawTextBox(sc3.Field, font, x, y, height, b);
+        const int low = y + (height - 2) * 16;
+        EXPECT_TRUE(SameColor(sc3.At(x + 2, low - 1), GlyphColor(GlyphFrameLeft)));
+        EXPECT_TRUE(SameColor(sc3.At(right + 2, low - 1), GlyphColor(GlyphFrameRight)));
+        EXPECT_TRUE(SameColor(sc3.At(x + 2, low + 12), PixelRGB(7, 7, 7)));
+        EXPECT_TRUE(SameColor(sc3.At(right + 2, low + 12), PixelRGB(7, 7, 7)));
+    }
 }
 
 TEST(StatusDisplay, SignTextPagesAndPlaces) {

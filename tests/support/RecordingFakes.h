@@ -84,6 +84,8 @@ public:
     void PlayerListResort(int playerId) override { ListCalls.push_back("Resort " + std::to_string(playerId)); }
     void PlayerListSort(bool now) override { ListCalls.push_back(now ? "Sort now" : "Sort later"); }
     void HidePlayerList() override { ListCalls.push_back("Hide"); }
+    std::vector<int> Selection;  // ids chosen in the player list
+    std::vector<int> PlayerListSelection() override { return Selection; }
     // The head list's answers and what the windows were shown.
     std::vector<TGameHead> Heads{{"Head three", "head3.png", true, {2, 0, 10, 4, 18}, {}}};
     std::vector<std::string> Nicknames;

@@ -54,6 +54,7 @@ public:
     void PlayerListResort(int) override {}
     void PlayerListSort(bool) override {}
     void HidePlayerList() override {}
+    std::vector<int> PlayerListSelection() override { return {}; }
     bool Head(int, TGameHead&) override { return false; }
     void SetIdentityNickname(std::string_view) override {}
     void ShowServerMessage(std::string_view, bool) override {}

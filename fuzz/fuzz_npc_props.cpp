@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(npc->X >= 0 && npc->X <= 63 && npc->Y >= 0 && npc->Y <= 63);
     Check(npc->PartX >= 0 && npc->PartX <= 16000 && npc->PartY >= 0 && npc->PartY <= 16000);
     Check(npc->PartWidth >= 0 && npc->PartWidth <= 220 && npc->PartHeight >= 0 && npc->PartHeight <= 220);
-    Check(npc->HurtDX >= -1 && npc->HurtDX <= 1 && npc->HurtDY >= -1 && npc->HurtDY <= 1);
+    // A received hurt direction is (byte - 64) / 32, unclamped: -2 up to just under 6.
+    Check(npc->HurtDX >= -2 && npc->HurtDX < 6 && npc->HurtDY >= -2 && npc->HurtDY < 6);
     Check(npc->Rupees >= 0 && npc->Rupees <= 2097151 && npc->GetAP() >= 0 && npc->GetAP() <= 100);
     Check(BareOrAddress(npc->GetImageName()));
     for (const auto* image : {npc->SwordImage.get(), npc->ShieldImage.get(), npc->HeadImage.get(), npc->BodyImage.get()})

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "FakeScriptWorld.h"
+#include "RecordingFakes.h"
 #include "UConstArrays.h"
 #include "UGameScripts.h"
 #include "UWiring.h"
@@ -262,6 +263,10 @@ int main(int argc, char** argv) {
     // No server: the player's pictures that the fake world's folder lacks are simply left out.
     TNoServerFiles files;
     InstallInterface<TServerFiles>(&files);
+    // Players are made with the first head of the windows' head list; here the list is empty.
+    TRecordingGameWindows windows;
+    windows.Heads.clear();
+    InstallInterface<TGameWindows>(&windows);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -126,6 +126,7 @@ TAdventureCarry* TServerPlayer::ThrowCarried(TPlayer& target, int distance) {
         carry->Direction = dir;
         carry->Ticks = 9 - distance;
         carry->NPC = TakeNPC(CarriedNPC);
+        carry->ThrowerNPC = PlayerNPC(this);
         if (target.Level->Carried.size() < static_cast<size_t>(MaxLevelObjects)) {
             thrown = AddLevelObject(target.Level->Carried, std::move(carry));
         } else if (carry->NPC) {

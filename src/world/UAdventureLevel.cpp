@@ -128,10 +128,10 @@ namespace {
 bool Findable(const TLevelNPC& npc, bool blocking) { return npc.IsVisible() && !(blocking && npc.DontBlock()); }
 }  // namespace
 
-int TAdventureLevel::FindNPCAt(bool blocking, double x, double y) const {
+int TAdventureLevel::FindNPCAt(bool blocking, double x, double y, const TLevelNPC* except) const {
     for (size_t i = 0; i < NPCs.size(); ++i) {
         const TLevelNPC& npc = *NPCs[i];
-        if (!Findable(npc, blocking)) continue;
+        if (&npc == except || !Findable(npc, blocking)) continue;
         if (npc.CoversPoint(x, y)) return static_cast<int>(i);
     }
     return -1;

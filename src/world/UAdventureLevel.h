@@ -102,8 +102,8 @@ public:
     void LoadWebLevel(const TWebLevelServer& server);
     bool SaveWebLevel(const TWebLevelServer& server, std::string_view stamp);
 
-    // Hit tests: the index in the list, or -1.
-    int FindNPCAt(bool blocking, double x, double y) const;
+    // Hit tests: the index in the list, or -1. `except` is passed over (an NPC its own throw meets).
+    int FindNPCAt(bool blocking, double x, double y, const TLevelNPC* except = nullptr) const;
     int FindHorseAt(double x, double y) const;
     int FindBallAt(int direction, double x, double y) const;
     int FindChestAt(double x, double y) const;

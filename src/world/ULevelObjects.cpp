@@ -355,7 +355,7 @@ bool TAdventureCarry::Tick(TObjectHost& host, TAdventureLevel& level) {
     GroundY += s.Ground;
     bool hit = host.IsBlockedForFlying(X + 1, GroundY + 1);
     if (!hit) {
-        if (int n = level.FindNPCAt(true, X + 1, GroundY + 1); n >= 0) {
+        if (int n = level.FindNPCAt(true, X + 1, GroundY + 1, ThrowerNPC); n >= 0) {
             TLevelNPC& npc = *level.NPCs[static_cast<size_t>(n)];
             npc.PeltWith(NPC ? std::string_view("npc") : CarriedObjectName(Sprite));
             npc.AddEvent("waspelt");

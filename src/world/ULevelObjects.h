@@ -209,6 +209,9 @@ public:
     std::unique_ptr<TAdventureBomb> Bomb;
     int Thrower = NoOwner;
     bool ThrownByMe = false;
+    // The character NPC that threw it: the flight starts inside its box and must not stop there.
+    // Only compared, never followed (the NPC may be gone before it lands).
+    const TLevelNPC* ThrowerNPC = nullptr;
     double GetDepth() override { return GroundY + 2; }
     void Draw(TLevelCanvas& canvas) override;
     // One step; true when finished (landed or hit something).

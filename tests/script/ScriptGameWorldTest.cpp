@@ -70,6 +70,33 @@ TEST_F(GameWorldCommands, ACharacterThrowsWhatItCarriesAndABombLandsLive) {
     EXPECT_TRUE(L->Carried.empty());
 }
 
+TEST_F(GameWorldCommands, AThrownThingFliesClearOfTheCharacterWhoThrewIt) {
+    // Each direction: the bomb's whole flight, landing well away from the thrower, who is not pelted.
+    struct TCase {
+        int Dir;
+        double DX, DY;  // the throw's direction
+    } cases[] = {{0, 0, -1}, {1, -1, 0}, {2, 0, 1}, {3, 1, 0}};
+    Place(5, 55);  // far from every flight
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Dir);
+        L->Carried.clear();
+        L->Bombs.clear();
+        TEditorNPC& npc = Run("showcharacter; dir = " + std::to_string(c.Dir) + "; carryobject bomb; throwcarry;");
+        npc.PendingEvents.clear();
+        int ticks = 0;
+        while (!L->Carried.empty() && ticks < 20) {
+            P->LevelObjectsTick(false);
+            ++ticks;
+        }
+        EXPECT_EQ(ticks, 9);
+        EXPECT_TRUE(npc.PendingEvents.empty());
+        ASSERT_EQ(L->Bombs.size(), 1u);
+        const double along = (L->Bombs[0]->X - npc.X) * c.DX + (L->Bombs[0]->Y - npc.Y) * c.DY;
+        EXPECT_GT(along, 5);
+        L->NPCs.pop_back();
+    }
+}
+
 TEST_F(GameWorldCommands, APutNPCGreetsThePlayer) {
     WriteImage("pup.png", 32, 32);
     Write("pup.txt", "if (playerenters) set pupgreeted;\n");

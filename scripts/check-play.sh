@@ -120,14 +120,15 @@ press Up 0.15
 press Right 0.7
 xdotool keydown Down Left; sleep 0.8; xdotool keyup Down Left; sleep 0.3
 shot 15-board-text
-# A closes the text box; up onto the road, east above the gardener and a step down touches him.
+# A closes the text box; up onto the road, east above the gardener and a step down touches him; a
+# step up and down again (held until he blocks it) touches him a second time.
 press a 0.1
 press Up 0.2
 press Right 0.45
 press Down 0.4
 shot 16-gardener-rupees
 press Up 0.15
-press Down 0.3
+press Down 0.6
 shot 17-gardener-thanks
 shot 18-campfire
 # Its frames change every fifth of a second: the next picture is taken two frames later.
@@ -148,7 +149,12 @@ press Up 0.6
 shot 22-rupee-chest
 # The vase to the right: A lifts it, S throws it.
 press Right 0.5
-press a 0.15
+# The lift takes four ticks, a fifth of a second, with the shadow of the vase on the ground in front of the
+# player: that picture is taken in the background while A is down.
+xdotool keydown a; sleep 0.05
+import -window root "$ORLUM_CHECK_OUT/23a-vase-lifting.png" & lift=$!
+sleep 0.1; xdotool keyup a; sleep 0.3
+wait $lift
 shot 23-vase-lifted
 press s 0.15
 shot 24-vase-thrown
@@ -175,13 +181,17 @@ import -window root "$ORLUM_CHECK_OUT/30-bow-fired.png"; echo "shot 30-bow-fired
 press q 0.15
 press Right 0.15
 press q 0.15
-press d 0.15
+# Three seconds after it was laid it explodes: the pictures are taken in the background (writing one
+# takes longer than the half second the bomb burns), timed from the key that lays it.
+xdotool keydown d; sleep 0.15; xdotool keyup d
 sleep 0.5
-shot 31-bomb
+import -window root "$ORLUM_CHECK_OUT/31-bomb.png" & snaps=$!
+sleep 0.1
 press Left 0.7
-# Three seconds after it was laid it explodes: the picture is taken in the half second it burns.
-sleep 0.3
-shot 31-bomb-exploded
+sleep 1.35
+import -window root "$ORLUM_CHECK_OUT/31-bomb-exploded.png" & snaps="$snaps $!"
+wait $snaps
+echo "shot 31-bomb, 31-bomb-exploded"
 # The Bow again, north to the road east and east along it a few tiles into the fenced lane of the
 # meadow, up against its north fence and a step east to face along it. The soldier in the lane can
 # come at the player only from the east; the far part of the lane is narrower, so that the arrows,
@@ -233,28 +243,49 @@ shot 43-showap
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
 # ---- end of the play field
-# A fifth game for the two NPCs north of the road: the planter, whose touch puts a seedling NPC into
-# the level that greets the player as it comes up, and the bomb thrower, who lifts a bomb when touched
-# and throws it east a moment later, where it lands live and explodes.
+# A fifth game for the two NPCs north of the road: the planter Lio (24, 26), whose touch puts a seedling
+# NPC into the level that greets the player as it comes up, and the bomb thrower Brann (50, 26), who
+# lifts a bomb when touched and throws it east a moment later, where it lands live and explodes.
+# The game takes a held key for about two ticks (a tenth of a second) longer than it is held here; the
+# timed walks below allow for that. From the start north up the path to below the road (anywhere
+# between the chest west of the path and the road will do), west to below Lio (the one timed walk that
+# must be near exact: 8 tiles, and he is 2 wide), and north into him until he blocks the walk.
 start_training
-press Up 3.0
-press Left 0.8
-press Up 0.5
+press Up 2.2
+press Left 0.7
+press Up 1.3
 sleep 0.3
 shot 50-planter-seedling
+# A step back and up into him again: a second seedling. Once the words are gone the two show plainly.
 press Down 0.15
-press Up 0.4
+press Up 0.6
 sleep 0.3
 shot 51-second-seedling
+sleep 5
+shot 52-seedlings
+# Down onto the road (north of Mira), east to beyond Brann (30 tiles; anywhere in the 5 east of him will do), north
+# until the meadow fence stops the player, two tiles down to his height and west until he blocks the
+# walk: he is touched from the east, away from where he throws.
 press Down 0.15
-press Right 2.6
-press Up 0.5
-sleep 0.2
-shot 52-thrower-lifts-bomb
-sleep 1.4
-shot 53-bomb-thrown
+press Right 2.95
+press Up 1.2
+press Down 0.1
+# He throws 1.5 s after the touch, the bomb flies for about half a second and goes off 3 s after it
+# lands: the pictures of those moments are taken in the background (a picture takes longer to write
+# than the moments last), timed from the touch about a third of a second after the key goes down.
+xdotool keydown Left; sleep 0.6
+import -window root "$ORLUM_CHECK_OUT/53-thrower-lifts-bomb.png" & snaps=$!
+sleep 0.2; xdotool keyup Left
+# Out of the way of the throw, down onto the road.
+press Down 0.3
+sleep 0.3
+import -window root "$ORLUM_CHECK_OUT/54-bomb-thrown.png" & snaps="$snaps $!"
+sleep 1.2
+import -window root "$ORLUM_CHECK_OUT/55-bomb-lying.png" & snaps="$snaps $!"
 sleep 2.2
-shot 54-bomb-exploded
+import -window root "$ORLUM_CHECK_OUT/56-bomb-exploded.png" & snaps="$snaps $!"
+wait $snaps
+echo "shot 53-thrower-lifts-bomb, 54-bomb-thrown, 55-bomb-lying, 56-bomb-exploded"
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
 # A sixth game for the maps, the zoom and the drawing options: the options file asks for a large
@@ -270,11 +301,12 @@ press Tab 0.1
 xdotool type --delay 40 "showname"
 xdotool key Return
 sleep 0.3
-press Tab 0.1
+# The chat line stays open after Return (Tab closes it).
 xdotool type --delay 40 "Big letters"
 xdotool key Return
 sleep 0.5
 shot 61-options-font-and-nickname
+press Tab 0.1
 # The world map (M) opens kept inside the map (a map smaller than the play field stays centred);
 # the arrows cannot move it out.
 press m 0.1

@@ -188,7 +188,7 @@ sleep 0.5
 import -window root "$ORLUM_CHECK_OUT/31-bomb.png" & snaps=$!
 sleep 0.1
 press Left 0.7
-sleep 1.35
+sleep 1.0
 import -window root "$ORLUM_CHECK_OUT/31-bomb-exploded.png" & snaps="$snaps $!"
 wait $snaps
 echo "shot 31-bomb, 31-bomb-exploded"

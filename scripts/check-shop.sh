@@ -54,7 +54,12 @@ nudge_right() { click 692 42; }
 play() { click 33 534; }
 save() { click 682 515; }
 save_as() { click 726 515; }
-close_window() { xdotool mousemove --window "$(window)" 400 300; sleep 0.2; xdotool key alt+F4; }
+# The window gets the keyboard first: after a dialog closes, nothing may have it.
+close_window() {
+  w=$(window)
+  xdotool windowfocus --sync "$w" 2>/dev/null
+  xdotool mousemove --window "$w" 400 300; sleep 0.2; xdotool key alt+F4
+}
 start() { "$SHOP_GAME/OrlumShop" "$@" >> "$SHOP_OUT/shop.log" 2>&1 & pid=$!; sleep 3; window >/dev/null; }
 
 cd /

@@ -184,16 +184,6 @@ const TOrlumImage* IconImage(const TServerPlayer& player, TIconSlot& s) {
 }
 }  // namespace
 
-void DrawPlayerIcon(TOrlumImage& dest, const TServerPlayer& player, int x, int y, bool small) {
-    TIconSlot s;
-    const TOrlumImage* image = IconImage(player, s);
-    if (!image) return;
-    if (small)
-        dest.Draw(x, y, s.X12, s.Y12, 12, 12, image, true);
-    else
-        dest.Draw(x, y, s.X16, s.Y16, 16, 16, image, true);
-}
-
 TIconPart PlayerIconPart(const TServerPlayer& player, bool small) {
     TIconSlot s;
     TIconPart part;

@@ -37,9 +37,6 @@ bool PlayerIconSlot(int playerId, TIconSlot& slot);
 // The n x n icon of a 32 x 32 picture: nearest sampling at source index floor(i * 32 / n).
 QImage ShrinkIcon(const QImage& source32, int n);
 
-// Draws the player's 16 x 16 icon (12 x 12 when small) from the display copy onto a display image,
-// leaving out the key colour.
-void DrawPlayerIcon(TOrlumImage& dest, const TServerPlayer& player, int x, int y, bool small);
 // Where the player's 16 x 16 icon (12 x 12 when small) lies on the display copies, for the play
 // field's maps to draw it clipped; no image without an icon slot or a display copy.
 TIconPart PlayerIconPart(const TServerPlayer& player, bool small);

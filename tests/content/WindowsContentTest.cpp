@@ -6,6 +6,9 @@
 
 #include <QImage>
 
+#include <string>
+#include <vector>
+
 using content_test::GameDir;
 
 TEST(ContentFiles, LanguageFilesNameTheSameKeys) {
@@ -17,6 +20,11 @@ TEST(ContentFiles, LanguageFilesNameTheSameKeys) {
     for (const auto& [key, value] : english.Entries()) EXPECT_TRUE(german.Contains(key)) << key;
     // Written in the game's code page: an umlaut is one byte.
     EXPECT_EQ(german.Value("Reconnect-Error5"), std::string("M\xF6" "chtest du Orlum wirklich beenden?"));
+    // Keys the programs read under a built name, which a search of the code for whole keys misses.
+    std::vector<std::string> built{"Message-Admin"};
+    for (int i = 0; i < 20; ++i) built.push_back("NPCScript-Debug" + std::to_string(i));
+    for (const auto& key : built) EXPECT_TRUE(german.Contains(key)) << key;
+    EXPECT_EQ(german.Value("NPCScript-Debug16"), "Unbekannter Befehl");
 }
 
 TEST(ContentFiles, ButtonGlyphsHaveTwoHalvesOnTheKeyColour) {

@@ -4,8 +4,7 @@
 
 #include "UAdventureLevel.h"
 #include "ULevelFiles.h"
-#include "UNPCScripts.h"
-#include "UServerFiles.h"
+#include "UToolWiring.h"
 #include "UWiring.h"
 
 #include <chrono>
@@ -120,11 +119,8 @@ BENCHMARK(BM_ReadBytesOnly);
 int main(int argc, char** argv) {
     // Levels are read as the tools read them: an NPC stays its file record and no script engine runs,
     // so the figures are the file format's own.
-    TPlainNPCScripts scripts;
-    TNoServerFiles files;
-    InstallInterface<TNPCScripts>(&scripts);
-    InstallInterface<TServerFiles>(&files);
-    RequireInterfaces(MissingInterfaces(TInterfaceList<TNPCScripts, TServerFiles>()));
+    TToolWiring wiring;
+    RequireInterfaces(MissingToolInterfaces());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

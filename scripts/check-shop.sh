@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs the animation editor under a virtual display on a scratch copy of the game folder, as an
 # animator would: opens "movas/def.mova", picks frame 4, nudges its first part three pixels right,
-# plays the preview, saves, closes, and starts again on the saved file. It checks that the saved file
-# differs from the original in exactly that direction line, then plays "sword" through SDL's disk
-# audio driver and checks that the sound written is not silence. The screenshots go to the folder
-# given (default /tmp/orlum-shop-check); look at them, they are not checked automatically.
+# plays the preview, saves, saves it again with "Save as" under the name "mywalk" typed without an
+# extension, closes, and starts again on the saved file. It checks that the saved file differs from
+# the original in exactly that direction line and that "Save as" wrote "mywalk.mova", then plays
+# "sword" through SDL's disk audio driver and checks that the sound written is not silence. The
+# screenshots go to the folder given (default /tmp/orlum-shop-check); look at them, they are not
+# checked automatically.
 #
 #   bash scripts/check-shop.sh [output folder]     (after a build; ORLUM_BUILD names the build folder)
 set -euo pipefail
@@ -51,7 +53,13 @@ next_frame() { click 356 508; }
 nudge_right() { click 692 42; }
 play() { click 33 534; }
 save() { click 682 515; }
-close_window() { xdotool mousemove --window "$(window)" 400 300; sleep 0.2; xdotool key alt+F4; }
+save_as() { click 726 515; }
+# The window gets the keyboard first: after a dialog closes, nothing may have it.
+close_window() {
+  w=$(window)
+  xdotool windowfocus --sync "$w" 2>/dev/null
+  xdotool mousemove --window "$w" 400 300; sleep 0.2; xdotool key alt+F4
+}
 start() { "$SHOP_GAME/OrlumShop" "$@" >> "$SHOP_OUT/shop.log" 2>&1 & pid=$!; sleep 3; window >/dev/null; }
 
 cd /
@@ -71,6 +79,16 @@ sleep 2
 shot 07-played-last-frame
 save
 shot 08-saved
+save_as
+dialog=$(xdotool search --sync --onlyvisible --name "^Save Orlum Animation" | head -1)
+xdotool windowactivate --sync "$dialog" 2>/dev/null; xdotool windowfocus --sync "$dialog" 2>/dev/null
+sleep 0.5
+xdotool key ctrl+a               # the box holds the open file'"'"'s name
+xdotool type --delay 40 mywalk
+shot 08a-save-as-name-typed
+xdotool key Return
+sleep 1
+shot 08b-saved-as
 close_window
 wait $pid
 echo "closed: $?"
@@ -92,6 +110,10 @@ exit 0
 '
 
 echo "checking the saved file"
+saved_as=$(cd "$scratch/game" && find . -name "mywalk*" | sort)
+echo "saved as: ${saved_as:-nothing}"
+[ "$saved_as" = "$(cd "$scratch/game" && find . -name mywalk.mova)" ] && [ -n "$saved_as" ] \
+  || { echo "Save as did not write mywalk.mova alone" >&2; exit 1; }
 python3 - "$scratch/def-original.mova" "$scratch/game/movas/def.mova" "$scratch/audio.raw" <<'EOF'
 import sys, struct
 old = open(sys.argv[1], 'rb').read().split(b'\r\n')

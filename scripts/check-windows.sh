@@ -6,9 +6,10 @@
 # (tests/net/peer_server.py), which records the login it receives.
 #
 # Run 1: the start screen; Deutsch chosen; Training; F1 for Help; Controls; the "up" key 3 cell waiting
-#        for a key; W pressed; Apply; Esc and OK.
-# Run 2: the German start screen again; Start Online; the server list; the second server's details;
-#        account "alice" with a password; Connect.
+#        for a key; W pressed; Apply; F7 for the player list (beside the game window) and Escape to
+#        close it; Esc and OK (the question's buttons in German).
+# Run 2: the German start screen again; its options window (the fixed port's box); Start Online; the
+#        server list; the second server's details; account "alice" with a password; Connect.
 # The pictures go to the folder given (default /tmp/orlum-windows); look at them, they are not checked
 # automatically. The script checks the settings it leaves behind.
 #
@@ -108,6 +109,16 @@ xdotool key alt+b               # "Ü&bernehmen"
 sleep 0.6
 game=$(wait_window Orlum)
 focus "$game"
+xdotool key F7
+plist=$(wait_window Playerlist)
+shot 07a-player-list
+focus "$plist"
+xdotool key Escape
+sleep 0.6
+[ -z "$(window Playerlist)" ] && echo "the player list closed on Escape" || echo "the player list is still open after Escape"
+shot 07b-player-list-closed
+game=$(wait_window Orlum)
+focus "$game"
 xdotool key Escape
 sleep 0.8
 shot 08-quit-question
@@ -122,6 +133,13 @@ pid=$!
 start=$(wait_window Orlum)
 sleep 1
 shot 09-start-screen-again
+focus "$start"
+xdotool key alt+n               # "Optione&n"
+options=$(wait_window Optionen)
+shot 09a-options
+focus "$options"
+xdotool key alt+s               # "&Schließen"
+sleep 0.4
 focus "$start"
 xdotool key alt+o               # "&Online spielen"
 sleep 2

@@ -1,11 +1,9 @@
 #include "UAdminUi.h"
 
 #include "UGlobals.h"
-#include "UQtMessageBox.h"
 #include "UText.h"
 #include "UWebAddress.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -55,19 +53,6 @@ void SetEditLines(QPlainTextEdit* box, const std::vector<std::string>& lines) {
     QStringList list;
     for (const std::string& line : lines) list << Q(line);
     box->setPlainText(list.join(QChar('\n')));
-}
-
-TMsgResult TAdminShell::ShowMessageBox(std::string_view caption, std::string_view text, TMsgButtons buttons,
-                                       TMsgIcon icon) {
-    return QtMessageBox(caption, text, buttons, icon);
-}
-
-std::string TAdminShell::LanguageText(std::string_view, std::string_view fallback) { return std::string(fallback); }
-
-void TAdminShell::EndApplication() {
-    // Posted: before the message loop runs it ends the loop as soon as it starts; inside it, after
-    // the current event.
-    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 namespace {

@@ -29,16 +29,6 @@ void MakeLineView(QTextEdit* view);
 std::vector<std::string> EditLines(const QPlainTextEdit* box);
 void SetEditLines(QPlainTextEdit* box, const std::vector<std::string>& lines);
 
-// What the lower layers ask of Varnok's windows: message boxes (application-modal, their text always
-// plain), the built-in texts, and the end of the program.
-class TAdminShell final : public TShell {
-public:
-    TMsgResult ShowMessageBox(std::string_view caption, std::string_view text, TMsgButtons buttons,
-                              TMsgIcon icon) override;
-    std::string LanguageText(std::string_view key, std::string_view fallback) override;
-    void EndApplication() override;
-};
-
 // A web address from a message: checked by the one address rule, shown exactly, confirmed, and only
 // then handed to the desktop's browser. Anything but an http or https address opens nothing.
 void OpenWebAddress(std::string_view address);

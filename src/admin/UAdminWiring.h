@@ -1,7 +1,7 @@
 // Varnok's composition root: the answer to every interface its code can reach (only the shell: the
 // lower layers it links ask nothing else), installed for as long as the object lives.
 #pragma once
-#include "UAdminUi.h"
+#include "UToolShell.h"
 
 #include <string>
 #include <vector>
@@ -16,7 +16,7 @@ public:
     TAdminWiring& operator=(const TAdminWiring&) = delete;
 
 private:
-    TAdminShell FShell;
+    TToolShell FShell;
 };
 
 // The names of the interfaces Varnok needs that nobody installed.

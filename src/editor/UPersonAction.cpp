@@ -62,7 +62,8 @@ TPersonAction::TPersonAction(TLevelEditor& editor, TEditSigns& signs, QWidget* p
     ScriptBox->setContextMenuPolicy(Qt::CustomContextMenu);
     CommandsBox = new QTextBrowser(Splitter1);
     CommandsBox->setObjectName(QStringLiteral("CommandsBox"));
-    CommandsBox->setLineWrapMode(QTextEdit::NoWrap);
+    // Its paragraphs are prose: they break at the box's edge, so nothing is read by scrolling sideways.
+    CommandsBox->setLineWrapMode(QTextEdit::WidgetWidth);
     CommandsBox->setOpenLinks(false);
     Splitter1->addWidget(ScriptBox);
     Splitter1->addWidget(CommandsBox);

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Runs of pixels not of the key colour, row by row, so that keyed copies of mostly see-through
 // pictures copy only what shows. Worked out on the second keyed copy of the same pixels and key:
@@ -21,6 +24,31 @@ struct TSurface::TOpaqueRuns {
     std::vector<size_t> RowStart;  // Height + 1 entries into Runs
     std::vector<TRun> Runs;
 };
+
+namespace {
+// Copies n pixels between two surfaces. The runs of a picture are mostly a few pixels long, where a
+// call of memcpy costs more than the copy: those are copied in place, four pixels at a time.
+inline void CopyRun(TPixel* d, const TPixel* s, int n) {
+#if defined(__SSE2__)
+    if (n >= 4 && n <= 64) {
+        int k = 0;
+        for (; k + 4 <= n; k += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k)));
+        // The last few again with the four before them: the two surfaces do not overlap.
+        if (k < n)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 4),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 4)));
+        return;
+    }
+#endif
+    switch (n) {
+    case 3: d[2] = s[2]; [[fallthrough]];
+    case 2: d[1] = s[1]; [[fallthrough]];
+    case 1: d[0] = s[0]; return;
+    default: std::memcpy(d, s, size_t(n) * sizeof(TPixel));
+    }
+}
+}  // namespace
 
 TSurface::TSurface() = default;
 TSurface::TSurface(int width, int height) { Resize(width, height); }
@@ -97,9 +125,11 @@ void TSurface::Blit(int x, int y, const TSurface& src, int sx, int sy, int width
             TPixel* d = RowAt(cy + i) + cx;
             const TOpaqueRuns::TRun* run = runs->Runs.data() + runs->RowStart[size_t(sy + i)];
             const TOpaqueRuns::TRun* end = runs->Runs.data() + runs->RowStart[size_t(sy + i) + 1];
+            // A part of a sheet starts at the first run that reaches into it.
+            if (sx > 0) run = std::partition_point(run, end, [sx](const TOpaqueRuns::TRun& r) { return r.End <= sx; });
             for (; run != end && run->Begin < right; ++run) {
                 const int a = std::max(run->Begin, sx), b = std::min(run->End, right);
-                if (a < b) std::memcpy(d + (a - sx), s + a, size_t(b - a) * sizeof(TPixel));
+                if (a < b) CopyRun(d + (a - sx), s + a, b - a);
             }
         }
         return;

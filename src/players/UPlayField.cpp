@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGlyphRun>
+#include <QImage>
 #include <QPainter>
 #include <QString>
 #include <QTextLayout>
@@ -12,6 +13,7 @@
 
 #include "UArrays.h"
 #include "UGlobals.h"
+#include "UGlyphBlend.h"
 #include "UText.h"
 
 TPlayFieldOptions& PlayFieldOptions() {
@@ -74,6 +76,9 @@ struct TWrappedLine {
     QList<QGlyphRun> Glyphs;
     qreal Ascent = 0;  // of the shaped line, to put its glyphs where drawText puts its baseline
     bool Shaped = false;
+    // The glyphs as the blender draws them, from the line's origin pixel (see TGlyphBlender).
+    std::vector<TGlyphBlender::TPlaced> Placed;
+    bool Blended = false;
 };
 
 // Glyph runs draw the very pixels drawText does for printable Latin-1 text; control characters
@@ -115,6 +120,8 @@ struct TPlayField::TTextLineCache {
     int Width = -1;
     int LineHeight = 0, Ascent = 0;  // of the painter font
     std::unordered_map<std::string, std::vector<TWrappedLine>> Known;
+    // The glyphs the lines of Known are blended from: emptied with Known.
+    TGlyphBlender Glyphs;
     // The text font as the options last asked for it: every shadowed text needs it, and making a
     // font from its family name each time is costly.
     std::string FontFamily;
@@ -538,6 +545,7 @@ int TPlayField::DrawShadowTextAtPixel(const std::string& text, TRgb color, int x
     if (const QFont wrapFont = TextFont();
         cache.Width != ViewWidth || cache.WrapFont != wrapFont || cache.PaintFont != p->font()) {
         cache.Known.clear();
+        cache.Glyphs.Clear();
         cache.Width = ViewWidth;
         cache.WrapFont = wrapFont;
         cache.PaintFont = p->font();
@@ -550,8 +558,11 @@ int TPlayField::DrawShadowTextAtPixel(const std::string& text, TRgb color, int x
         if (cache.Known.size() >= 256) cache.Known.clear();
         const QFontMetrics fm(p->font());
         std::vector<TWrappedLine> wrapped;
-        for (const std::string& line : WrapText(text, ViewWidth))
+        for (const std::string& line : WrapText(text, ViewWidth)) {
             wrapped.push_back(ShapeLine(FromGameText(line), fm, p->font()));
+            TWrappedLine& shaped = wrapped.back();
+            if (shaped.Shaped) shaped.Blended = cache.Glyphs.Place(shaped.Glyphs, -shaped.Ascent, shaped.Placed);
+        }
         found = cache.Known.emplace(text, std::move(wrapped)).first;
     }
     const std::vector<TWrappedLine>& lines = found->second;
@@ -571,11 +582,33 @@ int TPlayField::DrawShadowTextAtPixel(const std::string& text, TRgb color, int x
     if (ViewLeft <= 0 && ViewTop <= 0 && ViewLeft + ViewWidth >= Target->Width() &&
         ViewTop + ViewHeight >= Target->Height())
         clip = false;
-    if (clip) p->setClipRect(ViewLeft, ViewTop, ViewWidth, ViewHeight);
+    // The blender draws only what the painter would, as it would: plain painting, no transform.
+    static const QPainter::RenderHints plainHints = [] {
+        QImage probe(1, 1, QImage::Format_RGB32);
+        return QPainter(&probe).renderHints();
+    }();
+    const bool blend = p->compositionMode() == QPainter::CompositionMode_SourceOver && p->opacity() == 1 &&
+                       p->transform().isIdentity() && p->renderHints() == plainHints;
+    const int clipLeft = clip ? ViewLeft : 0, clipTop = clip ? ViewTop : 0;
+    const int clipRight = clip ? ViewLeft + ViewWidth : Target->Width();
+    const int clipBottom = clip ? ViewTop + ViewHeight : Target->Height();
+    bool clipped = false;
     int top = firstTop;
     for (const auto& line : lines) {
         const int left = leftOf(line);
         const int baseX = ViewLeft + left, baseY = ViewTop + top + cache.Ascent;
+        if (blend && line.Blended) {
+            TGlyphBlender::Draw(*Target, line.Placed, baseX + 1, baseY + 1, PixelRGB(shadow.R, shadow.G, shadow.B),
+                                clipLeft, clipTop, clipRight, clipBottom);
+            TGlyphBlender::Draw(*Target, line.Placed, baseX, baseY, PixelRGB(color.R, color.G, color.B), clipLeft,
+                                clipTop, clipRight, clipBottom);
+            top += lineHeight;
+            continue;
+        }
+        if (clip && !clipped) {
+            p->setClipRect(ViewLeft, ViewTop, ViewWidth, ViewHeight);
+            clipped = true;
+        }
         const auto draw = [&](int dx, int dy) {
             if (!line.Shaped) {
                 p->drawText(baseX + dx, baseY + dy, line.Text);
@@ -590,7 +623,7 @@ int TPlayField::DrawShadowTextAtPixel(const std::string& text, TRgb color, int x
         draw(0, 0);
         top += lineHeight;
     }
-    if (clip) p->setClipping(false);
+    if (clipped) p->setClipping(false);
     return int(lines.size());
 }
 

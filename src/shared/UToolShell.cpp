@@ -12,6 +12,7 @@ TMsgResult TToolShell::ShowMessageBox(std::string_view caption, std::string_view
 std::string TToolShell::LanguageText(std::string_view, std::string_view fallback) { return std::string(fallback); }
 
 void TToolShell::EndApplication() {
-    // Posted: the loop ends after the current event, or as soon as it starts.
+    // Posted: before the message loop runs it ends the loop as soon as it starts; inside it, after
+    // the current event.
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }

@@ -1,5 +1,6 @@
-// The shell of a tool without language files (the level generator, the animation editor): message
-// boxes as Qt dialogs, the built-in English texts, and the end of the program posted to Qt's loop.
+// The shell of a tool without language files (the level generator, the animation editor, the
+// administration client): message boxes as Qt dialogs (application-modal, their text always plain), the
+// built-in English texts, and the end of the program posted to Qt's loop.
 #pragma once
 #include "UShell.h"
 

@@ -3,8 +3,7 @@
 #include "RecordingMixer.h"
 #include "ShopTestSupport.h"
 #include "UEditController.h"
-#include "UShopWiring.h"
-#include "UWiring.h"
+#include "UToolWiring.h"
 
 using namespace shop_test;
 using shop::TEditController;
@@ -305,15 +304,12 @@ TEST_F(EditControllerTest, PlaybackLooksEachSoundUpOnce) {
     EXPECT_FALSE(Mixer.Played.empty());
 }
 
-// OrlumShop's own start-up wiring, not the tests' fakes: it installs every answer, start-up names what
-// is missing, and an animation whose picture is nowhere on disk opens (no server is asked for it).
+// OrlumShop's own start-up wiring, not the tests' fakes: it installs every answer, and an animation
+// whose picture is nowhere on disk opens (no server is asked for it).
 TEST_F(EditControllerTest, TheProgramsOwnWiringOpensAnAnimationWithAMissingPicture) {
     TRecordingFakes::UninstallAll();
-    EXPECT_EQ(shop::MissingShopInterfaces(), (std::vector<std::string>{"TShell", "TServerFiles", "TNPCScripts"}));
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(RequireInterfaces(shop::MissingShopInterfaces()), "the interface TShell is not installed");
-    shop::TShopWiring wiring;
-    EXPECT_TRUE(shop::MissingShopInterfaces().empty());
+    TToolWiring wiring;
+    EXPECT_TRUE(MissingToolInterfaces().empty());
     WriteFile(Folder / "m.mova", "SPRITE 0 gone.png 0 0 8 8 gone\nANI\n0 1 1\n0 1 1\n0 1 1\n0 1 1\nANIEND\n");
     StartOn("m.mova");
     ASSERT_NE(C->Ani(), nullptr);

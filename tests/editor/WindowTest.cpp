@@ -541,9 +541,15 @@ TEST_F(WindowTest, TheStatusLineWritesALongMessageWhole) {
 TEST_F(WindowTest, TheScriptWindowLeavesTheCommandReferenceRoomToRead) {
     ShowToolWindow(Controls->PersonAction);
     Settle();
-    const QWidget* reference = Controls->PersonAction->CommandsBox;
+    const QTextBrowser* reference = Controls->PersonAction->CommandsBox;
     EXPECT_GE(reference->width(), TPersonAction::CommandReferenceWidth(reference));
     EXPECT_GE(reference->width(), reference->fontMetrics().averageCharWidth() * 40);
     EXPECT_GT(Controls->PersonAction->ScriptBox->width(), reference->width() / 2);
+    // Its paragraphs break at the box's edge: every line is read without scrolling sideways.
+    Controls->PersonAction->CommandsBox->setPlainText(
+        QStringLiteral("Scripts are lines of statements, and each statement ends with a semicolon. ").repeated(8));
+    Settle();
+    EXPECT_EQ(reference->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(reference->document()->size().height(), 3 * reference->fontMetrics().lineSpacing());
     Controls->PersonAction->hide();
 }

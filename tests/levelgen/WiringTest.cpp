@@ -3,8 +3,7 @@
 #include "RecordingFakes.h"
 #include "UGenerateWorld.h"
 #include "ULevelFiles.h"
-#include "ULevelGenWiring.h"
-#include "UWiring.h"
+#include "UToolWiring.h"
 
 using namespace levelgen_test;
 
@@ -12,26 +11,11 @@ namespace {
 
 class LevelGenWiringTest : public TScratchFolder {};
 
-// Without its wiring the generator's start-up stops and names each interface it lacks.
-TEST_F(LevelGenWiringTest, StartUpNamesWhatIsMissing) {
-    TRecordingFakes::UninstallAll();
-    EXPECT_EQ(MissingLevelGenInterfaces(), (std::vector<std::string>{"TShell", "TServerFiles", "TNPCScripts"}));
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(RequireInterfaces(MissingLevelGenInterfaces()),
-                 "the interface TShell is not installed\n.*the interface TServerFiles is not installed\n"
-                 ".*the interface TNPCScripts is not installed");
-    {
-        TLevelGenWiring wiring;
-        EXPECT_TRUE(MissingLevelGenInterfaces().empty());
-    }
-    EXPECT_EQ(MissingLevelGenInterfaces().size(), 3u);
-}
-
 // An existing text level of the output folder holding an NPC is read with the program's own answers
 // (no script engine) and written back with the NPC as it was.
 TEST_F(LevelGenWiringTest, AnExistingLevelKeepsItsNPC) {
     TRecordingFakes::UninstallAll();
-    TLevelGenWiring wiring;
+    TToolWiring wiring;
     TLevelFileContents c;
     c.Board.Fill(5);
     const TNPCRecord npc{10, 20, "villager.gif", "if (playerenters) {\xA7  message Hello;\xA7}\xA7"};

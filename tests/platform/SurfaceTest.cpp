@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -209,7 +210,8 @@ std::vector<TPixel> Pixels(const TSurface& s) {
 // `src` drawn keyed onto a background, as `expect` (never drawn from before) draws it.
 void ExpectSameKeyedCopy(const TSurface& src, int x, int y, int sx, int sy, int w, int h, const std::string& what) {
     const std::unique_ptr<TSurface> expect = FreshCopy(src);
-    TSurface a(30, 8), b(30, 8);
+    const int width = std::max(30, src.Width() + 8), height = std::max(8, src.Height() + 4);
+    TSurface a(width, height), b(width, height);
     a.Fill(Colour('g'));
     b.Fill(Colour('g'));
     a.Blit(x, y, src, sx, sy, w, h, true);
@@ -239,6 +241,27 @@ TEST(Surface, RepeatedKeyedCopiesMatchTheFirst) {
     for (int round = 0; round < 3; ++round)
         for (const Case& c : cases)
             ExpectSameKeyedCopy(src, c.x, c.y, c.sx, c.sy, c.w, c.h, "round " + std::to_string(round));
+}
+
+// Runs of every length from 1 to 70 pixels, whole and cut by the part copied, land as the
+// pixel-by-pixel copy puts them.
+TEST(Surface, KeyedCopiesOfRunsOfAnyLength) {
+    TSurface src(100, 30);
+    src.Fill(Colour('k'));
+    src.SetKeyColor(Colour('k'));
+    int x = 0, y = 0;
+    for (int length = 1; length <= 70; ++length) {
+        if (x + length > 100) {
+            x = 0;
+            ++y;
+        }
+        for (int k = 0; k < length; ++k) src.SetPixel(x + k, y, Colour(char('a' + (x + k) % 8)));
+        x += length + 4;
+    }
+    for (int round = 0; round < 3; ++round)
+        for (const auto& [dx, sx, w] : {std::array{3, 0, 100}, std::array{2, 37, 50}, std::array{-7, 0, 100},
+                                        std::array{0, 61, 39}})
+            ExpectSameKeyedCopy(src, dx, 1, sx, 0, w, 30, "round " + std::to_string(round));
 }
 
 // Whatever changes a picture's pixels or key, its next keyed copy shows the change.

@@ -377,57 +377,68 @@ TEST(PlayFieldText, LongTextWrapsAndGrowsUpwards) {
     EXPECT_EQ(f.DrawShadowText("x", {255, 255, 255}, 100, 10), 0);
 }
 
-// Shadowed texts are shaped once and remembered; what lands on the screen must stay what drawing
-// each line with QPainter::drawText gives, the first time and when the text is met again, well
-// inside the view as near or over its edges.
+// Shadowed texts are shaped once and remembered, and their glyphs blended straight into the pixels;
+// what lands on the screen must stay what drawing each line with QPainter::drawText gives, the
+// first time and when the text is met again, well inside the view as near or over its edges, in
+// any colour and in the usual font size as in one the painter draws as outlines.
 TEST(PlayFieldText, ShadowTextsMatchPlainDrawTextAndRepeat) {
     const std::string texts[] = {"Count 17", "hello there", "Tä Vo AT ßü ÿ", " lead  and  gaps ",
                                  "a\tb", "two\nlines", std::string(30, 'W') + " " + std::string(60, 'i') + " end"};
     const struct {
         int x, y;
     } points[] = {{140, 100}, {140, 50}, {3, 50}, {297, 50}, {140, 4}, {140, 90}};
-    TPlayField f;
-    f.SetViewSize(300, 120);
-    f.ViewLeft = 5;
-    f.ViewTop = 3;
-    for (const auto& at : points)
-        for (const std::string& game : texts) {
-            const std::string text = ToGameText(QString::fromUtf8(game.c_str()));
-            TSurface expected(320, 130), actual(320, 130);
-            for (int y = 0; y < 130; ++y)
-                for (int x = 0; x < 320; ++x) expected.SetPixel(x, y, PixelRGB(x * 3, y * 5, x ^ y));
-            {
-                QPainter* p = expected.BeginPaint();
-                p->setFont(f.TextFont());
-                const QFontMetrics fm(p->font());
-                const std::vector<std::string> lines = f.WrapText(text, 300);
-                p->setClipRect(5, 3, 300, 96);  // the view: 24 pixels go to the status bar
-                int top = at.y - int(lines.size() - 1) * fm.height();
-                for (const std::string& line : lines) {
-                    const QString s = FromGameText(line);
-                    const int width = fm.horizontalAdvance(s);
-                    const int left = std::max(std::min(at.x - width / 2, 300 - width), 0);
-                    p->setPen(QColor(0, 0, 255));
-                    p->drawText(5 + left + 1, 3 + top + 1 + fm.ascent(), s);
-                    p->setPen(QColor(255, 255, 255));
-                    p->drawText(5 + left, 3 + top + fm.ascent(), s);
-                    top += fm.height();
+    const struct {
+        int fontSize;
+        TRgb color;
+    } looks[] = {{24, {255, 255, 255}}, {24, {250, 30, 120}}, {50, {10, 200, 60}}, {90, {0, 0, 0}}};
+    for (const auto& look : looks) {
+        PlayFieldOptions().FontSize = look.fontSize;
+        TPlayField f;
+        f.SetViewSize(300, 120);
+        f.ViewLeft = 5;
+        f.ViewTop = 3;
+        const TRgb shadow = ShadowColorOf(look.color);
+        for (const auto& at : points)
+            for (const std::string& game : texts) {
+                const std::string text = ToGameText(QString::fromUtf8(game.c_str()));
+                TSurface expected(320, 130), actual(320, 130);
+                for (int y = 0; y < 130; ++y)
+                    for (int x = 0; x < 320; ++x) expected.SetPixel(x, y, PixelRGB(x * 3, y * 5, x ^ y));
+                {
+                    QPainter* p = expected.BeginPaint();
+                    p->setFont(f.TextFont());
+                    const QFontMetrics fm(p->font());
+                    const std::vector<std::string> lines = f.WrapText(text, 300);
+                    p->setClipRect(5, 3, 300, 96);  // the view: 24 pixels go to the status bar
+                    int top = at.y - int(lines.size() - 1) * fm.height();
+                    for (const std::string& line : lines) {
+                        const QString s = FromGameText(line);
+                        const int width = fm.horizontalAdvance(s);
+                        const int left = std::max(std::min(at.x - width / 2, 300 - width), 0);
+                        p->setPen(QColor(shadow.R, shadow.G, shadow.B));
+                        p->drawText(5 + left + 1, 3 + top + 1 + fm.ascent(), s);
+                        p->setPen(QColor(look.color.R, look.color.G, look.color.B));
+                        p->drawText(5 + left, 3 + top + fm.ascent(), s);
+                        top += fm.height();
+                    }
+                    expected.EndPaint();
                 }
-                expected.EndPaint();
+                for (int round = 0; round < 2; ++round) {
+                    for (int y = 0; y < 130; ++y)
+                        for (int x = 0; x < 320; ++x) actual.SetPixel(x, y, PixelRGB(x * 3, y * 5, x ^ y));
+                    f.Target = &actual;
+                    f.DrawShadowTextAtPixel(text, look.color, at.x, at.y);
+                    f.FlushText();
+                    int differing = 0;
+                    for (int y = 0; y < 130; ++y)
+                        for (int x = 0; x < 320; ++x)
+                            differing += !SameColor(actual.GetPixel(x, y), expected.GetPixel(x, y));
+                    EXPECT_EQ(differing, 0) << game << " at " << at.x << "," << at.y << " round " << round
+                                            << " size " << look.fontSize;
+                }
             }
-            for (int round = 0; round < 2; ++round) {
-                for (int y = 0; y < 130; ++y)
-                    for (int x = 0; x < 320; ++x) actual.SetPixel(x, y, PixelRGB(x * 3, y * 5, x ^ y));
-                f.Target = &actual;
-                f.DrawShadowTextAtPixel(text, {255, 255, 255}, at.x, at.y);
-                f.FlushText();
-                int differing = 0;
-                for (int y = 0; y < 130; ++y)
-                    for (int x = 0; x < 320; ++x)
-                        differing += !SameColor(actual.GetPixel(x, y), expected.GetPixel(x, y));
-                EXPECT_EQ(differing, 0) << game << " at " << at.x << "," << at.y << " round " << round;
-            }
-        }
+    }
+    PlayFieldOptions() = TPlayFieldOptions();
 }
 
 // Texts in a font of their own (the status display's key names) are shaped once too, and draw what

@@ -2,7 +2,7 @@
 #include "UAudio.h"
 #include "UEditFrame.h"
 #include "UShopFiles.h"
-#include "UShopWiring.h"
+#include "UToolWiring.h"
 #include "UWiring.h"
 
 #include <QApplication>
@@ -12,8 +12,8 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    shop::TShopWiring wiring;
-    RequireInterfaces(shop::MissingShopInterfaces());
+    TToolWiring wiring;
+    RequireInterfaces(MissingToolInterfaces());
     shop::SetupGameFolder(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
 
     // One optional animation file, taken as the path given.

@@ -13,10 +13,8 @@
 #include "UGameFiles.h"
 #include "UImageAnimation.h"
 #include "ULevelFiles.h"
-#include "UNPCScripts.h"
 #include "UPngWriter.h"
-#include "UServerFiles.h"
-#include "UWiring.h"
+#include "UToolWiring.h"
 
 namespace {
 
@@ -45,10 +43,7 @@ std::vector<std::vector<std::string>> ReadGrid(const std::string& text) {
 
 int main(int argc, char** argv) {
     // Levels are read as the generator reads them: NPCs stay their file records, nothing is fetched.
-    TPlainNPCScripts scripts;
-    TNoServerFiles files;
-    InstallInterface<TNPCScripts>(&scripts);
-    InstallInterface<TServerFiles>(&files);
+    TToolWiring wiring;
     if (argc < 4 || argc > 5) {
         std::fprintf(stderr, "usage: %s <world folder> <tileset picture> <out.png> [pixels per tile]\n", argv[0]);
         return 2;

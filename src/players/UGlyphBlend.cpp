@@ -1,0 +1,187 @@
+#include "UGlyphBlend.h"
+
+#include <QGlyphRun>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// The largest font, in pixels, whose glyphs are blended here.
+constexpr double MaxPixelSize = 48;
+
+// The painter's blend of an opaque colour into a pixel by an 8-bit coverage, channel by channel:
+// colour x coverage + pixel x (255 - coverage), each product v rounded as (v + v / 256 + 128) / 256.
+// Coverage 0 leaves the pixel and 255 gives the colour, as the painter does.
+inline uint32_t ByteMul(uint32_t x, uint32_t a) {
+    uint64_t t = ((uint64_t(x) | (uint64_t(x) << 24)) & 0x00FF00FF00FF00FFull) * a;
+    t = ((t + ((t >> 8) & 0x00FF00FF00FF00FFull) + 0x0080008000800080ull) >> 8) & 0x00FF00FF00FF00FFull;
+    return uint32_t(t) | uint32_t(t >> 24);
+}
+
+inline void BlendPixel(TPixel& d, uint32_t a, TPixel color) {
+    if (a == 0) return;
+    d = a == 255 ? color : ByteMul(color, a) + ByteMul(d, 255 - a);
+}
+
+void BlendRow(TPixel* d, const uint8_t* coverage, int n, TPixel color) {
+    int k = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, in 16-bit lanes; the same sums as above, so the same pixels.
+    const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi16(255), half = _mm_set1_epi16(0x80);
+    const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(color)), zero);
+    const auto mul = [&](__m128i v, __m128i a) {
+        const __m128i t = _mm_mullo_epi16(v, a);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
+    };
+    for (; k + 4 <= n; k += 4) {
+        uint32_t four;
+        std::memcpy(&four, coverage + k, 4);
+        if (four == 0) continue;
+        const __m128i a16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(four)), zero);  // a0 a1 a2 a3 (16-bit)
+        const __m128i a32 = _mm_unpacklo_epi16(a16, a16);                          // a0 a0 a1 a1 ...
+        const __m128i aLo = _mm_unpacklo_epi32(a32, a32), aHi = _mm_unpackhi_epi32(a32, a32);
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k));
+        const __m128i lo = _mm_add_epi16(mul(c16, aLo), mul(_mm_unpacklo_epi8(px, zero), _mm_sub_epi16(ones, aLo)));
+        const __m128i hi = _mm_add_epi16(mul(c16, aHi), mul(_mm_unpackhi_epi8(px, zero), _mm_sub_epi16(ones, aHi)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; k < n; ++k) BlendPixel(d[k], coverage[k], color);
+}
+
+// A mottled ground for the check of a glyph's blend: every channel value turns up beside the glyph.
+void Mottle(QImage& image) {
+    uint32_t seed = 0x9E3779B9u;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<TPixel*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            row[x] = 0xFF000000u | (seed >> 8);
+        }
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<TGlyphBlender::TGlyph> TGlyphBlender::Take(const QRawFont& font, uint32_t glyph, int fracX,
+                                                           int fracY) {
+    // Room for any glyph of the font around the pen, and a border that no glyph reaches.
+    const int em = std::clamp(int(std::ceil(font.pixelSize())), 1, 256);
+    const int size = 4 * em + 32, ox = em + 16, oy = 2 * em + 16;
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes({glyph});
+    run.setPositions({QPointF(fracX / 64.0, fracY / 64.0)});
+    const auto draw = [&](QImage& image, TPixel color) {
+        QPainter p(&image);
+        p.setPen(QColor::fromRgb(color));
+        p.drawGlyphRun(QPointF(ox, oy), run);
+    };
+    QImage white(size, size, QImage::Format_RGB32);
+    white.fill(0xFF000000u);
+    draw(white, 0xFFFFFFFFu);
+    int left = size, top = size, right = -1, bottom = -1;
+    for (int y = 0; y < size; ++y) {
+        const auto* row = reinterpret_cast<const TPixel*>(white.constScanLine(y));
+        for (int x = 0; x < size; ++x) {
+            const TPixel v = row[x] & 0x00FFFFFFu;
+            if (!v) continue;
+            // Not a grey level (a colour or sub-pixel glyph), or at the border (cut off): the painter's.
+            if (PixelRed(v) != PixelGreen(v) || PixelGreen(v) != PixelBlue(v)) return nullptr;
+            if (x == 0 || y == 0 || x == size - 1 || y == size - 1) return nullptr;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    auto g = std::make_unique<TGlyph>();
+    if (right < 0) return g;  // a blank
+    g->Left = left - ox;
+    g->Top = top - oy;
+    g->Width = right - left + 1;
+    g->Height = bottom - top + 1;
+    g->Coverage.resize(size_t(g->Width) * size_t(g->Height));
+    for (int y = 0; y < g->Height; ++y) {
+        const auto* row = reinterpret_cast<const TPixel*>(white.constScanLine(top + y)) + left;
+        for (int x = 0; x < g->Width; ++x) g->Coverage[size_t(y) * size_t(g->Width) + size_t(x)] = uint8_t(row[x]);
+    }
+    // The painter's own drawing of the glyph over a mottled ground must be what the blend gives.
+    for (const TPixel color : {0xFFFFFFFFu, 0xFF1F8CC9u, 0xFF000000u}) {
+        QImage painted(size, size, QImage::Format_RGB32);
+        Mottle(painted);
+        QImage blended = painted.copy();
+        draw(painted, color);
+        for (int y = 0; y < g->Height; ++y)
+            BlendRow(reinterpret_cast<TPixel*>(blended.scanLine(top + y)) + left,
+                     g->Coverage.data() + size_t(y) * size_t(g->Width), g->Width, color);
+        if (painted != blended) return nullptr;
+    }
+    return g;
+}
+
+const TGlyphBlender::TGlyph* TGlyphBlender::Find(const QRawFont& font, uint32_t glyph, int fracX, int fracY) {
+    size_t f = 0;
+    while (f < FFonts.size() && !(FFonts[f] == font)) ++f;
+    if (f == FFonts.size()) FFonts.push_back(font);
+    const auto key = std::make_tuple(f, glyph, fracX, fracY);
+    auto found = FGlyphs.find(key);
+    if (found == FGlyphs.end()) found = FGlyphs.emplace(key, Take(font, glyph, fracX, fracY)).first;
+    return found->second.get();
+}
+
+bool TGlyphBlender::Place(const QList<QGlyphRun>& runs, double shiftY, std::vector<TPlaced>& placed) {
+    placed.clear();
+    for (const QGlyphRun& run : runs) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        // Large glyphs the painter fills as outlines, which it cuts differently at the edge of a clip.
+        if (!font.isValid() || font.pixelSize() > MaxPixelSize || glyphs.size() != positions.size() ||
+            run.overline() || run.underline() || run.strikeOut())
+            return false;
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            // The painter takes a glyph's position in 64ths of a pixel; shaped positions are such.
+            const double fx = positions[i].x() * 64, fy = (positions[i].y() + shiftY) * 64;
+            if (!std::isfinite(fx) || !std::isfinite(fy) || std::fabs(fx) > 1e6 || std::fabs(fy) > 1e6 ||
+                fx != std::floor(fx) || fy != std::floor(fy))
+                return false;
+            const int64_t ix = int64_t(fx), iy = int64_t(fy);
+            const TGlyph* g = Find(font, glyphs[i], int(ix & 63), int(iy & 63));
+            if (!g) return false;
+            if (!g->Coverage.empty())
+                placed.push_back({g, int(ix >> 6) + g->Left, int(iy >> 6) + g->Top});
+        }
+    }
+    return true;
+}
+
+void TGlyphBlender::Draw(TSurface& target, const std::vector<TPlaced>& placed, int x, int y, TPixel color, int left,
+                         int top, int right, int bottom) {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, target.Width());
+    bottom = std::min(bottom, target.Height());
+    for (const TPlaced& p : placed) {
+        const TGlyph& g = *p.Glyph;
+        const int64_t gx = int64_t(x) + p.X, gy = int64_t(y) + p.Y;
+        const int64_t x0 = std::max<int64_t>(gx, left), x1 = std::min<int64_t>(gx + g.Width, right);
+        const int64_t y0 = std::max<int64_t>(gy, top), y1 = std::min<int64_t>(gy + g.Height, bottom);
+        if (x0 >= x1 || y0 >= y1) continue;
+        for (int64_t row = y0; row < y1; ++row)
+            BlendRow(target.Row(int(row)) + x0,
+                     g.Coverage.data() + size_t(row - gy) * size_t(g.Width) + size_t(x0 - gx), int(x1 - x0),
+                     color | 0xFF000000u);
+    }
+}
+
+void TGlyphBlender::Clear() {
+    FGlyphs.clear();
+    FFonts.clear();
+}

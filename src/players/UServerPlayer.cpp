@@ -168,7 +168,9 @@ void TServerPlayer::SetAni(std::string_view name, std::string_view rawParams) {
     Ani = next;
     AniKept = ShareCachedAni(next);
     AniParams = params;
-    if (next != previous) changed = true;
+    // Another object, or the same one read again since the lists were built (a file changed on disk
+    // offline, or received): the lists would name the old sprites.
+    if (next != previous || next->Generation != AniListsGeneration) changed = true;
     AniEmpty = Ani->Frames.empty();
     if (!previous || previousName != Ani->Name || !Ani->Continuous) {
         AniFrame = 0;
@@ -190,6 +192,7 @@ void TServerPlayer::AniFileChanged() {
 }
 
 void TServerPlayer::RebuildAniLists() {
+    AniListsGeneration = Ani ? Ani->Generation : 0;
     AniParamImages.clear();
     AniParamNumbers.clear();
     AniSpriteImages.clear();
@@ -241,6 +244,8 @@ void TServerPlayer::RebuildAniLists() {
 
 void TServerPlayer::StepAni() {
     if (!Ani || Ani->Name == "def") return;
+    // Someone else's SetAni re-read the file this player is playing.
+    if (Ani->Generation != AniListsGeneration) AniFileChanged();
     int count = Ani->FrameCount();
     if (count == 0) return;
     if (AniFrame < 0) AniFrame = 0;

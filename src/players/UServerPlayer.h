@@ -122,6 +122,7 @@ public:
     int AniFrame = 0;
     int AniTick = 0;
     std::string AniParams;
+    uint64_t AniListsGeneration = 0;  // the read of Ani that the image lists were built from
     bool AniEmpty = false;
     std::vector<std::unique_ptr<TPlayerImage>> AniParamImages;
     std::vector<int> AniParamNumbers;

@@ -257,6 +257,8 @@ TOrlumAni* LoadAni(std::string_view rawName, const std::string* data) {
     }
     ani->FileTime = GetFileUnixTime(ani->FilePath);
     ParseAniText(*ani, text);
+    static uint64_t reads = 0;
+    ani->Generation = ++reads;
     return ani;
 }
 

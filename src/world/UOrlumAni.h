@@ -45,6 +45,9 @@ public:
     std::string Name;      // lower case
     std::string FilePath;
     int64_t FileTime = 0;  // Unix seconds of the file when it was read
+    // Counts every read of the file into this object (from disk or from the server), never reused, so
+    // a player whose image lists were built from an earlier read knows to build them again.
+    uint64_t Generation = 0;
     std::vector<std::unique_ptr<TOrlumAniSprite>> Sprites;
     std::vector<std::unique_ptr<TOrlumAniStep>> Frames;
     bool Loop = false, Continuous = false, SingleDirection = false;

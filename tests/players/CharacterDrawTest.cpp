@@ -1,5 +1,7 @@
 // What the play field shows of characters, sampled from the frame: a rider on its horse with the game's
 // sheets, what characters carry, the images other players and weapons show, and the texts over heads.
+#include <chrono>
+#include <filesystem>
 #include <memory>
 
 #include "PlayersTestSupport.h"
@@ -365,4 +367,25 @@ TEST_F(CharacterDrawTest, AReceivedAnimationFileRebuildsTheImagesOfItsPlayers) {
     AniFileReceived("wave.mova", OneFrame("SPRITE 0 b.png 0 0 8 8\n", "0 0 0"), {&other});
     Render();
     EXPECT_TRUE(Same(At(other.X, other.Y), Violet));
+}
+
+// Offline, a file changed on disk is read again into the same animation object when a player sets it
+// once more; that player and everyone else playing it draw the new sprites, not the old lists.
+TEST_F(CharacterDrawTest, AnAnimationChangedOnDiskRebuildsEveryPlayerPlayingIt) {
+    Write("a.png", SolidPicture(8, 8, Cyan));
+    Write("b.png", SolidPicture(8, 8, Violet));
+    const std::string path = Write("levels/wave.mova", OneFrame("SPRITE 0 a.png 0 0 8 8\n", "0 0 0"));
+    TServerPlayer& first = AddOther(2, 36, 30);
+    TServerPlayer& second = AddOther(3, 40, 30);
+    first.SetAni("wave", "");
+    second.SetAni("wave", "");
+    Render();
+    EXPECT_TRUE(Same(At(first.X, first.Y), Cyan));
+    Write("levels/wave.mova", OneFrame("SPRITE 0 b.png 0 0 8 8\n", "0 0 0"));
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(10));
+    first.SetAni("wave", "");  // same name and parameters
+    second.StepAni();
+    Render();
+    EXPECT_TRUE(Same(At(first.X, first.Y), Violet));
+    EXPECT_TRUE(Same(At(second.X, second.Y), Violet));
 }

@@ -70,6 +70,13 @@ stage() {
   touch "$ORLUM_CHECK_STATE/shot-$1"
 }
 newest_window() { xdotool search --onlyvisible --name . 2>/dev/null | tail -1; }
+# Keys held with keydown go to the focused window: the game window gets the focus first.
+focus_game() {
+  local g
+  g=$(xdotool search --onlyvisible --name "^Orlum$" 2>/dev/null | head -1)
+  [ -n "$g" ] && xdotool windowfocus --sync "$g" 2>/dev/null
+  sleep 0.2
+}
 "$ORLUM_CHECK_GAME" > "$ORLUM_CHECK_OUT/orlum.log" 2>&1 &
 pid=$!
 start=""
@@ -99,7 +106,10 @@ stage 3 04-walker-first 1
 stage 4 05-walker-second 1
 stage 5 06-walker-third 1
 stage 6 07-board-changed 1
-stage 30 07a-foreign-tileset-kept-out 2
+# The scene waits for the player list and the map before it goes on to its NPCs.
+for _ in $(seq 300); do [ -e "$ORLUM_CHECK_STATE/stage-30" ] && break; sleep 0.1; done
+sleep 2
+shot 07a-foreign-tileset-kept-out
 # The world map with every player of the square: F7 opens the player list, typing a name there chooses
 # that player (Rowan), and M on the game shows the map with the head icons, the chosen nickname and
 # the count of the others. M closes it again.
@@ -117,12 +127,14 @@ xdotool key m
 shot 07g-world-map-with-players
 xdotool key m
 sleep 0.3
+touch "$ORLUM_CHECK_STATE/shot-30"
 stage 8 07b-npcs-from-properties 2
 # ---- the play field (stages 20 to 22): a rider and a player carrying an NPC, two players showing
 # pictures beside themselves, and every rating over the heads while R is held.
 stage 20 20-rider-and-carried-npc 2
 stage 21 21-shown-images 2
 for _ in $(seq 300); do [ -e "$ORLUM_CHECK_STATE/stage-22" ] && break; sleep 0.1; done
+focus_game
 xdotool keydown r; sleep 0.5
 shot 22-ratings-with-r-held
 xdotool keyup r
@@ -131,9 +143,11 @@ touch "$ORLUM_CHECK_STATE/shot-22"
 # Two sword swings in a row (S), the second while the first still plays; the scene log holds what the
 # server received. Then the second square, and Hedda following the player there with her new script.
 for _ in $(seq 300); do [ -e "$ORLUM_CHECK_STATE/stage-12" ] && break; sleep 0.1; done
+focus_game
 xdotool keydown s; sleep 0.08; xdotool keyup s; sleep 0.08
 xdotool keydown s; sleep 0.08; xdotool keyup s
-shot 07c-second-sword-swing
+# At once, while the second swing still plays.
+import -window root "$ORLUM_CHECK_OUT/07c-second-sword-swing.png"; echo "shot 07c-second-sword-swing"
 sleep 1
 touch "$ORLUM_CHECK_STATE/shot-12"
 stage 13 07d-second-square 2

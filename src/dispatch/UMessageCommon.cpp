@@ -56,9 +56,13 @@ void MoveServerNPC(TEditorNPC& npc, TAdventureLevel* level) {
             PutNPCIntoLevel(*me, std::move(owned));
             npc.AddEvent("playerenters");
         }
-        return;
+    } else {
+        npc.SetLevel(level);
     }
-    npc.SetLevel(level);
+    // Only the NPCs of the levels around the player hold decoded pictures: one that came near shows
+    // its head and body again, one that went far lets them go.
+    npc.ReleaseImagesIfFar();
+    if (npc.IsVisible()) npc.LoadImagesIfNear();
 }
 
 bool LevelHolds(const TAdventureLevel* level, const TLevelNPC* npc) {

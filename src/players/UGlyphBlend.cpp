@@ -92,9 +92,10 @@ std::unique_ptr<TGlyphBlender::TGlyph> TGlyphBlender::Take(const QRawFont& font,
         for (int x = 0; x < size; ++x) {
             const TPixel v = row[x] & 0x00FFFFFFu;
             if (!v) continue;
-            // Not a grey level (a colour or sub-pixel glyph), or at the border (cut off): the painter's.
+            // Not a grey level (a colour or sub-pixel glyph), or near the border (maybe cut off, and
+            // the padded rows must fit): the painter's.
             if (PixelRed(v) != PixelGreen(v) || PixelGreen(v) != PixelBlue(v)) return nullptr;
-            if (x == 0 || y == 0 || x == size - 1 || y == size - 1) return nullptr;
+            if (x < 4 || y < 4 || x >= size - 4 || y >= size - 4) return nullptr;
             left = std::min(left, x);
             right = std::max(right, x);
             top = std::min(top, y);
@@ -107,10 +108,11 @@ std::unique_ptr<TGlyphBlender::TGlyph> TGlyphBlender::Take(const QRawFont& font,
     g->Top = top - oy;
     g->Width = right - left + 1;
     g->Height = bottom - top + 1;
-    g->Coverage.resize(size_t(g->Width) * size_t(g->Height));
+    g->Stride = (g->Width + 3) & ~3;
+    g->Coverage.assign(size_t(g->Stride) * size_t(g->Height), 0);
     for (int y = 0; y < g->Height; ++y) {
         const auto* row = reinterpret_cast<const TPixel*>(white.constScanLine(top + y)) + left;
-        for (int x = 0; x < g->Width; ++x) g->Coverage[size_t(y) * size_t(g->Width) + size_t(x)] = uint8_t(row[x]);
+        for (int x = 0; x < g->Width; ++x) g->Coverage[size_t(y) * size_t(g->Stride) + size_t(x)] = uint8_t(row[x]);
     }
     // The painter's own drawing of the glyph over a mottled ground must be what the blend gives.
     for (const TPixel color : {0xFFFFFFFFu, 0xFF1F8CC9u, 0xFF000000u}) {
@@ -120,7 +122,7 @@ std::unique_ptr<TGlyphBlender::TGlyph> TGlyphBlender::Take(const QRawFont& font,
         draw(painted, color);
         for (int y = 0; y < g->Height; ++y)
             BlendRow(reinterpret_cast<TPixel*>(blended.scanLine(top + y)) + left,
-                     g->Coverage.data() + size_t(y) * size_t(g->Width), g->Width, color);
+                     g->Coverage.data() + size_t(y) * size_t(g->Stride), g->Stride, color);
         if (painted != blended) return nullptr;
     }
     return g;
@@ -171,12 +173,15 @@ void TGlyphBlender::Draw(TSurface& target, const std::vector<TPlaced>& placed, i
     for (const TPlaced& p : placed) {
         const TGlyph& g = *p.Glyph;
         const int64_t gx = int64_t(x) + p.X, gy = int64_t(y) + p.Y;
-        const int64_t x0 = std::max<int64_t>(gx, left), x1 = std::min<int64_t>(gx + g.Width, right);
-        const int64_t y0 = std::max<int64_t>(gy, top), y1 = std::min<int64_t>(gy + g.Height, bottom);
+        const int64_t x0 = std::max<int64_t>(gx, left), y0 = std::max<int64_t>(gy, top);
+        const int64_t y1 = std::min<int64_t>(gy + g.Height, bottom);
+        // The padding of the rows too where it lies inside: it leaves its pixels as they are.
+        int64_t x1 = std::min<int64_t>(gx + g.Width, right);
+        if (x0 == gx && gx + g.Stride <= right) x1 = gx + g.Stride;
         if (x0 >= x1 || y0 >= y1) continue;
         for (int64_t row = y0; row < y1; ++row)
             BlendRow(target.Row(int(row)) + x0,
-                     g.Coverage.data() + size_t(row - gy) * size_t(g.Width) + size_t(x0 - gx), int(x1 - x0),
+                     g.Coverage.data() + size_t(row - gy) * size_t(g.Stride) + size_t(x0 - gx), int(x1 - x0),
                      color | 0xFF000000u);
     }
 }

@@ -22,7 +22,10 @@ public:
     // A glyph's coverage, its box relative to the pixel its position falls in.
     struct TGlyph {
         int Left = 0, Top = 0, Width = 0, Height = 0;
-        std::vector<uint8_t> Coverage;  // Width x Height, rows from the top
+        // Rows from the top, Stride apart: Width, then no coverage up to a multiple of four pixels,
+        // which blend whole.
+        int Stride = 0;
+        std::vector<uint8_t> Coverage;
     };
     // A glyph of a line at (X, Y) pixels from the line's origin pixel.
     struct TPlaced {
@@ -39,6 +42,8 @@ public:
     static void Draw(TSurface& target, const std::vector<TPlaced>& placed, int x, int y, TPixel color, int left,
                      int top, int right, int bottom);
     void Clear();
+    // The glyphs kept (each font, glyph and fraction of a pixel it was placed at).
+    size_t Count() const { return FGlyphs.size(); }
 
 private:
     // nullptr for a glyph left to the painter.

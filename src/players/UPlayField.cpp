@@ -556,6 +556,11 @@ int TPlayField::DrawShadowTextAtPixel(const std::string& text, TRgb color, int x
     auto found = cache.Known.find(text);
     if (found == cache.Known.end()) {
         if (cache.Known.size() >= 256) cache.Known.clear();
+        // The glyphs too, now and then: texts met at ever new fractions of a pixel keep adding some.
+        if (cache.Glyphs.Count() >= 8192) {
+            cache.Known.clear();
+            cache.Glyphs.Clear();
+        }
         const QFontMetrics fm(p->font());
         std::vector<TWrappedLine> wrapped;
         for (const std::string& line : WrapText(text, ViewWidth)) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "ByteStrings.h"
+#include "ImageFixtures.h"
 #include "OnlineFixture.h"
 #include "RecordingFakes.h"
 #include "UAdventureLevel.h"
@@ -251,6 +252,54 @@ TEST_F(NPCMessages, AServerNPCMovedToAnotherLevelRunsItsScriptAfresh) {
     ASSERT_TRUE(Holds(Here, npc));
     RunLevelScripts(*Me, false, false);
     EXPECT_EQ(npc->X, 12);
+}
+
+// A character NPC keeps decoded pictures only while it is near the player: the server moving it into the
+// level being played shows its head and body again (after the player's warp had let them go), and moving
+// it to a level far away lets them go.
+TEST_F(NPCMessages, AServerNPCMovedToThePlayedLevelShowsItsPictures) {
+    fixtures::TGif gif;
+    gif.Width = 32;
+    gif.Height = 32;
+    gif.Frames.push_back({0, 0, 32, 32, std::vector<uint8_t>(32 * 32, 1)});
+    for (const char* name : {"movedhead.gif", "movedbody.gif"}) {
+        const std::string path = ProgramFolder() + name;
+        std::ofstream(path, std::ios::binary) << fixtures::MakeGif(gif);
+        AddToFileIndex(name, path);
+    }
+    Me->NeighbourLevels.fill(nullptr);
+    Me->NeighbourLevels[4] = Here;
+    NPCProps(1000, At(20, 20) + Entry(NPCPropImage, Bytes({35}) + "#c#") +
+                       Entry(NPCPropHead, Bytes({132 + 13}) + "movedhead.gif") +
+                       Entry(NPCPropBody, Bytes({32 + 13}) + "movedbody.gif"));
+    TEditorNPC* npc = Server(1000);
+    ASSERT_NE(npc, nullptr);
+    ASSERT_TRUE(npc->ShownAsCharacter());
+    ASSERT_TRUE(npc->HeadImage->HasImage());
+
+    // The player warps to a second level: the first one's NPCs are far now and let their pictures go.
+    OnlineLevels.push_back(std::make_shared<TAdventureLevel>("second.orlum"));
+    TAdventureLevel* second = OnlineLevels.back().get();
+    Me->Level = second;
+    Me->NeighbourLevels[4] = second;
+    npc->ReleaseImagesIfFar();
+    ASSERT_FALSE(npc->HeadImage->HasImage());
+
+    // The server moves the NPC to the player.
+    Me->ReceivingLevel = second;
+    NPCProps(1000, At(27, 26));
+    ASSERT_TRUE(Holds(second, npc));
+    EXPECT_TRUE(npc->HeadImage->HasImage());
+    EXPECT_TRUE(npc->BodyImage->HasImage());
+
+    // And back to the first level, which is far: the pictures go, their names stay.
+    Me->ReceivingLevel = Here;
+    NPCProps(1000, At(20, 20));
+    ASSERT_TRUE(Holds(Here, npc));
+    EXPECT_FALSE(npc->HeadImage->HasImage());
+    EXPECT_EQ(npc->HeadImage->ImageName(), "movedhead.gif");
+    Me->Level = Here;
+    Me->ReceivingLevel = Here;
 }
 
 // The server's properties for the local player: another carried id puts a held NPC back into the level

@@ -143,25 +143,36 @@ def serve_one_client(folder):
 
 def shown_images(player_id, groups):
     """The server's line that sets another player's shown images: each group is (index, image name, x, y,
-    layer), the position in tiles."""
+    layer, part), the position in tiles, the part a rectangle (x, y, width, height) of the picture in
+    pixels or None for the whole picture."""
     out = bytes([32 + 32, (player_id >> 7) + 32, (player_id & 127) + 32])
-    for index, name, x, y, layer in groups:
+    for index, name, x, y, layer, part in groups:
         raw = name.encode("latin-1")
         out += bytes([index + 42, ord(" "), len(raw) + 32]) + raw
         out += bytes([ord("!"), int(x * 2) + 32, ord('"'), int(y * 2) + 32, ord("#"), layer + 32])
+        if part is not None:
+            px, py, pw, ph = part
+            out += b"$!" + bytes([(px >> 7) + 32, (px & 127) + 32, (py >> 7) + 32, (py & 127) + 32,
+                                  pw + 32, ph + 32])
     return {"msg": "line", "hex": out.hex()}
 
 
 def play_field_stages(server, folder):
-    # Rowan rides up beside the player on a horse; Ilse lifts the notice board NPC over her head.
-    server.send({"msg": "other_player", "id": 21, "props": [[15, 26], [16, 26], [21, "ride.gif"], [10, "ridestill"]]},
-                {"msg": "other_player", "id": 22, "props": [[15, 34], [16, 26], [24, 1000], [10, "carrystill"]]})
+    # Rowan rides up below the player on a horse, seen from the side; Ilse lifts the notice board NPC over
+    # her head.
+    server.send({"msg": "other_player", "id": 21, "props": [[15, 25], [16, 36], [17, {"dir": 3, "code": 0}],
+                                                                 [21, "ride.gif"], [10, "ridestill"]]},
+                {"msg": "other_player", "id": 22, "props": [[15, 35], [16, 42], [24, 1000], [10, "carrystill"]]})
     stage(folder, 20)
-    # Two players show pictures beside themselves: Walker a weapon's picture and a campfire, Bram one
-    # picture; Walker's chat text stands over him.
+    # Two players show pictures beside themselves: Walker (at 36,30) the bow's icon on his left and one
+    # campfire of its strip on his right; Bram (at 22,32) the row of bombs of the bomb sheet over his
+    # head. Bram also shows the whole bomb sheet first (512 x 192): it is bigger than the 16384 pixels
+    # a player may show, so it is left out and the smaller part after it still shows.
     server.send({"msg": "other_player", "id": 23, "props": [[15, 22], [16, 32], [12, "Look at mine"]]},
-                shown_images(20, [(1, "wbow1.gif", 38, 27, 1), (2, "campfire.png", 40, 27, 1)]),
-                shown_images(23, [(1, "bomb1.png", 22, 30, 1)]))
+                shown_images(20, [(1, "wbowi1.gif", 34, 30, 1, None),
+                                  (2, "campfire.png", 38, 30, 1, (0, 0, 32, 32))]),
+                shown_images(23, [(1, "bomb1.png", 16, 26, 1, None),
+                                  (2, "bomb1.png", 21.5, 30.5, 1, (0, 64, 80, 16))]))
     stage(folder, 21)
     # The client holds R: every player's rating and deviation over its head (the client's step).
     stage(folder, 22)
@@ -187,11 +198,12 @@ def main():
                 {"msg": "mod_time", "time": 1700000000})
     others = []
     names = ["Walker", "Rowan", "Ilse", "Bram", "Tove", "Odo"]
+    heads = ["head1.gif", "head2.gif", "head3.gif", "head4.gif", "head19.gif", "head0.gif"]  # of the game
     for i, name in enumerate(names):
         pid = 20 + i
         x, y = 18 + 7 * i, 34 + (i % 2) * 3
         others.append({"msg": "other_player", "id": pid,
-                       "props": [[0, name], [11, "head%d.gif" % (i + 1)], [13, [i, 2, 10 + i, 4, 18]],
+                       "props": [[0, name], [11, heads[i]], [13, [i, 2, 10 + i, 4, 18]],
                                  [20, "square.orlum"], [15, x], [16, y], [17, {"dir": 2, "code": 0}],
                                  [10, "idle"], [50, 1]]})
     server.send(*others)

@@ -43,6 +43,9 @@ public:
 };
 
 inline constexpr int MaxArrayLength = 10000;
+// A level file's script that plants NPCs in a loop stops planting at this many NPCs in the level, so it
+// cannot fill the memory.
+inline constexpr size_t MaxLevelNPCs = 10000;
 
 // A script variable: a level variable, an NPC's "this." variable, its "save" array. A named real that
 // can also hold up to 10000 elements; the scalar value is kept apart from the elements.

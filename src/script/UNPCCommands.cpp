@@ -345,6 +345,7 @@ bool TEditorNPC::ExecuteNPCState(const TAdventureCommand& c) {
             world.SendPutNPC(image, scriptFile, x, y);
             return true;
         }
+        if (level->NPCs.size() >= MaxLevelNPCs) return true;
         auto npc = std::make_unique<TEditorNPC>(-1);
         npc->X = x;
         npc->Y = y;

@@ -109,6 +109,14 @@ TEST_F(GameWorldCommands, APutNPCGreetsThePlayer) {
     EXPECT_TRUE(PlayerFlags.Has("pupgreeted"));
 }
 
+// A script planting in a loop stops at the level's bound instead of filling the memory.
+TEST_F(GameWorldCommands, PutNPCStopsAtTheLevelsBound) {
+    WriteImage("pup.png", 32, 32);
+    while (L->NPCs.size() < MaxLevelNPCs - 1) L->NPCs.push_back(std::make_unique<TEditorNPC>(-1));
+    Run("putnpc pup.png,,40,40; putnpc pup.png,,40,40; putnpc pup.png,,40,40;");
+    EXPECT_EQ(L->NPCs.size(), MaxLevelNPCs);
+}
+
 TEST_F(GameWorldCommands, TimeVarIsWhatTheServerSent) {
     TimeVar = 123456;
     TEditorNPC& npc = Run("this.t = timevar;");

@@ -456,17 +456,24 @@ int TEditorNPC::GetHeight() const {
 bool TEditorNPC::CoversPoint(double x, double y) const {
     if (FShownAsCharacter) return CharacterBoxContains(X, Y, x, y);
     if (Ani) return !IsTransparentAt(FloorCoord((x - X) * 16), FloorCoord((y - Y) * 16));
-    // The box first: explosions and shots ask every character of the level about many points, and
-    // most points lie outside. Points above or left of it need not even look at the picture.
+    // Points above or left of the picture need not even look at it: most points asked lie outside.
     if (!(x >= X && y >= Y)) return false;
-    const double w = GetWidth() / 16.0, h = GetHeight() / 16.0;
-    if (!(w > 0 && h > 0 && x < X + w && y < Y + h)) return false;
-    const int px = FloorCoord((x - X) * 16), py = FloorCoord((y - Y) * 16);
-    // Only where the picture is opaque: a see-through corner lets the player pass.
-    const TImageAnimation* decoded = ImageHolder->GetAnimation();
-    if (!decoded) return true;
+    TCoverPicture picture;
+    CoverPicture(picture);
+    return picture.Covers(x, y);
+}
+
+bool TEditorNPC::CoverPicture(TCoverPicture& picture) const {
+    if (FShownAsCharacter || Ani) return false;
+    picture.X = X;
+    picture.Y = Y;
+    picture.Width = GetWidth() / 16.0;
+    picture.Height = GetHeight() / 16.0;
+    picture.Pixels = ImageHolder->GetAnimation();
     const bool part = PartWidth > 0 && PartHeight > 0;
-    return !decoded->IsTransparentAt(px + (part ? PartX : 0), py + (part ? PartY : 0));
+    picture.OffsetX = part ? PartX : 0;
+    picture.OffsetY = part ? PartY : 0;
+    return true;
 }
 
 bool TEditorNPC::CoverBox(double& left, double& top, double& right, double& bottom) const {

@@ -381,6 +381,7 @@ public:
     bool IsVisible() const override { return Visible; }
     bool CoversPoint(double x, double y) const override;
     bool CoverBox(double& left, double& top, double& right, double& bottom) const override;
+    bool CoverPicture(TCoverPicture& picture) const override;
 
     const std::string& GetImageName() const;
     // Pixels: 48 for a character or an animation; else the part rectangle or the image; 0 without image.

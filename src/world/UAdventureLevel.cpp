@@ -128,34 +128,96 @@ namespace {
 bool Findable(const TLevelNPC& npc, bool blocking) { return npc.IsVisible() && !(blocking && npc.DontBlock()); }
 }  // namespace
 
-int TAdventureLevel::FindNPCAt(bool blocking, double x, double y, const TLevelNPC* except) const {
-    for (size_t i = 0; i < NPCs.size(); ++i) {
-        const TLevelNPC& npc = *NPCs[i];
+namespace {
+// FindNPCAt's walk over the NPCs from `first` on.
+int WalkNPCsAt(const TAdventureLevel& level, size_t first, bool blocking, double x, double y, const TLevelNPC* except) {
+    for (size_t i = first; i < level.NPCs.size(); ++i) {
+        const TLevelNPC& npc = *level.NPCs[i];
         if (&npc == except || !Findable(npc, blocking)) continue;
         if (npc.CoversPoint(x, y)) return static_cast<int>(i);
     }
     return -1;
 }
+}  // namespace
 
-TNPCPointIndex::TNPCPointIndex(const TAdventureLevel& level, bool blocking) {
+int TAdventureLevel::FindNPCAt(bool blocking, double x, double y, const TLevelNPC* except) const {
+    if (StepIndex && !except && StepIndex->Blocking() == blocking) return StepIndex->Find(x, y);
+    return WalkNPCsAt(*this, 0, blocking, x, y, except);
+}
+
+TNPCPointIndex::TNPCPointIndex(const TAdventureLevel& level, bool blocking)
+    : FLevel(level), FBlocking(blocking), FCount(level.NPCs.size()) {
     FEntries.reserve(level.NPCs.size());
     for (size_t i = 0; i < level.NPCs.size(); ++i) {
         const TLevelNPC& npc = *level.NPCs[i];
         if (!Findable(npc, blocking)) continue;
-        TEntry e{0, 0, 0, 0, false, &npc, static_cast<int>(i)};
+        TEntry e{{}, false, false, 0, 0, 0, 0, &npc, static_cast<int>(i)};
         e.Always = !npc.CoverBox(e.Left, e.Top, e.Right, e.Bottom);
-        // An empty box never holds a point.
-        if (e.Always || (e.Left <= e.Right && e.Top <= e.Bottom)) FEntries.push_back(e);
+        // An empty box (or one of no place at all) never holds a point.
+        if (!e.Always && !(e.Left <= e.Right && e.Top <= e.Bottom)) continue;
+        e.HasPicture = npc.CoverPicture(e.Picture);
+        FEntries.push_back(e);
+    }
+    // The cells an entry's box touches (every cell without a box), as a range of cells per axis;
+    // a box edge on a cell border counts for both cells.
+    struct TSpan {
+        int Left, Top, Right, Bottom;
+    };
+    std::vector<TSpan> spans(FEntries.size());
+    FCellStart.assign(GridSide * GridSide + 1, 0);
+    for (size_t k = 0; k < FEntries.size(); ++k) {
+        const TEntry& e = FEntries[k];
+        TSpan& r = spans[k];
+        if (e.Always) {
+            r = {0, 0, GridSide - 1, GridSide - 1};
+        } else {
+            // In doubles first: a box far off the board (or infinite) must not overflow an int.
+            const auto cell = [](double v) { return std::clamp(std::floor(v / CellTiles), -1.0, double(GridSide)); };
+            r = {int(cell(e.Left)), int(cell(e.Top)), int(cell(e.Right)), int(cell(e.Bottom))};
+            r.Left = std::max(r.Left, 0);
+            r.Top = std::max(r.Top, 0);
+            r.Right = std::min(r.Right, GridSide - 1);
+            r.Bottom = std::min(r.Bottom, GridSide - 1);
+        }
+        for (int cy = r.Top; cy <= r.Bottom; ++cy)
+            for (int cx = r.Left; cx <= r.Right; ++cx) ++FCellStart[size_t(cx + cy * GridSide) + 1];
+    }
+    for (size_t c = 1; c < FCellStart.size(); ++c) FCellStart[c] += FCellStart[c - 1];
+    FCellEntries.resize(size_t(FCellStart.back()));
+    std::vector<int> next(FCellStart.begin(), FCellStart.end() - 1);
+    // Entries go in in the list's order, so every cell stays sorted.
+    for (size_t k = 0; k < FEntries.size(); ++k) {
+        const TSpan& r = spans[k];
+        for (int cy = r.Top; cy <= r.Bottom; ++cy)
+            for (int cx = r.Left; cx <= r.Right; ++cx) FCellEntries[size_t(next[size_t(cx + cy * GridSide)]++)] = int(k);
     }
 }
 
 int TNPCPointIndex::Find(double x, double y) const {
-    for (const TEntry& e : FEntries) {
-        if (!e.Always && !(x >= e.Left && x <= e.Right && y >= e.Top && y <= e.Bottom)) continue;
-        if (e.NPC->CoversPoint(x, y)) return e.Index;
+    // An NPC removed meanwhile breaks the index's promise; never look at what it holds then.
+    if (FLevel.NPCs.size() < FCount) return WalkNPCsAt(FLevel, 0, FBlocking, x, y, nullptr);
+    const TEntry* entries = FEntries.data();
+    if (x >= 0 && x < BoardSize && y >= 0 && y < BoardSize) {
+        const size_t cell = size_t(int(x / CellTiles) + int(y / CellTiles) * GridSide);
+        const int* k = FCellEntries.data() + FCellStart[cell];
+        const int* end = FCellEntries.data() + FCellStart[cell + 1];
+        for (; k != end; ++k)
+            if (entries[*k].Covers(x, y)) return entries[*k].Index;
+    } else {
+        // Off the board (a shot leaving it, a broken place): every entry is asked.
+        for (const TEntry& e : FEntries)
+            if (e.Covers(x, y)) return e.Index;
     }
-    return -1;
+    // NPCs added since come after every indexed one.
+    return WalkNPCsAt(FLevel, FCount, FBlocking, x, y, nullptr);
 }
+
+TNPCStepIndex::TNPCStepIndex(TAdventureLevel& level, bool blocking)
+    : FLevel(level), FIndex(level, blocking), FPrevious(level.StepIndex) {
+    level.StepIndex = &FIndex;
+}
+
+TNPCStepIndex::~TNPCStepIndex() { FLevel.StepIndex = FPrevious; }
 
 int TAdventureLevel::FindHorseAt(double x, double y) const {
     for (size_t i = 0; i < Horses.size(); ++i) {

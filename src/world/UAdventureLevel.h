@@ -13,6 +13,7 @@
 #include <vector>
 
 class TArray;
+class TNPCPointIndex;
 class TObjectHost;
 class TServerPlayer;
 
@@ -104,6 +105,8 @@ public:
 
     // Hit tests: the index in the list, or -1. `except` is passed over (an NPC its own throw meets).
     int FindNPCAt(bool blocking, double x, double y, const TLevelNPC* except = nullptr) const;
+    // While a TNPCStepIndex lives, FindNPCAt of its kind without `except` asks it.
+    const TNPCPointIndex* StepIndex = nullptr;
     int FindHorseAt(double x, double y) const;
     int FindBallAt(int direction, double x, double y) const;
     int FindChestAt(double x, double y) const;
@@ -126,23 +129,60 @@ public:
     void ApplyBoardModify(const TBoardModify& change);
 };
 
-// What FindNPCAt answers, for many points in a row (the explosions of a frame): the NPCs that can
-// be found and the boxes outside which they cover nothing are taken once, and only NPCs whose box
-// holds the point are asked about it. Valid only while no NPC of the level moves, shows, hides,
-// changes its picture or is added or removed.
+// What FindNPCAt answers, for many points in a row (the explosions and shots of a frame): the NPCs
+// that can be found, the boxes outside which they cover nothing and the pictures that decide inside
+// are taken once, sorted into a coarse grid over the board, and a point asks only the NPCs of its cell,
+// in the list's order, so that the first one covering it still wins. Valid only while no NPC of the
+// level moves, shows, hides or changes its picture, and none is removed; NPCs added meanwhile are
+// asked after the indexed ones, as FindNPCAt would.
 class TNPCPointIndex {
 public:
     TNPCPointIndex(const TAdventureLevel& level, bool blocking);
     int Find(double x, double y) const;
+    bool Blocking() const { return FBlocking; }
 
 private:
+    // Cells of CellTiles x CellTiles tiles; the board is GridSide cells wide.
+    static constexpr int CellTiles = 4;
+    static constexpr int GridSide = BoardSize / CellTiles;
     struct TEntry {
-        double Left, Top, Right, Bottom;
+        // With a picture, CoversPoint's answer is the picture's (no need to ask the NPC, nor its box).
+        TCoverPicture Picture;
+        bool HasPicture;
         bool Always;  // no box: every point is asked
+        double Left, Top, Right, Bottom;
         const TLevelNPC* NPC;
         int Index;
+
+        bool Covers(double x, double y) const {
+            if (HasPicture) return Picture.Covers(x, y);
+            if (!Always && !(x >= Left && x <= Right && y >= Top && y <= Bottom)) return false;
+            return NPC->CoversPoint(x, y);
+        }
     };
-    std::vector<TEntry> FEntries;
+
+    const TAdventureLevel& FLevel;
+    bool FBlocking;
+    size_t FCount;                 // NPCs of the level when taken
+    std::vector<TEntry> FEntries;  // in the list's order
+    // Cell c holds FCellEntries[FCellStart[c] .. FCellStart[c + 1]), positions in FEntries, ascending.
+    std::vector<int> FCellStart, FCellEntries;
+};
+
+// One index for a step of the frame in which no NPC of the level moves, shows, hides or changes its
+// picture (one may only be added): while it lives, the level's FindNPCAt of its kind asks it, also when
+// the step asks through the player (its blocking tests).
+class TNPCStepIndex {
+public:
+    TNPCStepIndex(TAdventureLevel& level, bool blocking);
+    ~TNPCStepIndex();
+    TNPCStepIndex(const TNPCStepIndex&) = delete;
+    TNPCStepIndex& operator=(const TNPCStepIndex&) = delete;
+
+private:
+    TAdventureLevel& FLevel;
+    TNPCPointIndex FIndex;
+    const TNPCPointIndex* FPrevious;
 };
 
 // Two level names belong to one group: their lower-case bare names agree up to and including their

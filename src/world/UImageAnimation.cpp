@@ -20,11 +20,6 @@ bool TImageAnimation::CreateBitmap(int width, int height) {
     return true;
 }
 
-bool TImageAnimation::IsTransparentAt(int x, int y) const {
-    if (x < 0 || y < 0 || x >= Width || y >= Height || Bits.empty()) return true;
-    return Bits[size_t(y) * size_t(Width) + size_t(x)] == TransparentIndex;
-}
-
 int TImageAnimation::PixelIndex(int x, int y) const {
     if (x < 0 || y < 0 || x >= Width || y >= Height || Bits.empty()) return -1;
     return Bits[size_t(y) * size_t(Width) + size_t(x)];

@@ -44,8 +44,12 @@ public:
 
     // Copies the palette in use into the colour table that display copies read.
     void ApplyPalette() { ColorTable = Palette; }
-    // True outside the image or where the pixel has TransparentIndex (y counted from the top).
-    bool IsTransparentAt(int x, int y) const;
+    // True outside the image or where the pixel has TransparentIndex (y counted from the top). Inline:
+    // the hit tests of a frame ask it for many points.
+    bool IsTransparentAt(int x, int y) const {
+        if (x < 0 || y < 0 || x >= Width || y >= Height || Bits.empty()) return true;
+        return Bits[size_t(y) * size_t(Width) + size_t(x)] == TransparentIndex;
+    }
     // The pixel's colour as 0x00RRGGBB; 0 outside.
     uint32_t PixelColor(int x, int y) const;
     // Palette index, -1 outside.

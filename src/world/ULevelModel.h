@@ -1,6 +1,7 @@
 // The level as level files and the level editor hold it: the 64 x 64 tile board and the links, signs,
 // chests, baddies and NPCs placed on it.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -142,6 +143,25 @@ struct TNPCRecord {
 class TAdventureLevel;
 class TDrawableObject;
 
+// What decides whether an NPC shown as a still picture covers a point: the picture's place and size in
+// tiles and, once decoded, its pixels (the part shown starting at OffsetX, OffsetY of them). Without
+// pixels the whole box covers.
+struct TCoverPicture {
+    double X = 0, Y = 0, Width = 0, Height = 0;
+    const TImageAnimation* Pixels = nullptr;
+    int OffsetX = 0, OffsetY = 0;
+
+    bool Covers(double x, double y) const {
+        if (!(x >= X && y >= Y && Width > 0 && Height > 0 && x < X + Width && y < Y + Height)) return false;
+        if (!Pixels) return true;
+        // Only where the picture is opaque: a see-through corner lets the player pass. Inside the box
+        // the pixel offsets are finite and not negative, where FloorCoord is a plain truncation (it is
+        // written out: explosions and shots ask this for thousands of points a frame).
+        const auto pixel = [](double offset) { return static_cast<int>(std::min(offset * 16 + 0.0001, 1e9)); };
+        return !Pixels->IsTransparentAt(pixel(x - X) + OffsetX, pixel(y - Y) + OffsetY);
+    }
+};
+
 // An NPC as the level and its files see it. The scripted NPC derives from it; the script engine makes
 // the NPCs of level files (UNPCScripts.h).
 class TLevelNPC {
@@ -158,6 +178,9 @@ public:
     // A box (tiles, edges included) outside which CoversPoint is false, so that many points can be
     // asked of many NPCs at once; false when it has none to give (then every point is asked of it).
     virtual bool CoverBox(double& left, double& top, double& right, double& bottom) const { return false; }
+    // When CoversPoint is the answer of a picture (see TCoverPicture): that picture, so that many points
+    // can be tested without asking the NPC each time; false otherwise.
+    virtual bool CoverPicture(TCoverPicture& picture) const { return false; }
 
     // What play does to an NPC; the scripted NPC answers, a plain record ignores it.
     // Queues an event for its script ("exploded", "wasshot", "weaponfired", ...).

@@ -55,13 +55,34 @@ void StepList(std::vector<std::unique_ptr<T>>& list, TStep step) {
             ++i;
             continue;
         }
-        // The step may have changed the list; find the object again.
-        auto it = std::find_if(list.begin(), list.end(), [object](const std::unique_ptr<T>& o) { return o.get() == object; });
+        // The step may have changed the list; find the object again (mostly it is still where it was).
+        auto it = i < list.size() && list[i].get() == object
+                      ? list.begin() + static_cast<std::ptrdiff_t>(i)
+                      : std::find_if(list.begin(), list.end(), [object](const std::unique_ptr<T>& o) { return o.get() == object; });
         if (it == list.end()) continue;
         const size_t at = static_cast<size_t>(it - list.begin());
         list.erase(it);
         if (at < i) --i;
     }
+}
+
+// A blow at (x, y) tried on the living baddies in list order (TryHitBaddies). `lefts`, when given,
+// holds every baddy's X in list order, taken for a step of many blows in which no baddy moves sideways,
+// comes or goes: one can only be hit where left <= x <= left + 2, so the others are passed over
+// without being looked at.
+bool TryHitBaddiesAt(TObjectHost& host, TAdventureLevel& level, int dir, int power, double x, double y, bool firstOnly,
+                     bool armoured, const std::vector<double>* lefts) {
+    if (lefts && lefts->size() != level.Baddies.size()) lefts = nullptr;
+    bool any = false;
+    for (size_t i = 0; i < level.Baddies.size(); ++i) {
+        if (lefts && !((*lefts)[i] <= x && x <= (*lefts)[i] + 2)) continue;
+        TComputer& baddy = *level.Baddies[i];
+        if (baddy.IsDead() || (!armoured && (baddy.Type == 8 || baddy.Type == 9))) continue;
+        if (!baddy.TryHit(host, dir, power, x, y)) continue;
+        any = true;
+        if (firstOnly) break;
+    }
+    return any;
 }
 
 }  // namespace
@@ -164,13 +185,11 @@ void TAdventureExplosion::Draw(TLevelCanvas& canvas) {
     canvas.DrawSprite(Power == 3 ? TSheet::Bomb2 : TSheet::Bomb1, Sprite, X, Y);
 }
 
-bool TAdventureExplosion::Tick(TObjectHost& host, TAdventureLevel& level) {
-    return Tick(host, level, TNPCPointIndex(level, false));
-}
+bool TAdventureExplosion::Tick(TObjectHost& host, TAdventureLevel& level) { return Tick(host, level, nullptr); }
 
-bool TAdventureExplosion::Tick(TObjectHost& host, TAdventureLevel& level, const TNPCPointIndex& npcs) {
+bool TAdventureExplosion::Tick(TObjectHost& host, TAdventureLevel& level, const std::vector<double>* baddyLefts) {
     const double px = X + 1, py = Y + 1;
-    if (int n = npcs.Find(px, py); n >= 0) level.NPCs[static_cast<size_t>(n)]->AddEvent("exploded");
+    if (int n = level.FindNPCAt(false, px, py); n >= 0) level.NPCs[static_cast<size_t>(n)]->AddEvent("exploded");
     const int dir = ExplosionPartDirection(Part);
     if (host.CanBeHurt() && std::fabs(px - (host.HostX() + 1.5)) < 1 && std::fabs(py - (host.HostY() + 2)) < 1) {
         double dx = 0, dy = 0;
@@ -180,7 +199,7 @@ bool TAdventureExplosion::Tick(TObjectHost& host, TAdventureLevel& level, const 
     if (--Timer < 0) return true;
     Sprite = ExplosionSpriteOf(Part, 3 - Timer / 3);
     const int h = Power == 2 || Power == 3 ? Power - 1 : 1;
-    TryHitBaddies(host, level, dir, 4 * h, px, py, false, h > 1);
+    TryHitBaddiesAt(host, level, dir, 4 * h, px, py, false, h > 1, baddyLefts);
     return false;
 }
 
@@ -448,23 +467,20 @@ void TAdventureHorse::Draw(TLevelCanvas& canvas) {
 
 bool TryHitBaddies(TObjectHost& host, TAdventureLevel& level, int dir, int power, double x, double y, bool firstOnly,
                    bool armoured) {
-    bool any = false;
-    for (size_t i = 0; i < level.Baddies.size(); ++i) {
-        TComputer& baddy = *level.Baddies[i];
-        if (baddy.IsDead() || (!armoured && (baddy.Type == 8 || baddy.Type == 9))) continue;
-        if (!baddy.TryHit(host, dir, power, x, y)) continue;
-        any = true;
-        if (firstOnly) break;
-    }
-    return any;
+    return TryHitBaddiesAt(host, level, dir, power, x, y, firstOnly, armoured, nullptr);
 }
 
 void ExplosionsTick(TObjectHost& host, TAdventureLevel& level) {
     if (level.Explosions.empty()) return;
-    // A frame's explosions are many points asked of every NPC. Their steps only queue events for the
-    // NPCs, hurt the player and hit enemies: no NPC moves or changes meanwhile, so one index serves all.
-    const TNPCPointIndex npcs(level, false);
-    StepList(level.Explosions, [&](TAdventureExplosion& e) { return e.Tick(host, level, npcs); });
+    // A frame's explosions are many points asked of every NPC and every baddy. Their steps only queue
+    // events for the NPCs, hurt the player (who may let go of a carried NPC: it is added to the level)
+    // and hit baddies (which neither move sideways nor die of it): no NPC moves or changes meanwhile,
+    // so one index serves all, and the baddies' places along x are taken once.
+    const TNPCStepIndex npcs(level, false);
+    std::vector<double> baddyLefts;
+    baddyLefts.reserve(level.Baddies.size());
+    for (const auto& b : level.Baddies) baddyLefts.push_back(b->X);
+    StepList(level.Explosions, [&](TAdventureExplosion& e) { return e.Tick(host, level, &baddyLefts); });
 }
 
 void BallsTick(TObjectHost& host, TAdventureLevel& level) {
@@ -476,6 +492,12 @@ void LeapsTick(TAdventureLevel& level) {
 }
 
 void FlyingObjectsTick(TObjectHost& host, TAdventureLevel& level) {
+    if (level.Flying.empty()) return;
+    // Every shot asks for a blocking NPC where it flies, directly and through the player's blocking
+    // test. A hit only queues an event and marks the NPC; the rest of a shot's step hurts the player
+    // (who may let go of a carried NPC: it is added to the level), hits enemies, lays explosions,
+    // changes tiles, plays sounds and sends messages. No NPC moves or changes, so one index serves.
+    const TNPCStepIndex npcs(level, true);
     StepList(level.Flying, [&](TAdventureFlying& f) { return f.Tick(host, level); });
 }
 

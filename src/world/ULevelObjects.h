@@ -21,7 +21,6 @@ class TAdventureLevel;
 class TAdventureBomb;
 class TAdventureFlying;
 class TLevelNPC;
-class TNPCPointIndex;
 
 // No player: objects made by the level, a script or an enemy.
 inline constexpr int NoOwner = 0;
@@ -158,9 +157,11 @@ public:
     int Owner = NoOwner;
     double GetDepth() override { return DepthBase + 2 + Timer / 50.0; }
     void Draw(TLevelCanvas& canvas) override;
-    // One step; true when finished. `npcs` finds the level's NPCs under it.
-    bool Tick(TObjectHost& host, TAdventureLevel& level, const TNPCPointIndex& npcs);
+    // One step; true when finished.
     bool Tick(TObjectHost& host, TAdventureLevel& level);
+    // The same, with the X of the level's baddies in list order taken when the step of all explosions
+    // began (none moves sideways during it), so that a blow passes over the baddies it cannot reach.
+    bool Tick(TObjectHost& host, TAdventureLevel& level, const std::vector<double>* baddyLefts);
 };
 // The sprite of an explosion piece 0..8 at frame 0..3.
 int ExplosionSpriteOf(int part, int frame);

@@ -172,6 +172,12 @@ void PlaySoundAt(const std::string& fileName, int column, int row, double x, dou
         // only a game file of that bare name, found through the file index, is ever played.
         const std::string bare = BareFileName(path);
         if (bare.empty()) return;
+        // A common sound that played this frame stays silent until the next one, so its file is not
+        // looked up again before then (a stat each time; fights ask for dozens a frame). A file that
+        // vanished meanwhile is noticed by the next frame's lookup.
+        if (SoundFxOn)
+            for (int i = 0; i < CommonCount; ++i)
+                if (CommonPlayed[i] && bare == CommonSounds[i]) return;
         path = FindGameFile(bare);
         if (path.empty()) {
             if (IsOnline()) ServerFiles().RequestMissingFile(bare);

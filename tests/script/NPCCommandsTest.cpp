@@ -11,6 +11,7 @@
 #include "UNPC.h"
 #include "UNPCRuntime.h"
 #include "UFlags.h"
+#include "UHelpers.h"
 #include "UPlayerFlags.h"
 
 namespace {
@@ -315,9 +316,20 @@ TEST(NPCObject, CoverBoxHoldsEveryPointItCovers) {
         npc.SetShownAsCharacter(c.character);
         double left = 0, top = 0, right = 0, bottom = 0;
         ASSERT_TRUE(npc.CoverBox(left, top, right, bottom)) << c.what;
+        TCoverPicture picture;
+        EXPECT_EQ(npc.CoverPicture(picture), !c.character) << c.what;
+        const THoledPicture hole;
         int covered = 0;
         for (double x = 9; x < 14; x += 1.0 / 32)
             for (double y = 6; y < 12; y += 1.0 / 32) {
+                if (c.picture) {
+                    // The plain form: inside the shown part, where its pixel is opaque.
+                    const double w = (c.part ? 16 : 40) / 16.0, h = (c.part ? 8 : 24) / 16.0;
+                    const bool inside = x >= npc.X && y >= npc.Y && x < npc.X + w && y < npc.Y + h;
+                    const bool opaque = !hole.IsTransparentAt(FloorCoord((x - npc.X) * 16) + (c.part ? 2 : 0),
+                                                              FloorCoord((y - npc.Y) * 16) + (c.part ? 4 : 0));
+                    EXPECT_EQ(npc.CoversPoint(x, y), inside && opaque) << c.what << " " << x << "," << y;
+                }
                 if (!npc.CoversPoint(x, y)) continue;
                 ++covered;
                 EXPECT_TRUE(x >= left && x <= right && y >= top && y <= bottom) << c.what << " " << x << "," << y;

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "ObjectFakes.h"
 #include "RecordingFakes.h"
 #include "UAdventureLevel.h"
 #include "UArrays.h"
 #include "UBoardCodec.h"
+#include "UHelpers.h"
 #include "ULevelFiles.h"
 #include "USignCodec.h"
 
@@ -193,6 +195,125 @@ TEST(AdventureLevel, NPCPointIndexFindsWhatFindNPCAtFinds) {
     EXPECT_EQ(TNPCPointIndex(level, false).Find(11, 11.5), 1);  // the cases above include hits
     EXPECT_EQ(TNPCPointIndex(level, true).Find(11.5, 11.5), 2);
     EXPECT_EQ(TNPCPointIndex(level, true).Find(12.9, 13.8), 3);
+}
+
+namespace {
+// An NPC shown as a picture (or a part of it), its CoversPoint written out the plain way; the index
+// takes its CoverPicture instead.
+struct TPictureTestNPC : TPlainNPC {
+    TPictureTestNPC(double x, double y, const TImageAnimation* pixels, int width, int height, int partX, int partY)
+        : TPlainNPC(TNPCRecord{x, y, "", ""}), Pixels(pixels), Width(width), Height(height), PartX(partX), PartY(partY) {}
+    bool CoversPoint(double x, double y) const override {
+        const double w = Width / 16.0, h = Height / 16.0;
+        if (!(x >= Data.X && y >= Data.Y && w > 0 && h > 0 && x < Data.X + w && y < Data.Y + h)) return false;
+        return !Pixels || !Pixels->IsTransparentAt(FloorCoord((x - Data.X) * 16) + PartX, FloorCoord((y - Data.Y) * 16) + PartY);
+    }
+    bool CoverBox(double& left, double& top, double& right, double& bottom) const override {
+        if (Width <= 0 || Height <= 0) {
+            left = top = 1;
+            right = bottom = 0;
+        } else {
+            left = Data.X;
+            top = Data.Y;
+            right = Data.X + Width / 16.0;
+            bottom = Data.Y + Height / 16.0;
+        }
+        return true;
+    }
+    bool CoverPicture(TCoverPicture& p) const override {
+        p = {Data.X, Data.Y, Width / 16.0, Height / 16.0, Pixels, PartX, PartY};
+        return true;
+    }
+    const TImageAnimation* Pixels;
+    int Width, Height, PartX, PartY;
+};
+
+// A picture of random opaque and see-through pixels.
+struct TSpeckledPicture : TImageAnimation {
+    TSpeckledPicture(int width, int height, std::mt19937& random) {
+        Width = width;
+        Height = height;
+        TransparentIndex = 0;
+        for (int k = 0; k < width * height; ++k) Bits.push_back(random() % 3 == 0 ? 1 : 0);
+    }
+    void LoadFromData(std::string, std::string) override {}
+    int NextFrame() override { return 1000; }
+};
+}  // namespace
+
+// Many NPCs of every kind, overlapping, at random: the index answers what the plain walk answers,
+// the first NPC by list order winning wherever several cover a point.
+TEST(AdventureLevel, NPCPointIndexAgreesWithThePlainWalkAtRandom) {
+    std::mt19937 random(27);
+    const auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+    // Places on sixteenths, so that many points fall exactly on box edges and grid lines.
+    const auto place = [&](double low, double high) { return std::floor(uniform(low, high) * 16) / 16; };
+    TSpeckledPicture big(512, 192, random), small(40, 24, random);
+    for (int round = 0; round < 4; ++round) {
+        TAdventureLevel level;
+        for (int i = 0; i < 80; ++i) {
+            const double x = place(-12, 70), y = place(-12, 70);
+            std::unique_ptr<TPlainNPC> npc;
+            switch (random() % 6) {
+                case 0: npc = std::make_unique<TPlainNPC>(TNPCRecord{x, y, "", ""}); break;
+                case 1: npc = std::make_unique<TBoxlessNPC>(x, y); break;
+                case 2: npc = std::make_unique<TPictureTestNPC>(x, y, &big, 512, 192, 0, 0); break;
+                case 3: npc = std::make_unique<TPictureTestNPC>(x, y, &big, 48, 32, 200, 100); break;  // a part
+                case 4: npc = std::make_unique<TPictureTestNPC>(x, y, random() % 2 ? &small : nullptr, 40, 24, 0, 0); break;
+                default: npc = std::make_unique<TPictureTestNPC>(x, y, &small, 0, 0, 0, 0); break;  // no picture
+            }
+            npc->Visible = random() % 5 != 0;
+            npc->NoBlock = random() % 4 == 0;
+            level.NPCs.push_back(std::move(npc));
+        }
+        // Places no board holds.
+        level.NPCs.push_back(std::make_unique<TPictureTestNPC>(std::nan(""), 5, &small, 40, 24, 0, 0));
+        level.NPCs.push_back(std::make_unique<TPictureTestNPC>(-1e300, 1e300, &small, 40, 24, 0, 0));
+        level.NPCs.push_back(std::make_unique<TPictureTestNPC>(62.5, 62.5, &big, 512, 192, 0, 0));  // over the edge
+        level.NPCs.push_back(std::make_unique<TPictureNPC>("p.png", ""));
+        for (bool blocking : {false, true}) {
+            const TNPCPointIndex index(level, blocking);
+            int hits = 0;
+            for (int k = 0; k < 4000; ++k) {
+                const double x = k % 4 == 0 ? uniform(-4, 68) : place(-4, 68), y = k % 4 == 1 ? uniform(-4, 68) : place(-4, 68);
+                const int expected = level.FindNPCAt(blocking, x, y);
+                hits += expected >= 0;
+                ASSERT_EQ(index.Find(x, y), expected) << blocking << " " << x << "," << y;
+            }
+            EXPECT_GT(hits, 300);  // the points above do meet NPCs
+            for (double x : {0.0, 4.0, 63.999, 64.0, -0.001, std::nan(""), 1e300})
+                for (double y : {0.0, 8.0, 64.0, 31.9375})
+                    ASSERT_EQ(index.Find(x, y), level.FindNPCAt(blocking, x, y)) << x << "," << y;
+        }
+    }
+}
+
+// While a step's index lives the level's own search asks it: an NPC added meanwhile (the player lets
+// go of a carried one) is still found after those indexed, a search passing an NPC over or of the
+// other kind walks the list, and the plain walk is back once the step ends.
+TEST(AdventureLevel, StepIndexServesTheLevelsSearches) {
+    TAdventureLevel level;
+    level.NPCs.push_back(std::make_unique<TPlainNPC>(TNPCRecord{10, 10, "", ""}));
+    auto passable = std::make_unique<TPlainNPC>(TNPCRecord{10, 10, "", ""});
+    passable->NoBlock = true;
+    TPlainNPC* under = passable.get();
+    level.NPCs.insert(level.NPCs.begin(), std::move(passable));
+    {
+        const TNPCStepIndex step(level, true);
+        ASSERT_NE(level.StepIndex, nullptr);
+        EXPECT_EQ(level.FindNPCAt(true, 11.5, 12), 1);
+        EXPECT_EQ(level.FindNPCAt(false, 11.5, 12), 0);
+        EXPECT_EQ(level.FindNPCAt(true, 30.5, 31), -1);
+        level.NPCs.push_back(std::make_unique<TPlainNPC>(TNPCRecord{30, 30, "", ""}));
+        level.NPCs.push_back(std::make_unique<TPlainNPC>(TNPCRecord{10, 10, "", ""}));
+        EXPECT_EQ(level.FindNPCAt(true, 30.5, 31), 2);
+        EXPECT_EQ(level.FindNPCAt(true, 11.5, 12), 1);
+        EXPECT_EQ(level.FindNPCAt(true, 11.5, 12, level.NPCs[1].get()), 3);
+        EXPECT_EQ(level.FindNPCAt(false, 11.5, 12, under), 1);
+    }
+    EXPECT_EQ(level.StepIndex, nullptr);
+    level.NPCs[1]->PlaceAt(40, 40, false);
+    EXPECT_EQ(level.FindNPCAt(true, 11.5, 12), 3);
 }
 
 TEST(AdventureLevel, GroundAndWater) {

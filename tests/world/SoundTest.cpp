@@ -130,6 +130,22 @@ TEST_F(SoundTest, LimitsPerFrameAndChannels) {
     EXPECT_EQ(Fake->Played.size(), 4u);
 }
 
+// A common sound that played this frame is not looked for again until the next frame: only then is
+// its vanished file noticed (silent, and asked for online), once.
+TEST_F(SoundTest, AVanishedCommonSoundIsNoticedWhenItMayPlayAgain) {
+    SetOnline(true);
+    PlaySoundAt(Sound("steps.wav"), 1, 1, 30, 30);
+    fs::remove(Folder / "Sounds" / "steps.wav");
+    PlaySoundAt(Sound("steps.wav"), 1, 1, 30, 30);
+    EXPECT_EQ(Fake->Played.size(), 1u);
+    EXPECT_TRUE(Requested.empty());
+    ClearSoundFlags();
+    PlaySoundAt(Sound("steps.wav"), 1, 1, 30, 30);
+    EXPECT_EQ(Fake->Played.size(), 1u);
+    EXPECT_EQ(Requested, std::vector<std::string>{"steps.wav"});
+    EXPECT_EQ(FindIndexedFile("steps.wav"), "");
+}
+
 TEST_F(SoundTest, LoopedSoundsStopWithThePlayer) {
     const std::string water = (Folder / "Sounds" / "+water.wav").string();
     PlaySoundAt(water, 1, 1, 30, 30);

@@ -94,8 +94,49 @@ __attribute__((target("avx2"))) int BlendEights(TPixel* d, const uint8_t* covera
     return k;
 }
 
+// Sixteen at a time with the widest lanes, laid out as the eights. (GCC's own headers for these
+// leave a value undefined on purpose and then warn of it.)
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+__attribute__((target("avx512f,avx512bw"))) inline __m512i Mul16(__m512i v, __m512i a) {
+    const __m512i t = _mm512_mullo_epi16(v, a);
+    return _mm512_srli_epi16(_mm512_add_epi16(_mm512_add_epi16(t, _mm512_srli_epi16(t, 8)), _mm512_set1_epi16(0x80)),
+                             8);
+}
+
+__attribute__((target("avx512f,avx512bw"))) int BlendSixteens(TPixel* d, const uint8_t* coverage, int n,
+                                                              TPixel color) {
+    const __m512i zero = _mm512_setzero_si512(), ones = _mm512_set1_epi16(255);
+    const __m512i c16 = _mm512_unpacklo_epi8(_mm512_set1_epi32(int(color)), zero);
+    const __m512i pairs = _mm512_set1_epi32(0x00010001);
+    int k = 0;
+    for (; k + 16 <= n; k += 16) {
+        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage + k));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, _mm_setzero_si128())) == 0xFFFF) continue;
+        const __m512i a32 = _mm512_mullo_epi32(_mm512_cvtepu8_epi32(sixteen), pairs);
+        const __m512i aLo = _mm512_unpacklo_epi32(a32, a32), aHi = _mm512_unpackhi_epi32(a32, a32);
+        const __m512i px = _mm512_loadu_si512(d + k);
+        const __m512i lo =
+            _mm512_add_epi16(Mul16(c16, aLo), Mul16(_mm512_unpacklo_epi8(px, zero), _mm512_sub_epi16(ones, aLo)));
+        const __m512i hi =
+            _mm512_add_epi16(Mul16(c16, aHi), Mul16(_mm512_unpackhi_epi8(px, zero), _mm512_sub_epi16(ones, aHi)));
+        _mm512_storeu_si512(d + k, _mm512_packus_epi16(lo, hi));
+    }
+    return k;
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 bool HasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+bool HasAvx512() {
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
     return has;
 }
 #endif
@@ -103,7 +144,8 @@ bool HasAvx2() {
 void BlendRow(TPixel* d, const uint8_t* coverage, int n, TPixel color) {
     int k = 0;
 #if defined(ORLUM_BLEND_AVX2)
-    if (n >= 8 && HasAvx2()) k = BlendEights(d, coverage, n, color);
+    if (n >= 16 && HasAvx512()) k = BlendSixteens(d, coverage, n, color);
+    if (n - k >= 8 && HasAvx2()) k += BlendEights(d + k, coverage + k, n - k, color);
 #endif
 #if defined(__SSE2__)
     k += BlendFours(d + k, coverage + k, n - k, color);
@@ -257,8 +299,8 @@ std::shared_ptr<const TGlyphBlender::TMergedLine> TGlyphBlender::Merge(const std
         right = std::max<int64_t>(right, int64_t(p.X) + p.Glyph->Width);
         bottom = std::max<int64_t>(bottom, int64_t(p.Y) + p.Glyph->Height);
     }
-    // Rows padded to eight pixels, the widest blend; a line is at most a view wide and a font tall.
-    const int64_t width = right - left, height = bottom - top, stride = (width + 7) & ~int64_t(7);
+    // Rows padded to sixteen pixels, the widest blend; a line is at most a view wide and a font tall.
+    const int64_t width = right - left, height = bottom - top, stride = (width + 15) & ~int64_t(15);
     if (width <= 0 || height <= 0 || stride * height > (int64_t(1) << 18)) return nullptr;
     TGlyph& picture = merged->Picture;
     picture.Left = int(left);

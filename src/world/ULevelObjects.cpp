@@ -1,6 +1,7 @@
 #include "ULevelObjects.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -66,21 +67,67 @@ void StepList(std::vector<std::unique_ptr<T>>& list, TStep step) {
     }
 }
 
-// A blow at (x, y) tried on the living baddies in list order (TryHitBaddies). `lefts`, when given,
-// holds every baddy's X in list order, taken for a step of many blows in which no baddy moves sideways,
-// comes or goes: one can only be hit where left <= x <= left + 2, so the others are passed over
-// without being looked at.
+}  // namespace
+
+// The level's baddies sorted by X, taken for a step of many blows in which no baddy moves sideways,
+// comes or goes (the explosions): a blow at x can only hit one with X <= x <= X + 2, so only the few
+// near x need to be looked at.
+class TBaddyColumns {
+public:
+    explicit TBaddyColumns(const TAdventureLevel& level) : FCount(level.Baddies.size()) {
+        for (size_t i = 0; i < level.Baddies.size(); ++i)
+            if (const double x = level.Baddies[i]->X; !std::isnan(x)) FByX.push_back({x, i});  // NaN: never hit
+        std::sort(FByX.begin(), FByX.end(), [](const TPlace& a, const TPlace& b) { return a.X < b.X; });
+    }
+    static constexpr size_t MaxNear = 32;
+    // The baddies a blow at x can hit, in list order (`count` of them); false when every one must be
+    // tried (the list changed, x is far off any board where the margin below would not hold, or more
+    // than MaxNear stand there).
+    bool Candidates(const TAdventureLevel& level, double x, std::array<size_t, MaxNear>& out, size_t& count) const {
+        if (level.Baddies.size() != FCount || !(std::fabs(x) < 1e6)) return false;
+        count = 0;
+        // Every X with X <= x <= X + 2 lies in [x - 3, x]: near the board, rounding is far below 1.
+        auto it = std::lower_bound(FByX.begin(), FByX.end(), x - 3, [](const TPlace& p, double v) { return p.X < v; });
+        for (; it != FByX.end() && it->X <= x; ++it) {
+            if (!(x <= it->X + 2)) continue;
+            if (count == MaxNear) return false;
+            out[count++] = it->Index;
+        }
+        std::sort(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(count));
+        return true;
+    }
+
+private:
+    struct TPlace {
+        double X;
+        size_t Index;
+    };
+    size_t FCount;
+    std::vector<TPlace> FByX;
+};
+
+namespace {
+
+// A blow at (x, y) tried on the living baddies in list order (TryHitBaddies); with `columns` only on
+// those it can reach along x.
 bool TryHitBaddiesAt(TObjectHost& host, TAdventureLevel& level, int dir, int power, double x, double y, bool firstOnly,
-                     bool armoured, const std::vector<double>* lefts) {
-    if (lefts && lefts->size() != level.Baddies.size()) lefts = nullptr;
+                     bool armoured, const TBaddyColumns* columns) {
     bool any = false;
-    for (size_t i = 0; i < level.Baddies.size(); ++i) {
-        if (lefts && !((*lefts)[i] <= x && x <= (*lefts)[i] + 2)) continue;
+    const auto tryOne = [&](size_t i) {
         TComputer& baddy = *level.Baddies[i];
-        if (baddy.IsDead() || (!armoured && (baddy.Type == 8 || baddy.Type == 9))) continue;
-        if (!baddy.TryHit(host, dir, power, x, y)) continue;
+        if (baddy.IsDead() || (!armoured && (baddy.Type == 8 || baddy.Type == 9))) return false;
+        if (!baddy.TryHit(host, dir, power, x, y)) return false;
         any = true;
-        if (firstOnly) break;
+        return firstOnly;
+    };
+    std::array<size_t, TBaddyColumns::MaxNear> near;
+    size_t count = 0;
+    if (columns && columns->Candidates(level, x, near, count)) {
+        for (size_t k = 0; k < count; ++k)
+            if (tryOne(near[k])) break;
+    } else {
+        for (size_t i = 0; i < level.Baddies.size(); ++i)
+            if (tryOne(i)) break;
     }
     return any;
 }
@@ -187,7 +234,7 @@ void TAdventureExplosion::Draw(TLevelCanvas& canvas) {
 
 bool TAdventureExplosion::Tick(TObjectHost& host, TAdventureLevel& level) { return Tick(host, level, nullptr); }
 
-bool TAdventureExplosion::Tick(TObjectHost& host, TAdventureLevel& level, const std::vector<double>* baddyLefts) {
+bool TAdventureExplosion::Tick(TObjectHost& host, TAdventureLevel& level, const TBaddyColumns* baddies) {
     const double px = X + 1, py = Y + 1;
     if (int n = level.FindNPCAt(false, px, py); n >= 0) level.NPCs[static_cast<size_t>(n)]->AddEvent("exploded");
     const int dir = ExplosionPartDirection(Part);
@@ -199,7 +246,7 @@ bool TAdventureExplosion::Tick(TObjectHost& host, TAdventureLevel& level, const 
     if (--Timer < 0) return true;
     Sprite = ExplosionSpriteOf(Part, 3 - Timer / 3);
     const int h = Power == 2 || Power == 3 ? Power - 1 : 1;
-    TryHitBaddiesAt(host, level, dir, 4 * h, px, py, false, h > 1, baddyLefts);
+    TryHitBaddiesAt(host, level, dir, 4 * h, px, py, false, h > 1, baddies);
     return false;
 }
 
@@ -475,12 +522,10 @@ void ExplosionsTick(TObjectHost& host, TAdventureLevel& level) {
     // A frame's explosions are many points asked of every NPC and every baddy. Their steps only queue
     // events for the NPCs, hurt the player (who may let go of a carried NPC: it is added to the level)
     // and hit baddies (which neither move sideways nor die of it): no NPC moves or changes meanwhile,
-    // so one index serves all, and the baddies' places along x are taken once.
+    // so one index serves all, and the baddies are sorted by their place along x once.
     const TNPCStepIndex npcs(level, false);
-    std::vector<double> baddyLefts;
-    baddyLefts.reserve(level.Baddies.size());
-    for (const auto& b : level.Baddies) baddyLefts.push_back(b->X);
-    StepList(level.Explosions, [&](TAdventureExplosion& e) { return e.Tick(host, level, &baddyLefts); });
+    const TBaddyColumns baddies(level);
+    StepList(level.Explosions, [&](TAdventureExplosion& e) { return e.Tick(host, level, &baddies); });
 }
 
 void BallsTick(TObjectHost& host, TAdventureLevel& level) {

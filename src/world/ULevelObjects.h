@@ -21,6 +21,7 @@ class TAdventureLevel;
 class TAdventureBomb;
 class TAdventureFlying;
 class TLevelNPC;
+class TBaddyColumns;
 
 // No player: objects made by the level, a script or an enemy.
 inline constexpr int NoOwner = 0;
@@ -159,9 +160,9 @@ public:
     void Draw(TLevelCanvas& canvas) override;
     // One step; true when finished.
     bool Tick(TObjectHost& host, TAdventureLevel& level);
-    // The same, with the X of the level's baddies in list order taken when the step of all explosions
-    // began (none moves sideways during it), so that a blow passes over the baddies it cannot reach.
-    bool Tick(TObjectHost& host, TAdventureLevel& level, const std::vector<double>* baddyLefts);
+    // The same, with the level's baddies sorted along x when the step of all explosions began (none
+    // moves sideways during it), so that a blow passes over the baddies it cannot reach.
+    bool Tick(TObjectHost& host, TAdventureLevel& level, const TBaddyColumns* baddies);
 };
 // The sprite of an explosion piece 0..8 at frame 0..3.
 int ExplosionSpriteOf(int part, int frame);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+#include <tuple>
+
 #include "ObjectFakes.h"
 #include "UComputer.h"
 
@@ -79,6 +83,70 @@ TEST(LevelObjects, ExplosionsTellTheFirstNPCUnderThem) {
     EXPECT_TRUE(hidden->Events.empty());
     EXPECT_EQ(first->Events, (std::vector<std::string>{"exploded", "exploded"}));
     EXPECT_EQ(second->Events, (std::vector<std::string>{"exploded"}));
+}
+
+// The frame's explosions hit the same baddies, in the same order and with the same effects, as when
+// each explosion tries every baddy (the plain form), also with baddies side by side, on top of each
+// other, hopping, armoured, of no place and far off the board.
+TEST(LevelObjects, ExplosionsHitWhatTryingEveryBaddyHits) {
+    for (bool online : {false, true}) {
+        std::mt19937 random(online ? 5 : 27);
+        const auto sixteenths = [&](int low, int high) { return low + double(random() % unsigned((high - low) * 16)) / 16; };
+        TFakeHost host[2];
+        TAdventureLevel level[2];
+        std::vector<std::tuple<double, double, int, int>> blasts;
+        for (int k = 0; k < 300; ++k) blasts.emplace_back(sixteenths(-3, 66), sixteenths(-3, 66), int(random() % 9), 1 + int(random() % 3));
+        std::vector<std::tuple<double, double, int, int, int>> baddies;
+        for (int k = 0; k < 120; ++k)
+            baddies.emplace_back(k % 3 == 0 ? std::floor(sixteenths(0, 60)) : sixteenths(-2, 64), sixteenths(-2, 64), int(random() % 10),
+                                 int(random() % 10), int(random() % 40));
+        std::get<0>(baddies[7]) = std::nan("");
+        std::get<0>(baddies[8]) = 1e9;
+        std::get<0>(baddies[9]) = -1e300;
+        for (int side = 0; side < 2; ++side) {
+            host[side].PX = host[side].PY = 100;  // out of the way
+            host[side].IsOnline = online;
+            for (size_t k = 0; k < baddies.size(); ++k) {
+                const auto& [x, y, type, mode, timer] = baddies[k];
+                auto b = std::make_unique<TComputer>(nullptr, 0, 0, type, int(k), "", "", "");
+                b->X = x;
+                b->Y = y;
+                b->Mode = mode;
+                b->Timer = timer;
+                level[side].Baddies.push_back(std::move(b));
+            }
+            for (const auto& [x, y, part, power] : blasts) {
+                auto e = std::make_unique<TAdventureExplosion>();
+                e->X = x;
+                e->Y = y;
+                e->Part = part;
+                e->Power = power;
+                level[side].Explosions.push_back(std::move(e));
+            }
+        }
+        std::vector<int> before;
+        for (const auto& b : level[0].Baddies) before.push_back(b->HitPoints);
+        for (int tick = 0; tick < 3; ++tick) {
+            ExplosionsTick(host[0], level[0]);
+            for (auto& e : level[1].Explosions) e->Tick(host[1], level[1]);
+        }
+        int hit = 0;
+        for (size_t k = 0; k < baddies.size(); ++k) {
+            const TComputer &a = *level[0].Baddies[k], &b = *level[1].Baddies[k];
+            hit += a.HitPoints != before[k];
+            EXPECT_EQ(a.HitPoints, b.HitPoints) << k;
+            EXPECT_EQ(a.Mode, b.Mode) << k;
+            EXPECT_EQ(a.Timer, b.Timer) << k;
+            EXPECT_EQ(a.Counter, b.Counter) << k;
+            EXPECT_EQ(a.Y, b.Y) << k;
+            EXPECT_EQ(a.PushX, b.PushX) << k;
+            EXPECT_EQ(a.PushY, b.PushY) << k;
+        }
+        EXPECT_GT(hit, 10);  // the blasts above do meet baddies
+        EXPECT_EQ(host[0].Messages, host[1].Messages);
+        EXPECT_EQ(host[0].Sounds, host[1].Sounds);
+        EXPECT_EQ(host[0].Messages.empty(), !online);
+    }
 }
 
 TEST(LevelObjects, ExplosionOwnerDecidesHurtAndKillReport) {

@@ -91,9 +91,11 @@ public:
         for (; it != FByX.end() && it->X <= x; ++it) {
             if (!(x <= it->X + 2)) continue;
             if (count == MaxNear) return false;
-            out[count++] = it->Index;
+            // Into list order as they come: only a few stand within reach of one point.
+            size_t at = count++;
+            for (; at > 0 && out[at - 1] > it->Index; --at) out[at] = out[at - 1];
+            out[at] = it->Index;
         }
-        std::sort(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(count));
         return true;
     }
 
@@ -522,10 +524,26 @@ void ExplosionsTick(TObjectHost& host, TAdventureLevel& level) {
     // A frame's explosions are many points asked of every NPC and every baddy. Their steps only queue
     // events for the NPCs, hurt the player (who may let go of a carried NPC: it is added to the level)
     // and hit baddies (which neither move sideways nor die of it): no NPC moves or changes meanwhile,
-    // so one index serves all, and the baddies are sorted by their place along x once.
+    // so one index serves all, and the baddies are sorted by their place along x once. Nor does
+    // anything look at or change the list of explosions meanwhile, so the finished ones leave it in
+    // one pass at the end instead of one shift of the whole list each.
     const TNPCStepIndex npcs(level, false);
     const TBaddyColumns baddies(level);
-    StepList(level.Explosions, [&](TAdventureExplosion& e) { return e.Tick(host, level, &baddies); });
+    auto& list = level.Explosions;
+    std::vector<size_t> finished;  // ascending
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i]->Tick(host, level, &baddies)) finished.push_back(i);
+    if (finished.empty()) return;
+    size_t kept = 0;
+    for (size_t i = 0, k = 0; i < list.size(); ++i) {
+        if (k < finished.size() && finished[k] == i) {
+            ++k;
+            continue;
+        }
+        if (kept != i) list[kept] = std::move(list[i]);
+        ++kept;
+    }
+    list.resize(kept);
 }
 
 void BallsTick(TObjectHost& host, TAdventureLevel& level) {

@@ -87,7 +87,7 @@ TEST(LevelObjects, ExplosionsTellTheFirstNPCUnderThem) {
 
 // The frame's explosions hit the same baddies, in the same order and with the same effects, as when
 // each explosion tries every baddy (the plain form), also with baddies side by side, on top of each
-// other, hopping, armoured, of no place and far off the board.
+// other, hopping, armoured, of no place and far off the board; the same explosions end.
 TEST(LevelObjects, ExplosionsHitWhatTryingEveryBaddyHits) {
     for (bool online : {false, true}) {
         std::mt19937 random(online ? 5 : 27);
@@ -121,6 +121,7 @@ TEST(LevelObjects, ExplosionsHitWhatTryingEveryBaddyHits) {
                 e->Y = y;
                 e->Part = part;
                 e->Power = power;
+                e->Timer = int(x * 16) % 4;  // some end within the ticks below
                 level[side].Explosions.push_back(std::move(e));
             }
         }
@@ -128,7 +129,17 @@ TEST(LevelObjects, ExplosionsHitWhatTryingEveryBaddyHits) {
         for (const auto& b : level[0].Baddies) before.push_back(b->HitPoints);
         for (int tick = 0; tick < 3; ++tick) {
             ExplosionsTick(host[0], level[0]);
-            for (auto& e : level[1].Explosions) e->Tick(host[1], level[1]);
+            auto& plain = level[1].Explosions;
+            for (size_t i = 0; i < plain.size();)
+                if (plain[i]->Tick(host[1], level[1])) plain.erase(plain.begin() + static_cast<std::ptrdiff_t>(i));
+                else ++i;
+        }
+        ASSERT_EQ(level[0].Explosions.size(), level[1].Explosions.size());
+        EXPECT_LT(level[0].Explosions.size(), blasts.size());
+        for (size_t k = 0; k < level[0].Explosions.size(); ++k) {
+            EXPECT_EQ(level[0].Explosions[k]->X, level[1].Explosions[k]->X);
+            EXPECT_EQ(level[0].Explosions[k]->Y, level[1].Explosions[k]->Y);
+            EXPECT_EQ(level[0].Explosions[k]->Timer, level[1].Explosions[k]->Timer);
         }
         int hit = 0;
         for (size_t k = 0; k < baddies.size(); ++k) {

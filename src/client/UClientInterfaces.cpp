@@ -18,25 +18,13 @@
 #include "UNPC.h"
 #include "UOnlinePlayers.h"
 #include "UPlayKeys.h"
-#include "UQtMessageBox.h"
 #include "UText.h"
 
 #include <QApplication>
 #include <QComboBox>
 
-TMsgResult TClientShell::ShowMessageBox(std::string_view caption, std::string_view text, TMsgButtons buttons,
-                                        TMsgIcon icon) {
-    return QtMessageBox(caption, text, buttons, icon);
-}
-
 std::string TClientShell::LanguageText(std::string_view key, std::string_view fallback) {
     return LanguageString(key, fallback);
-}
-
-void TClientShell::EndApplication() {
-    // Posted: before the message loop runs it ends the loop as soon as it starts; inside it, after
-    // the current event.
-    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 void TClientGameWindows::ShowReconnectWindow(std::string_view text) {

@@ -1,15 +1,12 @@
 // The game client's answers to what the lower layers ask of its windows.
 #pragma once
 #include "UGameWindows.h"
-#include "UShell.h"
+#include "UToolShell.h"
 
 // Real dialogs, the built-in texts, and the end of the message loop.
-class TClientShell final : public TShell {
+class TClientShell final : public TToolShell {
 public:
-    TMsgResult ShowMessageBox(std::string_view caption, std::string_view text, TMsgButtons buttons,
-                              TMsgIcon icon) override;
     std::string LanguageText(std::string_view key, std::string_view fallback) override;
-    void EndApplication() override;
 };
 
 class TClientGameWindows final : public TGameWindows {

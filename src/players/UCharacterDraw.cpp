@@ -140,12 +140,14 @@ void TPlayerRenderer::DrawAnimationFrame(TServerPlayer& who) {
         if (!image || part.Width <= 0 || part.Height <= 0) continue;
         const TImageAnimation* animation = AnimationOf(image);
         if (part.Body && who.BodyColouring && animation) {
+            // Coloured only when some of it shows: most characters of the levels around are out of view.
+            const int fx = field.ToFieldX(part.X), fy = field.ToFieldY(part.Y);
+            if (!field.ShowsPart(part.Width, part.Height, fx, fy)) continue;
             // Only what lies inside the picture is drawn, where it lies in the part; the rest of the
             // scratch image still holds an earlier part.
             if (auto drawn = ColorizeBody(*animation, who.Colors, part.SrcX, part.SrcY, part.Width, part.Height,
                                           WorkImage))
-                field.BlitImagePart(WorkImage, 0, 0, drawn->Width, drawn->Height, field.ToFieldX(part.X) + drawn->DX,
-                                    field.ToFieldY(part.Y) + drawn->DY);
+                field.BlitImagePart(WorkImage, 0, 0, drawn->Width, drawn->Height, fx + drawn->DX, fy + drawn->DY);
             continue;
         }
         const TOrlumAniSprite* s = part.Sprite;

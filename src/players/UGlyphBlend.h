@@ -41,6 +41,23 @@ public:
     // the clip rectangle [left, right) x [top, bottom) and the surface.
     static void Draw(TSurface& target, const std::vector<TPlaced>& placed, int x, int y, TPixel color, int left,
                      int top, int right, int bottom);
+
+    // A line's glyphs as one picture: at each pixel the coverage of the first glyph that covers it,
+    // and, in drawing order, where later glyphs cover a pixel again (the edges of touching letters).
+    // Blending the picture and then those gives each pixel the blends of the glyphs one by one, in
+    // their order, so the same pixels, with a few long rows instead of many short ones.
+    struct TMergedLine {
+        TGlyph Picture;  // Left and Top from the line's origin pixel
+        struct TAgain {
+            int X, Y;  // in the picture
+            uint8_t Coverage;
+        };
+        std::vector<TAgain> Again;
+    };
+    // nullptr for a line too large to be worth a picture of its own.
+    static std::shared_ptr<const TMergedLine> Merge(const std::vector<TPlaced>& placed);
+    static void Draw(TSurface& target, const TMergedLine& line, int x, int y, TPixel color, int left, int top,
+                     int right, int bottom);
     void Clear();
     // The glyphs kept (each font, glyph and fraction of a pixel it was placed at).
     size_t Count() const { return FGlyphs.size(); }

@@ -9,7 +9,9 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "UArrays.h"
 #include "UGlobals.h"
@@ -79,6 +81,8 @@ struct TWrappedLine {
     // The glyphs as the blender draws them, from the line's origin pixel (see TGlyphBlender).
     std::vector<TGlyphBlender::TPlaced> Placed;
     bool Blended = false;
+    // The same glyphs as one picture, where that could be made.
+    std::shared_ptr<const TGlyphBlender::TMergedLine> Merged;
 };
 
 // Glyph runs draw the very pixels drawText does for printable Latin-1 text; control characters
@@ -288,6 +292,34 @@ void TPlayField::DrawBackground(bool dead) {
 }
 
 void TPlayField::AppendCell(std::vector<TDrawEntry>& list, std::vector<TDrawEntry>& cell, int column, int row) {
+    // The order of a stable sort by depth and x is the order by depth, x and place in the cell. Sorting
+    // small keys by all three is several times quicker than the stable sort of the entries, and a
+    // busy level has hundreds every frame. A NaN orders nothing, so a cell with one keeps the stable
+    // sort and whatever order it leaves.
+    const bool ordered = std::none_of(cell.begin(), cell.end(),
+                                      [](const TDrawEntry& e) { return std::isnan(e.Depth) || std::isnan(e.X); });
+    if (ordered && cell.size() <= UINT32_MAX) {
+        struct TKey {
+            double Depth, X;
+            uint32_t Index;
+        };
+        static thread_local std::vector<TKey> keys;
+        keys.clear();
+        for (size_t i = 0; i < cell.size(); ++i) keys.push_back({cell[i].Depth, cell[i].X, uint32_t(i)});
+        std::sort(keys.begin(), keys.end(), [](const TKey& a, const TKey& b) {
+            if (a.Depth != b.Depth) return a.Depth < b.Depth;
+            if (a.X != b.X) return a.X < b.X;
+            return a.Index < b.Index;
+        });
+        list.reserve(list.size() + cell.size());
+        for (const TKey& k : keys) {
+            list.push_back(cell[k.Index]);
+            list.back().Column = column;
+            list.back().Row = row;
+        }
+        cell.clear();
+        return;
+    }
     std::stable_sort(cell.begin(), cell.end(), CompareDrawables);
     for (TDrawEntry& e : cell) {
         e.Column = column;
@@ -381,6 +413,15 @@ void TPlayField::BlitImagePart(const TSurface& image, int srcX, int srcY, int wi
         return;
     }
     BlitClipped(image, srcX, srcY, width, height, ClampToInt(px + ViewLeft), ClampToInt(py + ViewTop), true);
+}
+
+bool TPlayField::ShowsPart(int width, int height, int x, int y) const {
+    if (WholeLevelRendering) return true;
+    if (!Target || width <= 0 || height <= 0) return false;
+    const TPixelPoint shift = CellShift();
+    const int64_t px = int64_t(x) + shift.X + ViewLeft, py = int64_t(y) + shift.Y + ViewTop;
+    return px < int64_t(ViewLeft) + ViewWidth && py < int64_t(ViewTop) + ViewHeight && px + width > ViewLeft &&
+           py + height > ViewTop;
 }
 
 void TPlayField::BlitClipped(const TSurface& image, int srcX, int srcY, int width, int height, int x, int y,
@@ -567,6 +608,7 @@ int TPlayField::DrawShadowTextAtPixel(const std::string& text, TRgb color, int x
             wrapped.push_back(ShapeLine(FromGameText(line), fm, p->font()));
             TWrappedLine& shaped = wrapped.back();
             if (shaped.Shaped) shaped.Blended = cache.Glyphs.Place(shaped.Glyphs, -shaped.Ascent, shaped.Placed);
+            if (shaped.Blended) shaped.Merged = TGlyphBlender::Merge(shaped.Placed);
         }
         found = cache.Known.emplace(text, std::move(wrapped)).first;
     }
@@ -603,10 +645,18 @@ int TPlayField::DrawShadowTextAtPixel(const std::string& text, TRgb color, int x
         const int left = leftOf(line);
         const int baseX = ViewLeft + left, baseY = ViewTop + top + cache.Ascent;
         if (blend && line.Blended) {
-            TGlyphBlender::Draw(*Target, line.Placed, baseX + 1, baseY + 1, PixelRGB(shadow.R, shadow.G, shadow.B),
-                                clipLeft, clipTop, clipRight, clipBottom);
-            TGlyphBlender::Draw(*Target, line.Placed, baseX, baseY, PixelRGB(color.R, color.G, color.B), clipLeft,
-                                clipTop, clipRight, clipBottom);
+            const TPixel shadowPixel = PixelRGB(shadow.R, shadow.G, shadow.B), pixel = PixelRGB(color.R, color.G, color.B);
+            if (line.Merged) {
+                TGlyphBlender::Draw(*Target, *line.Merged, baseX + 1, baseY + 1, shadowPixel, clipLeft, clipTop,
+                                    clipRight, clipBottom);
+                TGlyphBlender::Draw(*Target, *line.Merged, baseX, baseY, pixel, clipLeft, clipTop, clipRight,
+                                    clipBottom);
+            } else {
+                TGlyphBlender::Draw(*Target, line.Placed, baseX + 1, baseY + 1, shadowPixel, clipLeft, clipTop,
+                                    clipRight, clipBottom);
+                TGlyphBlender::Draw(*Target, line.Placed, baseX, baseY, pixel, clipLeft, clipTop, clipRight,
+                                    clipBottom);
+            }
             top += lineHeight;
             continue;
         }

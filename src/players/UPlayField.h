@@ -130,6 +130,9 @@ public:
     void DrawImagePart(const TSurface* image, int height, int width, int srcY, int srcX, double x, double y);
     // The common end of sprite and image-part drawing, at play-field pixels (before the cell shift).
     void BlitImagePart(const TSurface& image, int srcX, int srcY, int width, int height, int x, int y);
+    // Whether any of a width x height part that BlitImagePart puts at (x, y) lands in the view, so
+    // that a part made for the drawing alone (a coloured body) need not be made when it would not.
+    bool ShowsPart(int width, int height, int x, int y) const;
     // Coloured, zoomed effect sprite at target pixels; falls back to a plain copy without the effect.
     // `keyed`: the image has a transparent colour (an image without one is drawn opaque).
     void DrawImageEffectAt(const TSurface* image, bool effect, double red, double green, double blue, double alpha,

@@ -5,12 +5,17 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <random>
 #include <stdexcept>
 
 #include "UArrays.h"
+#include "UGlyphBlend.h"
 #include "UPlayField.h"
 #include "UText.h"
 
@@ -302,6 +307,31 @@ TEST(PlayFieldBands, DepthBandsOrderAndBrokenDrawables) {
     EXPECT_EQ(out[1].Row, 0);
 }
 
+TEST(PlayFieldBands, CellsSortAsAStableSortByDepthAndX) {
+    // Many ties, signed zeros and infinities: the frame's order must be the stable sort's, entry for entry.
+    const double values[] = {0.0, -0.0, 1, 2.5, -3, 1e9, -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::infinity()};
+    uint32_t seed = 12345;
+    const auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    for (int round = 0; round < 20; ++round) {
+        std::vector<TDrawEntry> cell;
+        const size_t n = 1 + next() % 300;
+        for (size_t i = 0; i < n; ++i)
+            cell.push_back({values[next() % std::size(values)], values[next() % 4], 1, 1, nullptr, int(i)});
+        std::vector<TDrawEntry> expected = cell, list{{5, 5, 0, 0, nullptr, -1}};
+        std::stable_sort(expected.begin(), expected.end(), CompareDrawables);
+        TPlayField::AppendCell(list, cell, 2, 1);
+        ASSERT_EQ(list.size(), n + 1);
+        EXPECT_TRUE(cell.empty());
+        EXPECT_EQ(list[0].Kind, -1);
+        for (size_t i = 0; i < n; ++i) {
+            EXPECT_EQ(list[i + 1].Kind, expected[i].Kind) << "round " << round << " place " << i;
+            EXPECT_EQ(list[i + 1].Column, 2);
+            EXPECT_EQ(list[i + 1].Row, 1);
+        }
+    }
+}
+
 TEST(PlayFieldDrawing, SpritesAreClampedToTheirImageAndTheField) {
     auto table = MakeSpriteTable();
     TSurface sheet(64, 64);
@@ -375,6 +405,70 @@ TEST(PlayFieldText, LongTextWrapsAndGrowsUpwards) {
     EXPECT_LT(bottom, 320 + 40);
     // A point outside the field horizontally draws nothing.
     EXPECT_EQ(f.DrawShadowText("x", {255, 255, 255}, 100, 10), 0);
+}
+
+// A line's glyphs merged into one picture blend the same pixels as the glyphs one by one, also where
+// neighbours cover a pixel twice and at the edges of a clip; both are the painter's rounding of
+// colour x a + pixel x (255 - a), worked out here pixel by pixel.
+TEST(PlayFieldText, MergedLinesBlendAsTheirGlyphsOneByOne) {
+    uint32_t seed = 777;
+    const auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    const auto byteMul = [](uint32_t c, uint32_t a) {
+        uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const uint32_t v = ((c >> shift) & 0xFF) * a;
+            out |= (((v + (v >> 8) + 0x80) >> 8) & 0xFF) << shift;
+        }
+        return out;
+    };
+    for (int round = 0; round < 40; ++round) {
+        std::vector<std::unique_ptr<TGlyphBlender::TGlyph>> glyphs;
+        std::vector<TGlyphBlender::TPlaced> placed;
+        const int count = 1 + int(next() % 9);
+        for (int g = 0; g < count; ++g) {
+            auto glyph = std::make_unique<TGlyphBlender::TGlyph>();
+            glyph->Width = 1 + int(next() % 23);
+            glyph->Height = 1 + int(next() % 15);
+            glyph->Stride = (glyph->Width + 3) & ~3;
+            glyph->Coverage.assign(size_t(glyph->Stride * glyph->Height), 0);
+            for (int y = 0; y < glyph->Height; ++y)
+                for (int x = 0; x < glyph->Width; ++x) {
+                    const uint32_t r = next() % 4;
+                    glyph->Coverage[size_t(y * glyph->Stride + x)] = uint8_t(r == 0 ? 0 : r == 1 ? 255 : next() % 256);
+                }
+            // Close together, so that neighbours overlap.
+            placed.push_back({glyph.get(), int(next() % 40) - 5, int(next() % 12) - 8});
+            glyphs.push_back(std::move(glyph));
+        }
+        const auto merged = TGlyphBlender::Merge(placed);
+        ASSERT_TRUE(merged);
+        std::vector<TPixel> ground(64 * 40);
+        for (TPixel& p : ground) p = 0xFF000000u | next();
+        TSurface expected(64, 40), one(64, 40), whole(64, 40);
+        for (TSurface* s : {&expected, &one, &whole})
+            for (int y = 0; y < 40; ++y) std::memcpy(s->Row(y), ground.data() + y * 64, 64 * sizeof(TPixel));
+        const TPixel color = 0xFF000000u | next();
+        const int ox = int(next() % 50) - 10, oy = int(next() % 40) - 5;
+        const int left = int(next() % 20), top = int(next() % 20);
+        const int right = left + int(next() % 60), bottom = top + int(next() % 40);
+        for (const auto& p : placed)
+            for (int y = 0; y < p.Glyph->Height; ++y)
+                for (int x = 0; x < p.Glyph->Width; ++x) {
+                    const int px = ox + p.X + x, py = oy + p.Y + y;
+                    const uint32_t a = p.Glyph->Coverage[size_t(y * p.Glyph->Stride + x)];
+                    if (a == 0 || px < left || py < top || px >= std::min(right, 64) || py >= std::min(bottom, 40))
+                        continue;
+                    TPixel& d = expected.Row(py)[px];
+                    d = a == 255 ? color : byteMul(color, a) + byteMul(d, 255 - a);
+                }
+        TGlyphBlender::Draw(one, placed, ox, oy, color, left, top, right, bottom);
+        TGlyphBlender::Draw(whole, *merged, ox, oy, color, left, top, right, bottom);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 64; ++x) {
+                ASSERT_EQ(one.Row(y)[x], expected.Row(y)[x]) << "glyph by glyph, round " << round << " at " << x << "," << y;
+                ASSERT_EQ(whole.Row(y)[x], expected.Row(y)[x]) << "merged, round " << round << " at " << x << "," << y;
+            }
+    }
 }
 
 // Shadowed texts are shaped once and remembered, and their glyphs blended straight into the pixels;

@@ -39,23 +39,10 @@ cp -a "$build/game" "$work/game"
 sed -i 's/tutorial_b-4\.orlum/square.orlum/' "$work/game/bigmap.txt" "$work/game/minimap.txt"
 mkdir -p "$work/state" "$work/config/Orlum"
 
-# The game server with its scene; it tells its port through the state folder.
-python3 tests/net/online_scene.py "$work/state" > "$out/scene.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/state/port" ] && break; sleep 0.1; done
-game_port=$(cat "$work/state/port")
-
-# The list server with one entry that points at the game server; it serves until its input closes.
-entries="[[\"Demo Square\",\"English\",\"A square to meet on\",\"\",\"1.0\",\"6\",\"127.0.0.1\",\"$game_port\"]]"
-mkfifo "$work/list-in"
-python3 tests/net/list_server.py --mode whole --forever --entries "$entries" < "$work/list-in" > "$work/list-out" 2>&1 &
-pids+=($!)
-exec 7> "$work/list-in"
-for _ in $(seq 100); do [ -s "$work/list-out" ] && break; sleep 0.1; done
-list_port=$(head -1 "$work/list-out" | python3 -c 'import json,sys; print(json.load(sys.stdin)["port"])')
-
-# The player's settings: only where the server list is.
-printf '[Service]\nlistserverhost=127.0.0.1\nlistserverport=%s\n' "$list_port" > "$work/config/Orlum/Orlum.ini"
+# The game server with its scene and the list server that points at it; the player's settings say
+# only where that list is.
+source scripts/online-servers.sh
+start_online_servers tests/net/online_scene.py "Demo Square" "A square to meet on"
 
 export ORLUM_CHECK_GAME="$work/game/Orlum" ORLUM_CHECK_OUT="$out" ORLUM_CHECK_STATE="$work/state"
 export XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb

@@ -33,19 +33,8 @@ mkdir -p "$work/state" "$work/config/Orlum"
 printf 'bella\r\n' > "$work/config/Orlum/buddyaccounts.txt"
 printf 'ivan\r\n' > "$work/config/Orlum/ignoredaccounts.txt"
 
-python3 tests/client/social_scene.py "$work/state" > "$out/scene.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/state/port" ] && break; sleep 0.1; done
-game_port=$(cat "$work/state/port")
-
-entries="[[\"Social Square\",\"English\",\"A square to chat on\",\"\",\"1.0\",\"6\",\"127.0.0.1\",\"$game_port\"]]"
-mkfifo "$work/list-in"
-python3 tests/net/list_server.py --mode whole --forever --entries "$entries" < "$work/list-in" > "$work/list-out" 2>&1 &
-pids+=($!)
-exec 7> "$work/list-in"
-for _ in $(seq 100); do [ -s "$work/list-out" ] && break; sleep 0.1; done
-list_port=$(head -1 "$work/list-out" | python3 -c 'import json,sys; print(json.load(sys.stdin)["port"])')
-printf '[Service]\nlistserverhost=127.0.0.1\nlistserverport=%s\n' "$list_port" > "$work/config/Orlum/Orlum.ini"
+source scripts/online-servers.sh
+start_online_servers tests/client/social_scene.py "Social Square" "A square to chat on"
 
 export ORLUM_CHECK_GAME="$work/game/Orlum" ORLUM_CHECK_OUT="$out" ORLUM_CHECK_STATE="$work/state"
 export XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb

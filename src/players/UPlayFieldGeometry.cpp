@@ -49,9 +49,3 @@ TRgb ShadowColorOf(TRgb text) {
     return {rg, rg, text.B};
 }
 
-int TileToPixel(double tiles) {
-    double p = std::floor(tiles * TilePixels);
-    if (!(p > -1e9)) p = -1e9;
-    if (p > 1e9) p = 1e9;
-    return static_cast<int>(p);
-}

@@ -2,6 +2,7 @@
 // the tileset layout, the 3 x 3 level cells and the depth bands. Pure functions, so that the
 // renderer and its tests agree on every number.
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 constexpr int TilePixels = 16;
@@ -51,5 +52,10 @@ struct TRgb {
 TRgb ShadowColorOf(TRgb text);
 
 // floor(x * 16) as pixels, with the camera's own floor: the same position always lands on the
-// same pixel whatever the camera's fraction.
-int TileToPixel(double tiles);
+// same pixel whatever the camera's fraction. Inline: every drawing asks it several times.
+inline int TileToPixel(double tiles) {
+    double p = std::floor(tiles * TilePixels);
+    if (!(p > -1e9)) p = -1e9;
+    if (p > 1e9) p = 1e9;
+    return static_cast<int>(p);
+}

@@ -114,6 +114,12 @@ TEST_F(TextCodes, KeptExpressionsFollowVariablesAndScripts) {
         run(npc);
         EXPECT_EQ(npc.ChatText, "5 3 1 15");
     }
+    // The shown text is trimmed at both ends after its codes are expanded.
+    SetStringVar("pad", "  x ");
+    npc.Script = TextToStored("message #s(pad)#v(this.m)#s(pad);");
+    npc.ClearCompiled();
+    run(npc);
+    EXPECT_EQ(npc.ChatText, "x 5  x");
     // More texts than one NPC keeps: every one still answers right, the first ones too.
     for (int pass = 0; pass < 2; ++pass)
         for (int k = 0; k < 40; ++k)

@@ -1,6 +1,7 @@
 // The frame's drawables: what each of the 3 x 3 levels around the player shows, in depth order
 // cell by cell, and how each kind of entry draws.
 #include <algorithm>
+#include <type_traits>
 
 #include "UAdventureLevel.h"
 #include "UImageAnimation.h"
@@ -20,6 +21,13 @@ int64_t ShownImageArea(const TDisplayedNPCImg& image) {
     const TImageAnimation* a = image.GetAnimation();
     return a ? int64_t(a->Width) * a->Height : 0;
 }
+// An object as a drawable: known from its type where it can be (no run-time look-up for the hundreds
+// of a fight), else asked.
+template <class T>
+TDrawableObject* AsDrawable(T* object) {
+    if constexpr (std::is_base_of_v<TDrawableObject, T>) return object;
+    else return dynamic_cast<TDrawableObject*>(object);
+}
 }  // namespace
 
 std::vector<TDrawEntry> TPlayerRenderer::CollectDrawables() {
@@ -33,7 +41,7 @@ std::vector<TDrawEntry> TPlayerRenderer::CollectDrawables() {
     };
     auto addObjects = [&](const auto& objects) {
         for (const auto& o : objects)
-            if (auto* d = dynamic_cast<TDrawableObject*>(o.get())) {
+            if (auto* d = AsDrawable(o.get())) {
                 double depth = 0;
                 try {
                     depth = d->GetDepth();

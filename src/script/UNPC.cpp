@@ -24,12 +24,18 @@ std::vector<std::string> CurrentFlags;
 
 namespace {
 int ScriptNesting = 0;
+int ScriptNestingPeak = 0;
 }  // namespace
 
 TAdventureLevel* ScriptLevel() { return ScriptPlayer ? ScriptPlayer->Level : nullptr; }
 
-TNestingGuard::TNestingGuard() : FTooDeep(++ScriptNesting > MaxScriptNesting) {}
+TNestingGuard::TNestingGuard() : FTooDeep(++ScriptNesting > MaxScriptNesting) {
+    ScriptNestingPeak = std::max(ScriptNestingPeak, ScriptNesting);
+}
 TNestingGuard::~TNestingGuard() { --ScriptNesting; }
+int TNestingGuard::Depth() { return ScriptNesting; }
+int TNestingGuard::Peak() { return ScriptNestingPeak; }
+void TNestingGuard::SetPeak(int peak) { ScriptNestingPeak = peak; }
 
 void RecordScriptError(std::string text, int pos, int len) {
     if (!ScriptErrorText.empty()) return;
@@ -504,6 +510,9 @@ void TEditorNPC::ClearCompiled() {
         RetireCommands(std::move(Commands));
     }
     PendingEvents.clear();
+    // Kept text expressions go with the script (they would be right still, but the memory is the script's).
+    FTextExpressions.clear();
+    FNextTextExpression = 0;
     // A pending sleep or call belongs to the old code: the next timeout starts the new script at its top.
     ResumeIndex = -1;
     CallStack.Clear();

@@ -171,6 +171,12 @@ void RetireCommands(std::unique_ptr<TCommandList> commands);
 inline constexpr int MaxScriptNesting = 200;
 class TNestingGuard {
 public:
+    // The nesting now, and the deepest it went since the peak was last set (a compile kept for reuse
+    // must not have been cut by the limit, and must fit under it again where it is reused).
+    static int Depth();
+    static int Peak();
+    static void SetPeak(int peak);
+
     TNestingGuard();
     ~TNestingGuard();
     TNestingGuard(const TNestingGuard&) = delete;
@@ -454,6 +460,31 @@ private:
     std::string CodeForPlayer(char code, TServerPlayer* player, int colorSlot);
     std::string ReplaceCodesIn(std::string_view text, size_t offset, const std::vector<size_t>& match,
                                bool allowLineBreaks);
+
+    // A text evaluated as an expression (the inside of "#v(...)" and the like, a number a player said)
+    // is compiled once per NPC and text, not on every run. The tree stays the one a fresh compile would
+    // build: its variable nodes are looked up again before each use (a variable may have been made or
+    // the level changed since), and a compile that recorded an error or met the nesting limit is not kept.
+    struct TTextExpression {
+        struct TBinding {
+            TAdventureOperation* Node;
+            bool This;  // a "this." variable (Name without the prefix), else a level variable
+            std::string Name;
+        };
+        std::string Text;
+        bool HadLevel = false;  // whether the script player had a level when it compiled
+        int Depth = 0;          // how deep the compile nested below where it started
+        std::unique_ptr<TAdventureOperation> Tree;
+        std::vector<TBinding> Bindings;
+    };
+    // Longer texts, and texts past this many per NPC, are compiled each time as before.
+    static constexpr size_t MaxTextExpressionLength = 256;
+    static constexpr size_t MaxTextExpressions = 16;
+    std::vector<std::shared_ptr<TTextExpression>> FTextExpressions;
+    size_t FNextTextExpression = 0;  // the entry a full cache replaces next
+    // Set while a kept expression compiles: the variable nodes it makes, to be looked up again later.
+    std::vector<TTextExpression::TBinding>* FBindings = nullptr;
+    std::shared_ptr<TTextExpression> CompileTextExpression(std::string_view text, bool& keep);
 
     bool FShownAsCharacter = false;
     bool FDontBlock = false;

@@ -463,6 +463,10 @@ std::unique_ptr<TAdventureOperation> TEditorNPC::CompileOperand(std::string_view
     auto node = std::make_unique<TAdventureOperation>(kind, shown);
     node->Variable = variable;
     node->Child1 = std::move(index);
+    if (FBindings) {
+        const std::string_view lookup = kind == OpThisVariable ? std::string_view(name).substr(5) : std::string_view(name);
+        FBindings->push_back({node.get(), kind == OpThisVariable, std::string(lookup)});
+    }
     return node;
 }
 

@@ -1,5 +1,6 @@
 // The expression evaluator, the numbering of players and NPCs that scripts use, and the variable store.
 // Every value is a double; missing objects, indexes out of range and divisions by zero give 0.
+#include <algorithm>
 #include <cmath>
 
 #include "UArrays.h"
@@ -536,12 +537,95 @@ double TEditorNPC::PlayerValue(int kind, TServerPlayer& p, bool local) {
 
 // ---- texts and variables ----
 
-double TEditorNPC::EvaluateText(std::string_view text) {
-    const bool saved = FCreateVariables;
+namespace {
+
+void CollectNodes(const TAdventureOperation* op, std::vector<const TAdventureOperation*>& out) {
+    if (!op) return;
+    out.push_back(op);
+    CollectNodes(op->Child1.get(), out);
+    CollectNodes(op->Child2.get(), out);
+    CollectNodes(op->Child3.get(), out);
+    for (const auto& item : op->Items) CollectNodes(item.get(), out);
+}
+
+}  // namespace
+
+// Compiles the text as EvaluateText always did; `keep` tells whether the tree may be reused (see
+// TTextExpression).
+std::shared_ptr<TEditorNPC::TTextExpression> TEditorNPC::CompileTextExpression(std::string_view text, bool& keep) {
+    auto entry = std::make_shared<TTextExpression>();
+    entry->Text = std::string(text);
+    entry->HadLevel = ScriptLevel() != nullptr;
+    // The compile starts from an empty error record so that it shows whether this text records one;
+    // an earlier error is the first and stays.
+    std::string earlierError = std::move(ScriptErrorText);
+    const int earlierPos = ScriptErrorPos, earlierLen = ScriptErrorLen;
+    ScriptErrorText.clear();
+    const int start = TNestingGuard::Depth(), earlierPeak = TNestingGuard::Peak();
+    TNestingGuard::SetPeak(start);
+    FBindings = &entry->Bindings;
+    const bool savedCreate = FCreateVariables;
     FCreateVariables = false;
-    auto op = CompileExpression(text, false);
-    FCreateVariables = saved;
-    return EvaluateOperation(op.get());
+    entry->Tree = CompileExpression(text, false);
+    FCreateVariables = savedCreate;
+    FBindings = nullptr;
+    const int peak = TNestingGuard::Peak();
+    TNestingGuard::SetPeak(std::max(earlierPeak, peak));
+    const bool recorded = !ScriptErrorText.empty();
+    if (!earlierError.empty()) {
+        ScriptErrorText = std::move(earlierError);
+        ScriptErrorPos = earlierPos;
+        ScriptErrorLen = earlierLen;
+    }
+    keep = !recorded && peak <= MaxScriptNesting;
+    entry->Depth = peak - start;
+    // Folding constants ("1 || x") drops variable nodes the compile had made.
+    std::vector<const TAdventureOperation*> nodes;
+    CollectNodes(entry->Tree.get(), nodes);
+    std::sort(nodes.begin(), nodes.end());
+    std::erase_if(entry->Bindings, [&](const TTextExpression::TBinding& b) {
+        return !std::binary_search(nodes.begin(), nodes.end(), static_cast<const TAdventureOperation*>(b.Node));
+    });
+    return entry;
+}
+
+double TEditorNPC::EvaluateText(std::string_view text) {
+    if (text.size() > MaxTextExpressionLength) {
+        const bool saved = FCreateVariables;
+        FCreateVariables = false;
+        auto op = CompileExpression(text, false);
+        FCreateVariables = saved;
+        return EvaluateOperation(op.get());
+    }
+    // The local reference keeps the tree alive should the evaluation clear the cache.
+    std::shared_ptr<TTextExpression> entry;
+    for (auto& e : FTextExpressions)
+        if (e->Text == text) {
+            entry = e;
+            break;
+        }
+    // Reused only where a fresh compile would give the same tree: the same presence of a level, room
+    // under the nesting limit; and not while an evaluation further up uses it.
+    const bool free = entry && entry.use_count() == 2;
+    if (free && entry->HadLevel == (ScriptLevel() != nullptr) &&
+        TNestingGuard::Depth() + entry->Depth <= MaxScriptNesting) {
+        for (const auto& b : entry->Bindings)
+            b.Node->Variable = b.This ? ThisVariable(b.Name, false) : LevelVariable(b.Name, false);
+        return EvaluateOperation(entry->Tree.get());
+    }
+    bool keep = false;
+    std::shared_ptr<TTextExpression> made = CompileTextExpression(text, keep);
+    if (keep && (!entry || free)) {
+        if (entry) {
+            *std::find(FTextExpressions.begin(), FTextExpressions.end(), entry) = made;
+        } else if (FTextExpressions.size() < MaxTextExpressions) {
+            FTextExpressions.push_back(made);
+        } else {
+            FTextExpressions[FNextTextExpression] = made;
+            FNextTextExpression = (FNextTextExpression + 1) % MaxTextExpressions;
+        }
+    }
+    return EvaluateOperation(made->Tree.get());
 }
 
 double TEditorNPC::SaysNumber(std::string_view text) {

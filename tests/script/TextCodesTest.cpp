@@ -85,3 +85,81 @@ TEST_F(TextCodes, LinksAndSignsOfTheLocalPlayer) {
     EXPECT_EQ(scripts.ReplaceCodesForPlayer("a#bb", false), "ab");
     SetLocalPlayer(nullptr);
 }
+
+// A text code's expression is compiled once per NPC and kept: later runs must read what a fresh compile
+// would, after variables change, are made or leave with the level, and after the script is replaced.
+TEST_F(TextCodes, KeptExpressionsFollowVariablesAndScripts) {
+    TEditorNPC& npc = World.AddNPC(10, 10, false);
+    TEditorNPC& maker = World.AddNPC(20, 10, false);
+    auto run = [&](TEditorNPC& n) { n.RunScript(World.Player.get()); };
+    npc.Script = TextToStored("this.n = this.n + 1;\nmessage #v(this.n) #v(this.n * 2) #v(score + this.n);");
+    run(npc);
+    EXPECT_EQ(npc.ChatText, "1 2 1");  // no level variable "score" yet: it reads 0
+    run(npc);
+    EXPECT_EQ(npc.ChatText, "2 4 2");
+    maker.Script = TextToStored("score = 10;");
+    run(maker);
+    run(npc);
+    EXPECT_EQ(npc.ChatText, "3 6 13") << "a variable made after the first run is read";
+    // Without a level the name is no variable at all; back in it, it is again.
+    EXPECT_EQ(npc.ReplaceMessageCodes("#v(score + this.n)", false), "13");
+    World.Player->Level = nullptr;
+    EXPECT_EQ(npc.ReplaceMessageCodes("#v(score + this.n)", false), "3");
+    World.Player->Level = &World.Level;
+    EXPECT_EQ(npc.ReplaceMessageCodes("#v(score + this.n)", false), "13");
+
+    npc.Script = TextToStored("this.m = 5;\nmessage #v(this.m) #v(this.n) #v(true || this.gone > 0) #v(this.m*this.n);");
+    npc.ClearCompiled();
+    for (int pass = 0; pass < 2; ++pass) {
+        run(npc);
+        EXPECT_EQ(npc.ChatText, "5 3 1 15");
+    }
+    // The shown text is trimmed at both ends after its codes are expanded.
+    SetStringVar("pad", "  x ");
+    npc.Script = TextToStored("message #s(pad)#v(this.m)#s(pad);");
+    npc.ClearCompiled();
+    run(npc);
+    EXPECT_EQ(npc.ChatText, "x 5  x");
+    // More texts than one NPC keeps: every one still answers right, the first ones too.
+    for (int pass = 0; pass < 2; ++pass)
+        for (int k = 0; k < 40; ++k)
+            EXPECT_EQ(npc.EvaluateText("this.m + " + std::to_string(k)), 5 + k) << k;
+}
+
+// Errors and the nesting limit: a kept expression records what a fresh compile records, at any depth.
+TEST_F(TextCodes, KeptExpressionsRecordErrorsAndMeetTheNestingLimit) {
+    for (int pass = 0; pass < 2; ++pass) {
+        ScriptErrorText.clear();
+        EXPECT_EQ(Npc.EvaluateText("(playery"), 0);
+        EXPECT_FALSE(ScriptErrorText.empty()) << "pass " << pass;
+    }
+    ScriptErrorText = "earlier";
+    ScriptErrorPos = 7;
+    ScriptErrorLen = 3;
+    Npc.EvaluateText("(playery");
+    Npc.EvaluateText("1 + 2");
+    EXPECT_EQ(ScriptErrorText, "earlier");
+    EXPECT_EQ(ScriptErrorPos, 7);
+    EXPECT_EQ(ScriptErrorLen, 3);
+    ScriptErrorText.clear();
+
+    // About 60 levels of nesting: fine at the top, cut by the limit under 150 levels of "#v(".
+    std::string deep = "1";
+    for (int i = 0; i < 60; ++i) deep = "1+(" + deep + ")";
+    EXPECT_EQ(Npc.ReplaceMessageCodes("#v(" + deep + ")", false), "61");
+    bool cut = false;
+    for (int wraps : {0, 100, 130, 138, 139, 140, 150, 199}) {
+        std::string text = "#v(" + deep + ")";
+        for (int i = 0; i < wraps; ++i) text = "#v(" + text + ")";
+        TEditorNPC fresh;
+        ScriptErrorText.clear();
+        const std::string expected = fresh.ReplaceMessageCodes(text, false);
+        const std::string expectedError = ScriptErrorText;
+        ScriptErrorText.clear();
+        EXPECT_EQ(Npc.ReplaceMessageCodes(text, false), expected) << wraps;
+        EXPECT_EQ(ScriptErrorText, expectedError) << wraps;
+        cut = cut || expected != "61";
+    }
+    EXPECT_TRUE(cut) << "the table reaches the limit";
+    ScriptErrorText.clear();
+}

@@ -471,15 +471,23 @@ private:
             bool This;  // a "this." variable (Name without the prefix), else a level variable
             std::string Name;
         };
+        TTextExpression() = default;
+        TTextExpression(const TTextExpression&) = delete;
+        TTextExpression& operator=(const TTextExpression&) = delete;
+        ~TTextExpression();
         std::string Text;
+        size_t Nodes = 0;       // counted against the budget of all NPCs while kept
         bool HadLevel = false;  // whether the script player had a level when it compiled
         int Depth = 0;          // how deep the compile nested below where it started
         std::unique_ptr<TAdventureOperation> Tree;
         std::vector<TBinding> Bindings;
     };
-    // Longer texts, and texts past this many per NPC, are compiled each time as before.
+    // Longer texts, and texts past this many per NPC, are compiled each time as before; so are all texts
+    // while the kept trees of all NPCs together hold MaxKeptExpressionNodes nodes (a level of many NPCs
+    // must not fill the memory with them).
     static constexpr size_t MaxTextExpressionLength = 256;
     static constexpr size_t MaxTextExpressions = 16;
+    static constexpr size_t MaxKeptExpressionNodes = 50000;
     std::vector<std::shared_ptr<TTextExpression>> FTextExpressions;
     size_t FNextTextExpression = 0;  // the entry a full cache replaces next
     // Set while a kept expression compiles: the variable nodes it makes, to be looked up again later.

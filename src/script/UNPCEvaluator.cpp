@@ -548,7 +548,12 @@ void CollectNodes(const TAdventureOperation* op, std::vector<const TAdventureOpe
     for (const auto& item : op->Items) CollectNodes(item.get(), out);
 }
 
+// Nodes in the kept text expressions of all NPCs.
+size_t KeptExpressionNodes = 0;
+
 }  // namespace
+
+TEditorNPC::TTextExpression::~TTextExpression() { KeptExpressionNodes -= Nodes; }
 
 // Compiles the text as EvaluateText always did; `keep` tells whether the tree may be reused (see
 // TTextExpression).
@@ -582,6 +587,11 @@ std::shared_ptr<TEditorNPC::TTextExpression> TEditorNPC::CompileTextExpression(s
     // Folding constants ("1 || x") drops variable nodes the compile had made.
     std::vector<const TAdventureOperation*> nodes;
     CollectNodes(entry->Tree.get(), nodes);
+    if (KeptExpressionNodes + nodes.size() > MaxKeptExpressionNodes) keep = false;
+    if (keep) {
+        entry->Nodes = nodes.size();
+        KeptExpressionNodes += entry->Nodes;
+    }
     std::sort(nodes.begin(), nodes.end());
     std::erase_if(entry->Bindings, [&](const TTextExpression::TBinding& b) {
         return !std::binary_search(nodes.begin(), nodes.end(), static_cast<const TAdventureOperation*>(b.Node));

@@ -276,14 +276,19 @@ void DrawGlyph(TSurface& target, const TGlyphBlender::TGlyph& g, int64_t gx, int
         BlendRow(target.Row(int(row)) + x0, g.Coverage.data() + size_t(row - gy) * size_t(g.Stride) + size_t(x0 - gx),
                  int(x1 - x0), color);
 }
-}  // namespace
 
-void TGlyphBlender::Draw(TSurface& target, const std::vector<TPlaced>& placed, int x, int y, TPixel color, int left,
-                         int top, int right, int bottom) {
+// The clip rectangle held inside the target.
+void HoldInside(const TSurface& target, int& left, int& top, int& right, int& bottom) {
     left = std::max(left, 0);
     top = std::max(top, 0);
     right = std::min(right, target.Width());
     bottom = std::min(bottom, target.Height());
+}
+}  // namespace
+
+void TGlyphBlender::Draw(TSurface& target, const std::vector<TPlaced>& placed, int x, int y, TPixel color, int left,
+                         int top, int right, int bottom) {
+    HoldInside(target, left, top, right, bottom);
     for (const TPlaced& p : placed)
         DrawGlyph(target, *p.Glyph, int64_t(x) + p.X, int64_t(y) + p.Y, color | 0xFF000000u, left, top, right,
                   bottom);
@@ -327,10 +332,7 @@ std::shared_ptr<const TGlyphBlender::TMergedLine> TGlyphBlender::Merge(const std
 void TGlyphBlender::Draw(TSurface& target, const TMergedLine& line, int x, int y, TPixel color, int left, int top,
                          int right, int bottom) {
     if (line.Picture.Coverage.empty()) return;
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, target.Width());
-    bottom = std::min(bottom, target.Height());
+    HoldInside(target, left, top, right, bottom);
     const int64_t gx = int64_t(x) + line.Picture.Left, gy = int64_t(y) + line.Picture.Top;
     color |= 0xFF000000u;
     DrawGlyph(target, line.Picture, gx, gy, color, left, top, right, bottom);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "UArrays.h"
@@ -645,17 +646,15 @@ int TPlayField::DrawShadowTextAtPixel(const std::string& text, TRgb color, int x
         const int left = leftOf(line);
         const int baseX = ViewLeft + left, baseY = ViewTop + top + cache.Ascent;
         if (blend && line.Blended) {
-            const TPixel shadowPixel = PixelRGB(shadow.R, shadow.G, shadow.B), pixel = PixelRGB(color.R, color.G, color.B);
-            if (line.Merged) {
-                TGlyphBlender::Draw(*Target, *line.Merged, baseX + 1, baseY + 1, shadowPixel, clipLeft, clipTop,
-                                    clipRight, clipBottom);
-                TGlyphBlender::Draw(*Target, *line.Merged, baseX, baseY, pixel, clipLeft, clipTop, clipRight,
-                                    clipBottom);
-            } else {
-                TGlyphBlender::Draw(*Target, line.Placed, baseX + 1, baseY + 1, shadowPixel, clipLeft, clipTop,
-                                    clipRight, clipBottom);
-                TGlyphBlender::Draw(*Target, line.Placed, baseX, baseY, pixel, clipLeft, clipTop, clipRight,
-                                    clipBottom);
+            // The shadow one pixel down and right, then the text over it.
+            for (const auto& [shift, c] : {std::pair{1, shadow}, std::pair{0, color}}) {
+                const TPixel pixel = PixelRGB(c.R, c.G, c.B);
+                if (line.Merged)
+                    TGlyphBlender::Draw(*Target, *line.Merged, baseX + shift, baseY + shift, pixel, clipLeft, clipTop,
+                                        clipRight, clipBottom);
+                else
+                    TGlyphBlender::Draw(*Target, line.Placed, baseX + shift, baseY + shift, pixel, clipLeft, clipTop,
+                                        clipRight, clipBottom);
             }
             top += lineHeight;
             continue;

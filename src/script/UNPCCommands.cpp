@@ -76,15 +76,8 @@ void ClampPart(int& x, int& y, int& w, int& h, double a, double b, double c, dou
 bool ScriptMayOpenFile(std::string_view name) { return IsViewableDocument(name); }
 
 std::string TEditorNPC::ArgText(const std::string& arg) {
-    // Trimmed in place: the expanded text is this call's own, so no second copy is made.
     std::string text = ReplaceMessageCodes(arg, false);
-    auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-    size_t end = text.size();
-    while (end > 0 && blank(text[end - 1])) --end;
-    size_t start = 0;
-    while (start < end && blank(text[start])) ++start;
-    text.erase(end);
-    text.erase(0, start);
+    TrimInPlace(text);
     return text;
 }
 

@@ -114,6 +114,13 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
 
 std::string Trim(std::string_view text) { return std::string(TrimView(text)); }
 
+void TrimInPlace(std::string& text) {
+    const std::string_view kept = TrimView(text);
+    const size_t start = size_t(kept.data() - text.data()), length = kept.size();
+    text.erase(start + length);
+    text.erase(0, start);
+}
+
 std::vector<std::string> WordsOf(std::string_view text) {
     std::vector<std::string> out;
     size_t i = 0;

@@ -28,6 +28,8 @@ bool StartsWith(std::string_view text, std::string_view prefix);
 bool EndsWith(std::string_view text, std::string_view suffix);
 // Removes bytes <= 32 at both ends (as the class library's Trim does).
 std::string Trim(std::string_view text);
+// The same in place, for a text of the caller's own that need not be copied again.
+void TrimInPlace(std::string& text);
 // The words of a text: runs of bytes above 32, separated by blanks and control bytes.
 std::vector<std::string> WordsOf(std::string_view text);
 

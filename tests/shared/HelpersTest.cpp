@@ -147,6 +147,11 @@ TEST(Text, NumbersWithoutLocale) {
     EXPECT_EQ(LowerCase("AbC\xC4"), "abc\xC4");
     EXPECT_TRUE(SameText("Head1.PNG", "head1.png"));
     EXPECT_EQ(Trim("\t a b \r"), "a b");
+    for (const char* text : {"\t a b \r", "a b", " \n "}) {
+        std::string own = text;
+        TrimInPlace(own);
+        EXPECT_EQ(own, Trim(text)) << text;
+    }
 }
 
 TEST(Helpers, FoldCaseCoversTheCodePageCapitals) {

@@ -30,6 +30,12 @@ const char* const CommonSounds[] = {"arrow.wav", "axe.wav",   "bomb.wav",  "crus
                                     "put.wav",   "steps.wav", "sword.wav", "thunder.wav", "water.wav"};
 constexpr int CommonCount = int(sizeof(CommonSounds) / sizeof(CommonSounds[0]));
 bool CommonPlayed[CommonCount] = {};
+// The place of a common sound among them, or -1.
+int CommonSoundIndex(std::string_view bare) {
+    for (int i = 0; i < CommonCount; ++i)
+        if (bare == CommonSounds[i]) return i;
+    return -1;
+}
 
 std::string Extension(const std::string& bare) {
     const size_t dot = bare.rfind('.');
@@ -175,9 +181,8 @@ void PlaySoundAt(const std::string& fileName, int column, int row, double x, dou
         // A common sound that played this frame stays silent until the next one, so its file is not
         // looked up again before then (a stat each time; fights ask for dozens a frame). A file that
         // vanished meanwhile is noticed by the next frame's lookup.
-        if (SoundFxOn)
-            for (int i = 0; i < CommonCount; ++i)
-                if (CommonPlayed[i] && bare == CommonSounds[i]) return;
+        const int common = SoundFxOn ? CommonSoundIndex(bare) : -1;
+        if (common >= 0 && CommonPlayed[common]) return;
         path = FindGameFile(bare);
         if (path.empty()) {
             if (IsOnline()) ServerFiles().RequestMissingFile(bare);
@@ -189,11 +194,7 @@ void PlaySoundAt(const std::string& fileName, int column, int row, double x, dou
             return;
         }
         if (!SoundFxOn) return;
-        for (int i = 0; i < CommonCount; ++i) {
-            if (bare != CommonSounds[i]) continue;
-            if (CommonPlayed[i]) return;
-            CommonPlayed[i] = true;
-        }
+        if (common >= 0) CommonPlayed[common] = true;
         if (!SoundInitialized || !Mixer || Mixer->PlayingCount() >= 8) return;
         auto it = Waves.find(path);
         if (it == Waves.end()) {

@@ -9,16 +9,6 @@
 #include <cmath>
 #include <limits>
 
-int FloorCoord(double x) {
-    // NaN is no position at all: it lands on 0 rather than on the far edge of the range.
-    if (std::isnan(x)) return 0;
-    const double f = std::floor(x + 0.0001);
-    // Out-of-range values clamp instead of invoking undefined conversion.
-    if (f < static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-    if (f > static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-    return static_cast<int>(f);
-}
-
 int RoundCoord(double x) { return FloorCoord(x + 0.5); }
 
 double FracCoord(double x) { return x - FloorCoord(x); }

@@ -1,12 +1,22 @@
 // Small numeric, view and time helpers that every part of the game shares.
 #pragma once
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
 // The largest integer not above x + 0.0001, so that 29.99999 lands on tile 30. Values beyond the int
 // range saturate at its ends; NaN gives 0.
-int FloorCoord(double x);
+// Inline: hit tests ask it for thousands of points a frame.
+inline int FloorCoord(double x) {
+    if (std::isnan(x)) return 0;
+    const double f = std::floor(x + 0.0001);
+    // Out-of-range values clamp instead of invoking undefined conversion.
+    if (f < static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    if (f > static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    return static_cast<int>(f);
+}
 // FloorCoord(x + 0.5).
 int RoundCoord(double x);
 // x - FloorCoord(x).

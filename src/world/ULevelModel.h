@@ -1,7 +1,6 @@
 // The level as level files and the level editor hold it: the 64 x 64 tile board and the links, signs,
 // chests, baddies and NPCs placed on it.
 #pragma once
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -9,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "UHelpers.h"
 #include "USurfaceOwner.h"
 
 inline constexpr int BoardSize = 64;
@@ -154,11 +154,8 @@ struct TCoverPicture {
     bool Covers(double x, double y) const {
         if (!(x >= X && y >= Y && Width > 0 && Height > 0 && x < X + Width && y < Y + Height)) return false;
         if (!Pixels) return true;
-        // Only where the picture is opaque: a see-through corner lets the player pass. Inside the box
-        // the pixel offsets are finite and not negative, where FloorCoord is a plain truncation (it is
-        // written out: explosions and shots ask this for thousands of points a frame).
-        const auto pixel = [](double offset) { return static_cast<int>(std::min(offset * 16 + 0.0001, 1e9)); };
-        return !Pixels->IsTransparentAt(pixel(x - X) + OffsetX, pixel(y - Y) + OffsetY);
+        // Only where the picture is opaque: a see-through corner lets the player pass.
+        return !Pixels->IsTransparentAt(FloorCoord((x - X) * 16) + OffsetX, FloorCoord((y - Y) * 16) + OffsetY);
     }
 };
 

@@ -2,6 +2,10 @@
 // animating and chatting, 100 NPC updates, some to-all chat), 1,000 lines, dispatched as lines. The
 // counter "frame_share_50_lines" is the time 50 lines take as a share of one 50 ms frame; the goal is
 // at most 0.25 %.
+//
+// Floods of a hostile server, each dispatched once on a fresh game: a million tiny NPC property lines
+// (NPCs showing a picture the server never sends), 100,000 distinct animation names played by other
+// players, 100,000 distinct missing pictures. The goal for each: under a second of CPU.
 #include "RecordingClient.h"
 #include "RecordingFakes.h"
 #include "UAdventureLevel.h"
@@ -10,11 +14,15 @@
 #include "UOnlinePlayers.h"
 #include "UPlayer.h"
 #include "UPlayerProps.h"
+#include "UOrlumAni.h"
+#include "USurfaceOwner.h"
+#include "UWebClient.h"
 #include "UServerMessages.h"
 #include "UWire.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <random>
 
 namespace {
@@ -49,36 +57,109 @@ std::vector<std::string> OneSecondOfPlay(std::mt19937& rng) {
     return lines;
 }
 
-void DispatchOneSecond(benchmark::State& state) {
-    ResetGlobals();
-    Fakes().InstallAll();
-    TServerMessages game;
-    InstallInterface<TOnlineGame>(&game);
-    TRecordingClient client(14900);
-    TPlayer me;
-    SetLocalPlayer(&me);
-    OnlineLevels.push_back(std::make_shared<TAdventureLevel>("here.orlum"));
-    me.Level = OnlineLevels.back().get();
-    me.ReceivingLevel = me.Level;
-    me.LevelName = "here.orlum";
-    LoginStage = 6;
-    for (int id = 2; id < 52; ++id)
-        game.ServerLine(client, Line(SvOtherPlayerProps, EncodeInt2(id) +
+// An online game on "here.orlum" with 50 other players on it, the real dispatcher behind a connection
+// that records what it would send.
+struct TBenchGame {
+    TServerMessages Game;
+    TRecordingClient Client{14900};
+    TPlayer Me;
+
+    TBenchGame() {
+        ResetGlobals();
+        Fakes().InstallAll();
+        InstallInterface<TOnlineGame>(&Game);
+        InstallInterface<TServerFiles>(&Files);
+        SetLocalPlayer(&Me);
+        OnlineLevels.push_back(std::make_shared<TAdventureLevel>("here.orlum"));
+        Me.Level = OnlineLevels.back().get();
+        Me.ReceivingLevel = Me.Level;
+        Me.LevelName = "here.orlum";
+        LoginStage = 6;
+        for (int id = 2; id < 52; ++id)
+            Game.ServerLine(Client, Line(SvOtherPlayerProps, EncodeInt2(id) +
                                                              PlayerPropEntry(PlayerPropNickname, FormatTextProp("p")) +
                                                              PlayerPropEntry(PlayerPropLevel, FormatTextProp("here.orlum")) +
                                                              PlayerPropEntry(PlayerPropJoinLevel, FormatByteProp(1))));
+    }
+    ~TBenchGame() {
+        ForgetOnlineGame();
+        SetLocalPlayer(nullptr);
+        WebDownloads().Clear();
+        FreeAniCache();
+    }
+    void Dispatch(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) Game.ServerLine(Client, line);
+    }
+
+private:
+    TConnectionFiles Files;  // the pictures' requests go to the connection's queues
+};
+
+void DispatchOneSecond(benchmark::State& state) {
+    TBenchGame bench;
     std::mt19937 rng(7);
     const std::vector<std::string> lines = OneSecondOfPlay(rng);
-    for (auto _ : state)
-        for (const std::string& line : lines) game.ServerLine(client, line);
+    for (auto _ : state) bench.Dispatch(lines);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(lines.size()));
     // Time per 1,000 lines is the iteration time; 50 lines take a 20th of it.
     state.counters["frame_share_50_lines"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * 20 * 0.050, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    ForgetOnlineGame();
-    SetLocalPlayer(nullptr);
 }
 BENCHMARK(DispatchOneSecond)->Unit(benchmark::kMicrosecond);
+
+std::string NPCProps(int npc, const std::string& props) { return Line(SvNPCProps, EncodeInt3(npc) + props); }
+std::string Text(const std::string& text) { return static_cast<char>(32 + text.size()) + text; }
+constexpr int NPCImage = 0, NPCX = 2;
+
+// One flood on a fresh game, timed once; the lines are made before the clock runs.
+void Flood(benchmark::State& state, const std::vector<std::string>& lines) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto bench = std::make_unique<TBenchGame>();
+        state.ResumeTiming();
+        bench->Dispatch(lines);
+        state.PauseTiming();
+        state.counters["picture_owners"] = static_cast<double>(SurfaceOwners.size());
+        state.counters["file_requests"] = static_cast<double>(bench->Client.FileRequests.size());
+        state.counters["cached_animations"] = static_cast<double>(CachedAniCount());
+        bench.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(lines.size()));
+}
+
+// A million lines of two or three bytes of properties: NPCs come and move, each showing a picture the
+// server never sends.
+void FloodTinyNPCLines(benchmark::State& state) {
+    std::vector<std::string> lines;
+    lines.reserve(1000000);
+    for (int i = 0; i < 1000000; ++i) {
+        const int npc = 1000 + i % 20000;
+        lines.push_back(i < 20000 ? NPCProps(npc, std::string(1, char(NPCImage + 32)) + Text("flood.png"))
+                                  : NPCProps(npc, std::string(1, char(NPCX + 32)) + char(32 + i % 120)));
+    }
+    Flood(state, lines);
+}
+BENCHMARK(FloodTinyNPCLines)->Iterations(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// 100,000 distinct animation names, played in turn by the 50 other players.
+void FloodAnimationNames(benchmark::State& state) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 100000; ++i)
+        lines.push_back(Line(SvOtherPlayerProps, EncodeInt2(2 + i % 50) +
+                                                     PlayerPropEntry(PlayerPropAni, FormatTextProp("flood" + std::to_string(i)))));
+    Flood(state, lines);
+}
+BENCHMARK(FloodAnimationNames)->Iterations(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// 100,000 distinct missing pictures, shown in turn by 1,000 NPCs.
+void FloodMissingPictures(benchmark::State& state) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 100000; ++i)
+        lines.push_back(NPCProps(1000 + i % 1000, std::string(1, char(NPCImage + 32)) + Text("m" + std::to_string(i) + ".png")));
+    Flood(state, lines);
+}
+BENCHMARK(FloodMissingPictures)->Iterations(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,7 +5,8 @@
 //
 // Floods of a hostile server, each dispatched once on a fresh game: a million tiny NPC property lines
 // (NPCs showing a picture the server never sends), 100,000 distinct animation names played by other
-// players, 100,000 distinct missing pictures. The goal for each: under a second of CPU.
+// players, 100,000 distinct missing pictures, and a received animation of 3,500 sprite pictures that
+// 31 players play. The goal for each: under a second of CPU.
 #include "RecordingClient.h"
 #include "RecordingFakes.h"
 #include "UAdventureLevel.h"
@@ -60,15 +61,21 @@ std::vector<std::string> OneSecondOfPlay(std::mt19937& rng) {
 // An online game on "here.orlum" with 50 other players on it, the real dispatcher behind a connection
 // that records what it would send.
 struct TBenchGame {
+    // The pictures' requests go to the connection's queues. Installed before anything that loads.
+    TConnectionFiles Files;
+    struct TWiring {
+        explicit TWiring(TConnectionFiles& files) {
+            ResetGlobals();
+            Fakes().InstallAll();
+            InstallInterface<TServerFiles>(&files);
+        }
+    } Wiring{Files};
     TServerMessages Game;
     TRecordingClient Client{14900};
     TPlayer Me;
 
     TBenchGame() {
-        ResetGlobals();
-        Fakes().InstallAll();
         InstallInterface<TOnlineGame>(&Game);
-        InstallInterface<TServerFiles>(&Files);
         SetLocalPlayer(&Me);
         OnlineLevels.push_back(std::make_shared<TAdventureLevel>("here.orlum"));
         Me.Level = OnlineLevels.back().get();
@@ -90,9 +97,6 @@ struct TBenchGame {
     void Dispatch(const std::vector<std::string>& lines) {
         for (const std::string& line : lines) Game.ServerLine(Client, line);
     }
-
-private:
-    TConnectionFiles Files;  // the pictures' requests go to the connection's queues
 };
 
 void DispatchOneSecond(benchmark::State& state) {
@@ -160,6 +164,29 @@ void FloodMissingPictures(benchmark::State& state) {
     Flood(state, lines);
 }
 BENCHMARK(FloodMissingPictures)->Iterations(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// A received animation of 3,500 sprite pictures the server never sends, played by 31 other players.
+void FloodAnimationSprites(benchmark::State& state) {
+    std::string mova;
+    for (int i = 0; i < 3500; ++i) mova += "SPRITE " + std::to_string(i) + " s" + std::to_string(i) + ".png 0 0 8 8\n";
+    mova += "ANI\n0 0 0\n0 0 0\n0 0 0\n0 0 0\nANIEND\n";
+    std::vector<std::string> lines;
+    for (int id = 2; id < 33; ++id)
+        lines.push_back(Line(SvOtherPlayerProps, EncodeInt2(id) + PlayerPropEntry(PlayerPropAni, FormatTextProp("big"))));
+    const std::string file = static_cast<char>(SvFile + 32) + EncodeTime(1700000000) + EncodeShortText("big.mova") + mova;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto bench = std::make_unique<TBenchGame>();
+        state.ResumeTiming();
+        bench->Dispatch(lines);
+        bench->Game.ServerRawBlock(bench->Client, file);
+        state.PauseTiming();
+        state.counters["picture_owners"] = static_cast<double>(SurfaceOwners.size());
+        bench.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(FloodAnimationSprites)->Iterations(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <fstream>
+
 namespace {
 class PlayKeysTest : public WindowsTest {
 protected:
@@ -258,6 +260,49 @@ TEST_F(PlayKeysTest, LoadLevelTakesNumbersOnlyAndKeepsTheWindowForAMissingFile) 
     EXPECT_EQ(p.X, 12.5);
     EXPECT_EQ(p.Y, 20);
     EXPECT_EQ(p.RespawnLevel, "cave.orlum");
+}
+
+TEST_F(PlayKeysTest, ABrowsedLevelOutsideTheGameFoldersIsPlayedFromWhereItIsOrRefused) {
+    StartTraining();
+    const std::filesystem::path outside = root.string() + "-outside";
+    std::filesystem::create_directories(outside);
+    struct TRemove {
+        std::filesystem::path Folder;
+        ~TRemove() { std::filesystem::remove_all(Folder); }
+    } remove{outside};
+    {
+        TEditorLevel far(7);
+        std::string bytes;
+        far.SaveBinary(bytes);
+        std::ofstream(outside / "far.orlum", std::ios::binary) << bytes;
+        std::ofstream(outside / "notes.orlum", std::ios::binary) << "not a level at all";
+    }
+    TPlayer& p = *LocalPlayer;
+    TLoadLevel& w = *TLoadLevelInstance;
+    const std::string start = p.RespawnLevel;
+
+    ShowLoadLevel();
+    w.FileNameEdit->setText(QString::fromStdString((outside / "notes.orlum").string()));
+    w.LoadButtonClick();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, "Unsupported file type!");
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(Terminating);
+    EXPECT_EQ(p.LevelName, "tutorial_b-4.orlum");
+    EXPECT_EQ(p.RespawnLevel, start);
+
+    w.FileNameEdit->setText(QString::fromStdString((outside / "far.orlum").string()));
+    w.XField->setText(QStringLiteral("10"));
+    w.YField->setText(QStringLiteral("11"));
+    w.LoadButtonClick();
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(p.LevelName, "far.orlum");
+    ASSERT_NE(p.Level, nullptr);
+    EXPECT_EQ(p.Level->Board.GetTile(0), 7);
+    EXPECT_EQ(p.RespawnLevel, "far.orlum");
+    EXPECT_EQ(p.RespawnX, 10);
+    EXPECT_EQ(p.RespawnY, 11);
 }
 
 TEST_F(PlayKeysTest, LoadLevelLeavesTheOnlineGame) {

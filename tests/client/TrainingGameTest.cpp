@@ -21,6 +21,7 @@
 #include "USurfaceOwner.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QListView>
 #include <QTest>
 #include <QPushButton>
@@ -95,11 +96,21 @@ TEST_F(TrainingGameTest, TheEditorShowsAScriptsPaletteAndTabsAndPlayHandItOver) 
         const auto c = Tileset().Palette[1];
         return PixelRGB(c.R, c.G, c.B) & 0xFFFFFFu;
     };
+    // The current tile's picture beside the palette.
+    auto tile = [&] { return Adventure->Editor->Image1->pixmap().toImage().pixel(1, 0) & 0xFFFFFFu; };
     Adventure->OpenEditor();
+    editor.CurrentTile = 0;
     ASSERT_EQ(editor.OpenLevels.size(), 1u);
     ASSERT_TRUE(editor.OpenLevelFile((root / "levels/dusk.orlum").string(), 0, 0));
     EXPECT_EQ(CurrentTilesetName, "night.png");
     EXPECT_EQ(shown(), night);
+    EXPECT_EQ(tile(), night);
+    // A level opened without a script of that kind has the day back, also in the current tile.
+    Put("levels/plain.orlum", TrainingLevel());
+    ASSERT_TRUE(editor.OpenLevelFile((root / "levels/plain.orlum").string(), 0, 0));
+    EXPECT_EQ(CurrentTilesetName, "pics1.png");
+    EXPECT_EQ(shown(), day);
+    EXPECT_EQ(tile(), day);
 
     const struct {
         int Tab;
@@ -112,6 +123,7 @@ TEST_F(TrainingGameTest, TheEditorShowsAScriptsPaletteAndTabsAndPlayHandItOver) 
         editor.TabChange(t.Tab);
         EXPECT_EQ(CurrentTilesetName, t.Name);
         EXPECT_EQ(shown(), t.Colour);
+        EXPECT_EQ(tile(), t.Colour);
         EXPECT_EQ(played(), t.Colour);
     }
     // Play from the training level's tab: the game has the day palette under its own name.

@@ -63,7 +63,7 @@ void TLevelEditor::ApplyTileset() {
     // The player's tileset is this same picture: play goes on from the palette applied here.
     CurrentTilesetName = TilesetName;
     if (TOrlumImage* image = TilesetOwner->GetImage()) CopyToImage(tileset, image);
-    SetTileset(tileset);
+    ShowAppliedTileset();
 }
 
 void TLevelEditor::ShowAppliedTileset() {

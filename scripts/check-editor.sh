@@ -323,7 +323,9 @@ shot 28-night-level-opened
 xdotool key l
 dialog "^Link List$"
 xdotool key Home; settle
-xdotool key alt+l; sleep 1
+xdotool key alt+l
+for i in $(seq 1 50); do [ -z "$(window "^Link List$")" ] && break; sleep 0.2; done
+sleep 1
 shot 29-link-followed-day-again
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 click 40 45

@@ -243,13 +243,25 @@ TEST_F(PlayKeysTest, LoadLevelTakesNumbersOnlyAndKeepsTheWindowForAMissingFile) 
     p.SetY(20);
     ShowLoadLevel();
     TLoadLevel& w = *TLoadLevelInstance;
-    w.FileNameEdit->setText(QStringLiteral("nowhere.orlum"));
-    w.LoadButtonClick();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].Text, "Could not find the level nowhere.orlum !");
-    EXPECT_TRUE(w.isVisible());
-    EXPECT_FALSE(Terminating);
-    EXPECT_EQ(p.LevelName, "tutorial_b-4.orlum");
+    // Refused, and nothing changes: not even the respawn point.
+    Put("levels/notes.orlum", "not a level at all");
+    const std::string respawn = p.RespawnLevel;
+    const struct {
+        const char *Typed, *Message;
+    } refused[] = {{"nowhere.orlum", "Could not find the level nowhere.orlum !"},
+                   {"notes.orlum", "Unsupported file type!"}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.Typed);
+        boxes.clear();
+        w.FileNameEdit->setText(QString::fromLatin1(r.Typed));
+        w.LoadButtonClick();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Text, r.Message);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_FALSE(Terminating);
+        EXPECT_EQ(p.LevelName, "tutorial_b-4.orlum");
+        EXPECT_EQ(p.RespawnLevel, respawn);
+    }
 
     w.FileNameEdit->setText(QStringLiteral("cave.orlum"));
     w.XField->setText(QStringLiteral("12.5"));
@@ -262,7 +274,7 @@ TEST_F(PlayKeysTest, LoadLevelTakesNumbersOnlyAndKeepsTheWindowForAMissingFile) 
     EXPECT_EQ(p.RespawnLevel, "cave.orlum");
 }
 
-TEST_F(PlayKeysTest, ABrowsedLevelOutsideTheGameFoldersIsPlayedFromWhereItIsOrRefused) {
+TEST_F(PlayKeysTest, ABrowsedLevelOutsideTheGameFoldersIsPlayedFromWhereItIs) {
     StartTraining();
     const std::filesystem::path outside = root.string() + "-outside";
     std::filesystem::create_directories(outside);
@@ -275,27 +287,15 @@ TEST_F(PlayKeysTest, ABrowsedLevelOutsideTheGameFoldersIsPlayedFromWhereItIsOrRe
         std::string bytes;
         far.SaveBinary(bytes);
         std::ofstream(outside / "far.orlum", std::ios::binary) << bytes;
-        std::ofstream(outside / "notes.orlum", std::ios::binary) << "not a level at all";
     }
     TPlayer& p = *LocalPlayer;
     TLoadLevel& w = *TLoadLevelInstance;
-    const std::string start = p.RespawnLevel;
-
     ShowLoadLevel();
-    w.FileNameEdit->setText(QString::fromStdString((outside / "notes.orlum").string()));
-    w.LoadButtonClick();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].Text, "Unsupported file type!");
-    EXPECT_TRUE(w.isVisible());
-    EXPECT_FALSE(Terminating);
-    EXPECT_EQ(p.LevelName, "tutorial_b-4.orlum");
-    EXPECT_EQ(p.RespawnLevel, start);
-
     w.FileNameEdit->setText(QString::fromStdString((outside / "far.orlum").string()));
     w.XField->setText(QStringLiteral("10"));
     w.YField->setText(QStringLiteral("11"));
     w.LoadButtonClick();
-    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(p.LevelName, "far.orlum");
     ASSERT_NE(p.Level, nullptr);

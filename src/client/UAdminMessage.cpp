@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TAdminMessage* TAdminMessageInstance = nullptr;
 
 TAdminMessage::TAdminMessage(QWidget* parent) : TGameDialog(parent) {
@@ -51,8 +53,9 @@ void TAdminMessage::AddMessage(std::string_view caption, std::string_view text) 
     Text += text;
     if (Text.size() > MaxAdminMessageBytes) {
         size_t cut = Text.size() - MaxAdminMessageBytes;
-        const size_t lineStart = Text.find('\n', cut);
-        if (lineStart != std::string::npos) cut = lineStart + 1;
+        // From the start of the next line that holds text.
+        const size_t lineEnd = Text.find('\n', cut);
+        if (lineEnd != std::string::npos) cut = std::min(Text.find_first_not_of('\n', lineEnd), Text.size());
         Text.erase(0, cut);
     }
     setWindowTitle(FromGameText(caption));

@@ -26,6 +26,8 @@
 TLoadLevel* TLoadLevelInstance = nullptr;
 
 void LeaveOnlineGame() {
+    // Play goes on offline: a login still running ends with the game, and its loading picture with it.
+    OnlineSession = false;
     if (!CurrentClient()) return;
     FreeGameConnection();
     ServerHost.clear();

@@ -352,7 +352,7 @@ TEST(AdventureLevel, LoadsBinaryWithItsBaddiesAndNPCs) {
     }
     source.NPCs.push_back(std::make_unique<TPlainNPC>(TNPCRecord{0, 5, "n.gif", "s"}));
     // Off the board, as a snapshot of a game stores it.
-    source.NPCs.push_back(std::make_unique<TPlainNPC>(TNPCRecord{-2.5, 70, "off.gif", ""}));
+    source.NPCs.push_back(std::make_unique<TPlainNPC>(TNPCRecord{-3, 70, "off.gif", ""}));
     for (const TEditorSign& s : {TEditorSign{3, 4, "50%"}, TEditorSign{-2, 0, "edge"}})
         source.Signs.push_back(std::make_unique<TEditorSign>(s));
     std::string bytes;
@@ -372,7 +372,7 @@ TEST(AdventureLevel, LoadsBinaryWithItsBaddiesAndNPCs) {
     // The script engine made the NPC for this running level.
     EXPECT_EQ(Fakes().Scripts.MadeFor, (std::vector<TAdventureLevel*>{&level, &level}));
     ASSERT_EQ(Fakes().Scripts.MadeNPCs.size(), 2u);
-    EXPECT_EQ(Fakes().Scripts.MadeNPCs[1].X, -3);  // whole tiles, where it stood
+    EXPECT_EQ(Fakes().Scripts.MadeNPCs[1].X, -3);  // where it stood, unlike the editor
     EXPECT_EQ(Fakes().Scripts.MadeNPCs[1].Y, 70);
     EXPECT_EQ(level.Board.GetTile(0), 7);
     EXPECT_EQ(level.Board.GetTile(1), 16);

@@ -44,6 +44,16 @@ game_window() {
   done
   echo "$best"
 }
+# A dialog by its title, once it shows (nothing after about ten seconds).
+wait_window() {
+  local w="" i
+  for i in $(seq 1 30); do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1)
+    [ -n "$w" ] && break
+    sleep 0.3
+  done
+  echo "$w"
+}
 focus_game() {
   local id
   id=$(game_window)
@@ -346,12 +356,7 @@ sleep 0.3
 shot 70-waymark-over-the-border
 focus_game
 xdotool key alt+5
-save=""
-for i in $(seq 1 30); do
-  save=$(xdotool search --onlyvisible --name "^Save Orlum level$" 2>/dev/null | tail -1)
-  [ -n "$save" ] && break
-  sleep 0.3
-done
+save=$(wait_window "^Save Orlum level$")
 if [ -n "$save" ]; then
   xdotool windowfocus --sync "$save" 2>/dev/null || true
   shot 71-snapshot-save-dialog
@@ -366,12 +371,7 @@ fi
 ls -l "$snapshot" 2>/dev/null || echo "no snapshot saved"
 focus_game
 press F5 0.1
-load=""
-for i in $(seq 1 30); do
-  load=$(xdotool search --onlyvisible --name "^Load level$" 2>/dev/null | tail -1)
-  [ -n "$load" ] && break
-  sleep 0.3
-done
+load=$(wait_window "^Load level$")
 if [ -n "$load" ]; then
   xdotool windowfocus --sync "$load" 2>/dev/null || true
   # The file name box has the focus: the snapshot goes in, and the player starts where it stood.

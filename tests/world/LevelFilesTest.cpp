@@ -308,42 +308,34 @@ TEST(LevelFiles, BinaryEdgeValues) {
 // the board and reported.
 TEST(LevelFiles, BinaryPositionsOffTheBoard) {
     struct Case {
+        bool sign;         // a sign, else an NPC
         double x, y;       // the position in the level
         int fileX, fileY;  // what the file holds
     };
-    const Case npcs[] = {
-        {-3, 70, -3, 70},     {-2.5, 0.5, -3, 0}, {-32, 223, -32, 223}, {-33, 224, 0, 63},
-        {-22, 5, 0, 5},       {5, -22, 5, 0},     {1e9, -1e9, 63, 0},   {63.9999, 0, 64, 0},
+    const Case cases[] = {
+        {false, -3, 70, -3, 70},   {false, -2.5, 0.5, -3, 0}, {false, -32, 223, -32, 223}, {false, -33, 224, 0, 63},
+        {false, -22, 5, 0, 5},     {false, 5, -22, 5, 0},     {false, 1e9, -1e9, 63, 0},   {false, 63.9999, 0, 64, 0},
+        {true, -2, 70, -2, 70},    {true, -32, 223, -32, 223}, {true, -33, 300, 0, 62},    {true, -22, 1, 0, 1},
+        {true, 1, -22, 1, 0},
     };
-    for (const Case& c : npcs) {
-        SCOPED_TRACE(testing::Message() << "NPC " << c.x << ", " << c.y);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.sign ? "sign " : "NPC ") << c.x << ", " << c.y);
         TEditorLevel level(0);
-        level.NPCs.push_back(std::make_unique<TPlainNPC>(TNPCRecord{c.x, c.y, "n.gif", ""}));
+        if (c.sign)
+            level.Signs.push_back(std::make_unique<TEditorSign>(TEditorSign{int(c.x), int(c.y), "hi"}));
+        else
+            level.NPCs.push_back(std::make_unique<TPlainNPC>(TNPCRecord{c.x, c.y, "n.gif", ""}));
         std::string out;
         const bool kept = level.SaveBinary(out).Faithful();
         EXPECT_EQ(kept, c.fileX == c.x && c.fileY == c.y);
         TLevelFileContents back;
         ReadBinaryLevel(out, back);
-        ASSERT_EQ(back.NPCs.size(), 1u);
-        EXPECT_EQ(back.NPCs[0].X, c.fileX);
-        EXPECT_EQ(back.NPCs[0].Y, c.fileY);
-    }
-    const Case signs[] = {
-        {-2, 70, -2, 70}, {-32, 223, -32, 223}, {-33, 300, 0, 62}, {-22, 1, 0, 1}, {1, -22, 1, 0},
-    };
-    for (const Case& c : signs) {
-        SCOPED_TRACE(testing::Message() << "sign " << c.x << ", " << c.y);
-        TEditorLevel level(0);
-        level.Signs.push_back(std::make_unique<TEditorSign>(TEditorSign{int(c.x), int(c.y), "hi"}));
-        std::string out;
-        const bool kept = level.SaveBinary(out).Faithful();
-        EXPECT_EQ(kept, c.fileX == c.x && c.fileY == c.y);
-        TLevelFileContents back;
-        ReadBinaryLevel(out, back);
-        ASSERT_EQ(back.Signs.size(), 1u);
-        EXPECT_EQ(back.Signs[0].X, c.fileX);
-        EXPECT_EQ(back.Signs[0].Y, c.fileY);
-        EXPECT_EQ(back.Signs[0].Text, "hi");
+        ASSERT_EQ(back.NPCs.size() + back.Signs.size(), 1u);
+        const double backX = c.sign ? back.Signs[0].X : back.NPCs[0].X;
+        const double backY = c.sign ? back.Signs[0].Y : back.NPCs[0].Y;
+        EXPECT_EQ(backX, c.fileX);
+        EXPECT_EQ(backY, c.fileY);
+        if (c.sign) EXPECT_EQ(back.Signs[0].Text, "hi");
     }
 }
 

@@ -336,7 +336,11 @@ public:
     bool NeedsEffectImage() const;
     void SetImage(const std::string& name);
     void ReleaseAllImages();
-    void SetVisible(bool value);
+    // The neighbourhood's pair: besides a character's pictures, its own picture (while visible and not
+    // a character) and the pictures of the images it shows.
+    void LoadImages() override;
+    void ReleaseImages() override;
+    void SetVisible(bool value) override;
     bool IsWeapon() const;
     std::string EncodeNPCId() const;
     void SetDefaultLook();

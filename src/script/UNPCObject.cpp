@@ -45,12 +45,26 @@ bool TEditorNPC::NeedsEffectImage() const { return NeedsEffectImageFor(ColorEffe
 void TEditorNPC::SetImage(const std::string& name) {
     ImageHolder->EffectVariant = NeedsEffectImage();
     ImageHolder->SetImage(name);
-    LoadImages();
+    TServerPlayer::LoadImages();
 }
 
 void TEditorNPC::ReleaseAllImages() {
-    ReleaseImages();
+    TServerPlayer::ReleaseImages();
     ImageHolder->ReleaseImage();
+}
+
+void TEditorNPC::LoadImages() {
+    TServerPlayer::LoadImages();
+    if (Visible && !FShownAsCharacter) {
+        ImageHolder->MayLoad = true;
+        ImageHolder->SetImage(ImageHolder->ImageName);
+    }
+    for (auto& image : ShownImages) image->LoadImages();
+}
+
+void TEditorNPC::ReleaseImages() {
+    ReleaseAllImages();
+    for (auto& image : ShownImages) image->ReleaseImages();
 }
 
 void TEditorNPC::SetVisible(bool value) {

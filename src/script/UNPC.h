@@ -336,8 +336,8 @@ public:
     bool NeedsEffectImage() const;
     void SetImage(const std::string& name);
     void ReleaseAllImages();
-    // The neighbourhood's pair: besides a character's pictures, its own picture (while visible and not
-    // a character) and the pictures of the images it shows.
+    // The neighbourhood's pair: a character's pictures and its own picture (loaded only while it is
+    // visible, its own only while it is no character), and the pictures of the images it shows.
     void LoadImages() override;
     void ReleaseImages() override;
     void SetVisible(bool value) override;

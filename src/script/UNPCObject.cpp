@@ -54,12 +54,14 @@ void TEditorNPC::ReleaseAllImages() {
 }
 
 void TEditorNPC::LoadImages() {
+    // What it shows beside itself is drawn while it is hidden too.
+    for (auto& image : ShownImages) image->LoadImages();
+    if (!Visible) return;
     TServerPlayer::LoadImages();
-    if (Visible && !FShownAsCharacter) {
+    if (!FShownAsCharacter) {
         ImageHolder->MayLoad = true;
         ImageHolder->SetImage(ImageHolder->ImageName);
     }
-    for (auto& image : ShownImages) image->LoadImages();
 }
 
 void TEditorNPC::ReleaseImages() {

@@ -44,8 +44,7 @@ TAdventureLevel::TAdventureLevel(std::string fileName) : FileName(std::move(file
 TAdventureLevel::~TAdventureLevel() { Clear(); }
 
 void TAdventureLevel::LoadImages() {
-    for (auto& npc : NPCs)
-        if (npc->IsVisible()) npc->LoadImages();
+    for (auto& npc : NPCs) npc->LoadImages();
     for (auto& baddy : Baddies) baddy->LoadImages();
     for (auto& horse : Horses) horse->LoadImages();
 }

@@ -84,8 +84,8 @@ public:
 
     // Frees the level's contents (players are only forgotten), the moving objects included.
     void Clear();
-    // The level came among the 3 x 3 levels around the local player: its visible NPCs, its enemies and
-    // its horses take their pictures again. Or it left them: they let their pictures go.
+    // The level came among the 3 x 3 levels around the local player: its NPCs, its enemies and its
+    // horses take their pictures again. Or it left them: they let their pictures go.
     void LoadImages() override;
     void ReleaseImages() override;
     // Frees the moving objects; an NPC still in flight goes back into the NPC list first, so that the

@@ -206,7 +206,7 @@ public:
     // Shown or hidden; a hidden NPC is not drawn and holds no picture of its own.
     virtual void SetVisible(bool value) {}
     // Its pictures (its own, a character's parts, the images it shows) follow the levels around the
-    // local player; a mere record holds none.
+    // local player; a hidden one takes only those of the images it shows, a mere record none.
     void LoadImages() override {}
     void ReleaseImages() override {}
 };

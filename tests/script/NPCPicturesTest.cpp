@@ -91,12 +91,16 @@ TEST_F(NPCPictures, TheLevelsAroundThePlayerHoldTheirPicturesAndNoOthers) {
     TEditorNPC* hidden = addNPC("ghost.png");
     hidden->SetVisible(false);
     hidden->ReleaseAllImages();
+    auto hiddenShows = std::make_shared<TDisplayedNPCImg>();
+    hiddenShows->SetImage("glow.png");
+    hidden->ShownImages.push_back(hiddenShows);
     TComputer* enemy = b.Baddies.emplace_back(std::make_unique<TComputer>(nullptr, 5, 5, 0, 1, "", "", "", "enemy.png")).get();
     TAdventureHorse* horse = b.Horses.emplace_back(std::make_unique<TAdventureHorse>()).get();
     horse->SetImage("steed.gif");
 
     const std::pair<const char*, TSurfaceOwner*> holders[] = {
-        {"npc", npc->ImageHolder.get()}, {"shown image", shown.get()}, {"enemy", enemy}, {"horse", horse}};
+        {"npc", npc->ImageHolder.get()}, {"shown image", shown.get()}, {"enemy", enemy}, {"horse", horse},
+        {"what a hidden npc shows", hiddenShows.get()}};
     auto expectPictures = [&](bool held, const char* step) {
         for (const auto& [name, holder] : holders) {
             EXPECT_EQ(holder->GetAnimation() != nullptr, held) << name << ", " << step;
@@ -153,5 +157,23 @@ TEST_F(NPCPictures, AnNPCCarriedByAnotherPlayerLeavesAndComesBackWithIt) {
     ForgetOnlineGame();
     player.Level = &world.Level;
     player.NeighbourLevels = {};
+    SetLocalPlayer(nullptr);
+}
+
+// A server NPC that became a character while hidden takes its character's pictures when it is shown.
+TEST_F(NPCPictures, ACharacterShownByTheServerComesWithItsBody) {
+    WriteImage("body.png", 32, 32);
+    TFakeScriptWorld world;
+    SetLocalPlayer(world.Player.get());
+    TEditorNPC& npc = world.AddNPC(30, 20, false);
+    auto entry = [](int id, const std::string& value) { return std::string(1, char(32 + id)) + value; };
+    auto visibility = [&](bool shown) { return entry(NPCPropVisibility, std::string(1, char(32 + (shown ? 1 : 0)))); };
+
+    npc.SetNPCProps(visibility(false) + entry(NPCPropImage, std::string(1, char(32 + 3)) + "#c#"));
+    ASSERT_TRUE(npc.ShownAsCharacter());
+    ASSERT_TRUE(npc.BodyImage);
+    EXPECT_FALSE(npc.BodyImage->HasImage()) << "hidden, it holds no pictures";
+    npc.SetNPCProps(visibility(true));
+    EXPECT_TRUE(npc.BodyImage->HasImage());
     SetLocalPlayer(nullptr);
 }

@@ -160,8 +160,9 @@ TEST_F(NPCPictures, AnNPCCarriedByAnotherPlayerLeavesAndComesBackWithIt) {
     SetLocalPlayer(nullptr);
 }
 
-// A server NPC that became a character while hidden takes its character's pictures when it is shown.
-TEST_F(NPCPictures, ACharacterShownByTheServerComesWithItsBody) {
+// A hidden character whose level went out of sight and came back holds no pictures; when the server
+// shows it, it takes them again.
+TEST_F(NPCPictures, AHiddenCharacterShownByTheServerComesWithItsBody) {
     WriteImage("body.png", 32, 32);
     TFakeScriptWorld world;
     SetLocalPlayer(world.Player.get());
@@ -169,10 +170,12 @@ TEST_F(NPCPictures, ACharacterShownByTheServerComesWithItsBody) {
     auto entry = [](int id, const std::string& value) { return std::string(1, char(32 + id)) + value; };
     auto visibility = [&](bool shown) { return entry(NPCPropVisibility, std::string(1, char(32 + (shown ? 1 : 0)))); };
 
-    npc.SetNPCProps(visibility(false) + entry(NPCPropImage, std::string(1, char(32 + 3)) + "#c#"));
+    npc.SetNPCProps(entry(NPCPropImage, std::string(1, char(32 + 3)) + "#c#") + visibility(false));
     ASSERT_TRUE(npc.ShownAsCharacter());
+    npc.ReleaseImages();
+    npc.LoadImages();
     ASSERT_TRUE(npc.BodyImage);
-    EXPECT_FALSE(npc.BodyImage->HasImage()) << "hidden, it holds no pictures";
+    EXPECT_FALSE(npc.BodyImage->HasImage()) << "hidden, it takes no pictures back";
     npc.SetNPCProps(visibility(true));
     EXPECT_TRUE(npc.BodyImage->HasImage());
     SetLocalPlayer(nullptr);

@@ -170,11 +170,12 @@ void TEditorLevel::SaveBinary(std::string& out, TLevelWriteReport& report) const
     out += "#\n";
     WriteBaddySection(Baddies, out, report);
 
-    // Position bytes hold the whole part of a position, truncated toward zero.
+    // Position bytes hold the whole part of a position, truncated toward zero, within the 0..63 that the
+    // generator reads back.
     std::vector<TNPCRecord> records;
     for (size_t i = 0; i < NPCs.size(); ++i) {
         const TEditorNPC& npc = NPCs[i];
-        const double x = std::trunc(npc.X), y = std::trunc(npc.Y);
+        const double x = std::clamp(std::trunc(npc.X), 0.0, 63.0), y = std::clamp(std::trunc(npc.Y), 0.0, 63.0);
         if (x != npc.X || y != npc.Y)
             report.Changes.push_back(Ordinal("NPC", i) + "position (" + RealText(npc.X) + ", " + RealText(npc.Y) +
                                      ") written as (" + RealText(x) + ", " + RealText(y) + ").");

@@ -226,8 +226,13 @@ void LetGoOfOnlineLevel(TAdventureLevel* level) {
     std::unordered_set<const TLevelNPC*> going;
     for (auto& npc : npcs) {
         if (!npc) continue;
-        if (server.count(NPCPlayer(npc.get()))) PutNPC(std::move(npc), nullptr);
-        else going.insert(npc.get());
+        if (server.count(NPCPlayer(npc.get()))) {
+            // Its compiled script may name the level's variables: it compiles again where it comes back.
+            npc->DropCompiledScript();
+            PutNPC(std::move(npc), nullptr);
+        } else {
+            going.insert(npc.get());
+        }
     }
     for (const auto& p : OtherPlayers) {
         if (!p) continue;

@@ -10,9 +10,10 @@
 # into the fenced lane of the soldiers' meadow, shoot the soldier that comes down it and take the heart
 # from the chest at the lane's end. A fourth game taps a key once, holds R and chats "showap". A fifth run
 # visits the two NPCs north of the road: the planter's seedlings and the bomb the thrower lifts, throws
-# and sets off. A sixth shows the mini-map, the world map opened and scrolled with the arrows, the zoom,
-# and the drawing options of the options file. Walks are timed; near the start they are held until something
-# blocks them, further on a slow machine may fall short. The pictures go to the folder given (default
+# and sets off. Another has Ness answer a "hello" and hide, her words going with her. A sixth shows
+# the mini-map, the world map opened and scrolled with the arrows, the zoom, and the drawing options
+# of the options file. Walks are timed; near the start they are held until something blocks them,
+# further on a slow machine may fall short. The pictures go to the folder given (default
 # /tmp/orlum-check); look at them, they are not checked automatically.
 #
 #   bash scripts/check-play.sh [output folder]     (after the release build of scripts/play.sh)
@@ -286,6 +287,20 @@ sleep 2.2
 import -window root "$ORLUM_CHECK_OUT/56-bomb-exploded.png" & snaps="$snaps $!"
 wait $snaps
 echo "shot 53-thrower-lifts-bomb, 54-bomb-thrown, 55-bomb-lying, 56-bomb-exploded"
+kill $pid 2>/dev/null
+wait $pid 2>/dev/null
+# A game for Ness, west of the start before the trees: "hello" on the chat line makes her answer, and
+# two seconds later she hides; her words go with her (the "hello" of the player stays over his head).
+start_training
+shot 57-ness-before-hello
+press Tab 0.1
+xdotool type --delay 40 "hello"
+xdotool key Return
+sleep 0.5
+shot 58-ness-answers
+press Tab 0.1
+sleep 2.5
+shot 59-ness-gone-with-her-words
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
 # A sixth game for the maps, the zoom and the drawing options: the options file asks for a large

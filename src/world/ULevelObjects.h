@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "UImageHolder.h"
 #include "ULevelCanvas.h"
 #include "ULevelModel.h"
 #include "USurfaceOwner.h"
@@ -180,6 +181,10 @@ public:
     void Tick(TObjectHost& host);
 };
 
+// How far right in the sprites image a shot of this kind finds its picture: 32 pixels a kind, the
+// arrow's own place for kind 0 and any kind outside 0..3.
+inline int ShotPictureShift(int kind) { return kind >= 1 && kind <= 3 ? 32 * kind : 0; }
+
 // An arrow, fireball or other shot.
 class TAdventureFlying : public TDrawableObject {
 public:
@@ -220,7 +225,7 @@ public:
     bool Tick(TObjectHost& host, TAdventureLevel& level);
 };
 
-class TAdventureHorse : public TSurfaceOwner {
+class TAdventureHorse : public TPictureHolder {
 public:
     int Bushes = 0;       // 0..6: speed; lowered when the rider is hurt
     int FireCharges = 0;  // breaths of fire left; the horse does not eat while it has some

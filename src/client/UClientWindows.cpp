@@ -50,3 +50,8 @@ void FreeClientWindows() {
 }
 
 bool WindowVisible(const QWidget* window) { return window && window->isVisible(); }
+
+void ForgetPlayerInWindows(const TServerPlayer* player) {
+    ForgetPlayerInMessageEditors(player);
+    if (TProfileEditInstance) TProfileEditInstance->ForgetPlayer(player);
+}

@@ -378,8 +378,10 @@ void WriteSignSection(const std::vector<TEditorSign>& signs, std::string& out, T
     for (size_t i = 0; i < signs.size(); ++i) {
         TEditorSign sign = signs[i];
         const std::string what = Ordinal("Sign", i);
-        // The editor reads sign positions back within 0..62.
-        int x = ClampInt(sign.X, 0, 62), y = ClampInt(sign.Y, 0, 62);
+        // A sign off the board keeps its place (the running level reads it as written); only a value its
+        // byte cannot hold is drawn into the range the editor reads signs back in.
+        int x = FitsByteField(sign.X) ? sign.X : ClampInt(sign.X, 0, 62);
+        int y = FitsByteField(sign.Y) ? sign.Y : ClampInt(sign.Y, 0, 62);
         if (x != sign.X || y != sign.Y)
             report.Changes.push_back(what + "position (" + IntToText(sign.X) + ", " + IntToText(sign.Y) +
                                      ") written as (" + IntToText(x) + ", " + IntToText(y) + ").");
@@ -434,8 +436,11 @@ void WriteBinaryLevel(const TLevelFileContents& level, std::string& out, TLevelW
     for (size_t i = 0; i < level.NPCs.size(); ++i) {
         const TNPCRecord& npc = level.NPCs[i];
         const std::string what = Ordinal("NPC", i);
-        // Whole tiles; the editor reads positions back within 0..63.
-        int x = ClampInt(FloorCoord(npc.X), 0, 63), y = ClampInt(FloorCoord(npc.Y), 0, 63);
+        // Whole tiles, off the board too: a snapshot plays back with everyone where they stood. Only a
+        // value its byte cannot hold is drawn onto the board.
+        int x = FloorCoord(npc.X), y = FloorCoord(npc.Y);
+        if (!FitsByteField(x)) x = ClampInt(x, 0, 63);
+        if (!FitsByteField(y)) y = ClampInt(y, 0, 63);
         if (x != npc.X || y != npc.Y)
             report.Changes.push_back(what + "position (" + Num(npc.X) + ", " + Num(npc.Y) + ") written as (" +
                                      IntToText(x) + ", " + IntToText(y) + ").");

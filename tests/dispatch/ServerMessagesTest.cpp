@@ -30,8 +30,6 @@ std::string Bytes(std::initializer_list<int> values) {
     return out;
 }
 
-constexpr int ClKilledById = 14;
-
 std::string Line(int id, std::string_view payload = {}) { return static_cast<char>(id + 32) + std::string(payload); }
 
 TEST(ServerMessages, ALoginStartsWithoutFlags) {
@@ -411,7 +409,7 @@ TEST_F(Dispatch, HurtsFromOtherPlayers) {
     seven->X = 31;
     seven->Nickname = "Seven";
     Send(SvHurtPlayer, EncodeInt2(7) + Bytes({96, 96, 34}));
-    EXPECT_EQ(Client->LinesOf(ClKilledById), std::vector<std::string>{EncodeInt2(7)});
+    EXPECT_EQ(Client->LinesOf(ClKilledBy), std::vector<std::string>{EncodeInt2(7)});
     SetOnline(false);
 }
 

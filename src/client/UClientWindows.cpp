@@ -17,10 +17,13 @@ void CreateClientWindows() {
     if (!TProfileEditInstance) TProfileEditInstance = new TProfileEdit();
     if (!TPlayerListOptionsInstance) TPlayerListOptionsInstance = new TPlayerListOptions();
     if (!TShortMessageInstance) TShortMessageInstance = new TShortMessage();
+    if (!TAdminMessageInstance) TAdminMessageInstance = new TAdminMessage();
 }
 
 void FreeClientWindows() {
     FreeMessageEditors();
+    delete TAdminMessageInstance;
+    TAdminMessageInstance = nullptr;
     delete TShortMessageInstance;
     TShortMessageInstance = nullptr;
     delete TPlayerListOptionsInstance;

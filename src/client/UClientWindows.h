@@ -19,6 +19,7 @@
 #include "UServerListFrame.h"
 #include "UServerMessage.h"
 #include "UShortMessage.h"
+#include "UAdminMessage.h"
 
 // Creates the windows of the second start-up step in their fixed order (TServerListFrame .. TShortMessage).
 void CreateClientWindows();

@@ -68,6 +68,22 @@ TEST_F(TrainingGameTest, EnteringTheEditorEndsTheDebuggersPauseAndTakesBackTheTi
     EXPECT_EQ(CurrentTilesetName, "pics1.png");
 }
 
+TEST_F(TrainingGameTest, ThePlayWindowRefusesToBeMinimisedButTheEditorMinimises) {
+    Adventure->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Adventure));
+    Adventure->showMinimized();
+    QTest::qWait(50);
+    EXPECT_FALSE(Adventure->isMinimized());
+    EXPECT_TRUE(Adventure->isVisible());
+
+    Adventure->OpenEditor();
+    ASSERT_EQ(Adventure->Mode, 1);
+    Adventure->showMinimized();
+    QTest::qWait(50);
+    EXPECT_TRUE(Adventure->isMinimized());
+    Adventure->showNormal();
+}
+
 TEST_F(TrainingGameTest, ATabChangeHidesTheMessageWindowsAndTheDebuggerForgetsItsNPC) {
     auto npc = std::make_unique<TEditorNPC>();
     npc->Script = "this.n = 1;";

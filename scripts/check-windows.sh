@@ -7,8 +7,9 @@
 #
 # Run 1: the start screen; Deutsch chosen; Training; F1 for Help; Controls; the "up" key 3 cell waiting
 #        for a key; W pressed; Apply; F7 for the player list (beside the game window) and Escape to
-#        close it; a minimise of the game window (a window manager runs for this step only), which the
-#        game refuses in play mode; Esc and OK (the question's buttons in German).
+#        close it; Esc and OK (the question's buttons in German).
+# Run 1b: under a window manager, Training again and a minimise of the game window, which the game
+#        refuses in play mode; then F4 and a minimise of the editor, which goes as any window's.
 # Run 2: the German start screen again; its options window (the fixed port's box); Start Online; the
 #        server list; the second server's details; account "alice" with a password; Connect.
 # Run 3: online against the servers of scripts/check-social.sh (scripts/online-servers.sh) with the test
@@ -63,24 +64,8 @@ for _ in $(seq 50); do [ -s "$scratch/list.out" ] && break; sleep 0.1; done
 list_port=$(python3 -c 'import json,sys; print(json.loads(open(sys.argv[1]).readline())["port"])' "$scratch/list.out")
 printf '[Service]\nlistserverhost=127.0.0.1\nlistserverport=%s\n' "$list_port" > "$scratch/config/Orlum/Orlum.ini"
 
-# Run 3: the social scene and its list server, and the test web host with the banner page.
 work="$scratch/run3"
 mkdir -p "$work/state" "$work/config/Orlum"
-pids=()
-source scripts/online-servers.sh
-# Its list server is held open on descriptor 7, which the game server of runs 1 and 2 holds already:
-# that one waits on 6 meanwhile, and the new list server moves to 5.
-exec 6>&7
-start_online_servers tests/client/social_scene.py "Social Square" "A square to chat on"
-exec 5>&7 7>&6 6>&-
-mkfifo "$work/web.in"
-python3 tests/net/web_server.py --png "$scratch/game/bomb1.png" < "$work/web.in" > "$work/web.out" 2>&1 &
-pids+=($!)
-exec 9> "$work/web.in"
-for _ in $(seq 50); do [ -s "$work/web.out" ] && break; sleep 0.1; done
-web_port=$(python3 -c 'import json,sys; print(json.loads(open(sys.argv[1]).readline())["port"])' "$work/web.out")
-printf 'webhost=127.0.0.1:%s\n' "$web_port" >> "$work/config/Orlum/Orlum.ini"
-
 # A window manager for the minimise of run 1: it iconifies a window that asks for it.
 printf 'RandomPlacement\nNoGrabServer\nTitleFont "fixed"\nMenuFont "fixed"\nIconFont "fixed"\nResizeFont "fixed"\n' > "$scratch/twmrc"
 
@@ -143,17 +128,6 @@ xdotool key Escape
 sleep 0.6
 [ -z "$(window Playerlist)" ] && echo "the player list closed on Escape" || echo "the player list is still open after Escape"
 shot 07b-player-list-closed
-# Minimising the game window in play mode: the window manager iconifies it, the game puts it back.
-LC_ALL=C twm -f "$ORLUM_CHECK_TWMRC" >/dev/null 2>&1 &
-wm=$!
-sleep 1.5
-game=$(wait_window Orlum)
-xdotool windowminimize "$game"
-sleep 1.5
-shot 07c-minimise-refused
-[ -n "$(window Orlum)" ] && echo "the game window stays after a minimise in play mode" || echo "the game window was minimised"
-kill $wm 2>/dev/null; wait $wm 2>/dev/null
-sleep 0.5
 game=$(wait_window Orlum)
 focus "$game"
 xdotool key Escape
@@ -163,6 +137,35 @@ xdotool key Return
 sleep 1.5
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
+
+# ---- run 1b: minimising, under a window manager that iconifies a window on request ----
+LC_ALL=C twm -f "$ORLUM_CHECK_TWMRC" >/dev/null 2>&1 &
+wm=$!
+sleep 1
+"$ORLUM_CHECK_GAME" > "$ORLUM_CHECK_OUT/run1b.log" 2>&1 &
+pid=$!
+start=$(wait_window Orlum)
+sleep 1
+focus "$start"
+xdotool key alt+t               # "&Training"
+sleep 2.5
+game=$(wait_window Orlum)
+xdotool windowminimize "$game"
+sleep 1.5
+shot 07c-play-minimise-refused
+[ -n "$(window Orlum)" ] && echo "the game window stays after a minimise in play mode" || echo "the game window was minimised in play mode"
+# In the editor (F4) the window minimises as any other.
+focus "$game"
+xdotool key F4
+sleep 2
+game=$(xdotool search --onlyvisible --name "Orlum" 2>/dev/null | head -1)
+xdotool windowminimize "$game"
+sleep 1.5
+shot 07d-editor-minimised
+[ -z "$(xdotool search --onlyvisible --name "Orlum" 2>/dev/null)" ] && echo "the editor minimised" || echo "the editor did not minimise"
+kill $pid 2>/dev/null
+wait $pid 2>/dev/null
+kill $wm 2>/dev/null; wait $wm 2>/dev/null
 
 # ---- run 2 ----
 "$ORLUM_CHECK_GAME" > "$ORLUM_CHECK_OUT/run2.log" 2>&1 &
@@ -200,17 +203,31 @@ kill $pid 2>/dev/null
 wait $pid 2>/dev/null
 
 # ---- run 3 ----
-export XDG_CONFIG_HOME="$ORLUM_CHECK_RUN3/config"
-state="$ORLUM_CHECK_RUN3/state"
+# The social scene with its list server (they wait for one client only a while, so they start now),
+# and the test web host with the banner page as the web site of the service.
+work="$ORLUM_CHECK_RUN3" out="$ORLUM_CHECK_OUT"
+pids=()
+source scripts/online-servers.sh
+start_online_servers tests/client/social_scene.py "Social Square" "A square to chat on"
+mkfifo "$work/web.in"
+python3 tests/net/web_server.py --png "$(dirname "$ORLUM_CHECK_GAME")/bomb1.png" < "$work/web.in" > "$work/web.out" 2>&1 &
+pids+=($!)
+exec 9> "$work/web.in"
+for _ in $(seq 50); do [ -s "$work/web.out" ] && break; sleep 0.1; done
+web_port=$(python3 -c "import json,sys; print(json.loads(open(sys.argv[1]).readline())[\"port\"])" "$work/web.out")
+printf "webhost=127.0.0.1:%s\n" "$web_port" >> "$work/config/Orlum/Orlum.ini"
+export XDG_CONFIG_HOME="$work/config"
+state="$work/state"
 wait_stage() { for _ in $(seq 300); do [ -e "$state/stage-$1" ] && break; sleep 0.1; done; sleep "${2:-1}"; }
 "$ORLUM_CHECK_GAME" > "$ORLUM_CHECK_OUT/run3.log" 2>&1 &
 pid=$!
 start=$(wait_window Orlum)
 sleep 1
 focus "$start"
-xdotool mousemove --window "$start" 318 220 click --repeat 3 1
+click "$start" 318 220
+xdotool key ctrl+a
 xdotool type --delay 40 "Visitor"
-xdotool key alt+s               # "&Start Online"
+xdotool key alt+o               # "&Online spielen"
 # Account and password, then "&Connect" (again while the list is up: keys before its focus are lost).
 for attempt in 1 2 3; do
   list=$(xdotool search --onlyvisible --name "Server List" 2>/dev/null | head -1)
@@ -223,7 +240,7 @@ for attempt in 1 2 3; do
   click "$list" 190 343
   xdotool key ctrl+a
   xdotool type --delay 60 "secret"
-  xdotool key alt+c
+  xdotool key alt+v             # "&Verbinden"
   for _ in $(seq 80); do [ -e "$state/stage-1" ] && break; sleep 0.1; done
   [ -e "$state/stage-1" ] && break
 done
@@ -245,16 +262,19 @@ sleep 2.5
 shot 14-message-banner
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
+# What the web host was asked, for the check below.
+echo "{\"cmd\": \"requests\"}" >&9
+for _ in $(seq 30); do [ "$(wc -l < "$work/web.out")" -ge 2 ] && break; sleep 0.1; done
+sed -n 2p "$work/web.out" > "$work/web-requests.json"
+echo "{\"cmd\": \"quit\"}" >&9
+exec 7>&- 9>&-
+for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
 exit 0
 '
-echo '{"cmd": "quit"}' >&7 || true
-echo '{"cmd": "quit"}' >&8 || true
-echo '{"cmd": "requests"}' >&9 || true
+(echo '{"cmd": "quit"}' >&7) 2>/dev/null || true
+(echo '{"cmd": "quit"}' >&8) 2>/dev/null || true
 sleep 0.5
-web_paths=$(sed -n 2p "$work/web.out")
-echo '{"cmd": "quit"}' >&9 || true
-for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-sleep 0.5
+web_paths=$(cat "$work/web-requests.json" 2>/dev/null || true)
 
 status=0
 config="$scratch/game/orlumconfig.txt"

@@ -1,5 +1,6 @@
 #include "UClientInterfaces.h"
 
+#include "UAdminMessage.h"
 #include "UAdventure.h"
 #include "UClientWindows.h"
 #include "UDebuggerFrame.h"
@@ -100,6 +101,10 @@ void TClientGameWindows::ShowServerMessage(std::string_view text, bool richText)
         start = lf + 1;
     }
     TServerMessageInstance->ShowHTML(lines);
+}
+
+void TClientGameWindows::ShowAdminMessage(std::string_view caption, std::string_view text) {
+    if (TAdminMessageInstance) TAdminMessageInstance->AddMessage(caption, text);
 }
 
 void TClientGameWindows::ShowProfile(const std::vector<std::string>& fields, bool own) {

@@ -2,6 +2,7 @@
 
 #include "UFileWrite.h"
 #include "UMessageBrowser.h"
+#include "UMessageMarkup.h"
 #include "UOpenURL.h"
 #include "URichText.h"
 #include "UText.h"
@@ -83,9 +84,9 @@ void TServerMessage::ShowHTML(const std::vector<std::string>& lines) {
                 [](const QUrl& url) { ShowURL(ToGameText(url.toString(QUrl::FullyEncoded))); });
         Pages->addWidget(Browser);
     }
-    QString html;
-    for (const std::string& line : lines) html += FromGameText(ExpandMessageCodes(line)) + QLatin1Char('\n');
-    Browser->setHtml(html);
+    std::string html;
+    for (const std::string& line : lines) html += ExpandMessageCodes(line) + '\n';
+    Browser->setHtml(FromGameText(BoundMarkup(html)));
     setWindowTitle(FromGameText(RTFMessageCaption));
     Pages->setCurrentWidget(Browser);
     ShowOverGame();

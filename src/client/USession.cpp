@@ -10,6 +10,7 @@
 #include "UAdventure.h"
 #include "UAdventureLevel.h"
 #include "UAdventureClient.h"
+#include "UClientWindows.h"
 #include "UGameConnection.h"
 #include "UConnectFrame.h"
 #include "UDisplay.h"
@@ -42,12 +43,18 @@ std::string LoadPicture(std::unique_ptr<TSurfaceOwner>& owner, const char* name)
     return owner->GetAnimation() ? std::string() : std::string(name);
 }
 
+// The local player goes; the windows that show it let go of it first.
+void FreeLocalPlayer() {
+    if (ThePlayer) ForgetPlayerInWindows(ThePlayer.get());
+    SetLocalPlayer(nullptr);
+    ThePlayer.reset();
+}
+
 }  // namespace
 
 void FreeSession() {
     FreeGameConnection();
-    SetLocalPlayer(nullptr);
-    ThePlayer.reset();
+    FreeLocalPlayer();
     // The played levels go now, while the list of shared pictures their NPCs leave is still there; at
     // the program's exit that list may already be gone.
     DetachedNPCs.clear();
@@ -94,8 +101,7 @@ void LoadMapPictures() {
 
 void CreatePlayer(bool keepPlace) {
     AttachSessionToWindow();
-    SetLocalPlayer(nullptr);
-    ThePlayer.reset();
+    FreeLocalPlayer();
     if (!GameInput) SetDefaultControls();
     ThePlayer = std::make_unique<TPlayer>();
     TPlayer& p = *ThePlayer;

@@ -62,7 +62,7 @@ void MoveServerNPC(TEditorNPC& npc, TAdventureLevel* level) {
     // Only the NPCs of the levels around the player hold decoded pictures: one that came near shows
     // its head and body again, one that went far lets them go.
     npc.ReleaseImagesIfFar();
-    if (npc.IsVisible()) npc.LoadImagesIfNear();
+    npc.LoadImagesIfNear();
 }
 
 bool LevelHolds(const TAdventureLevel* level, const TLevelNPC* npc) {

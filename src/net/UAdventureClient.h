@@ -102,8 +102,7 @@ bool TagContains(std::string_view nickname, std::string_view text);
 
 class TAdventureClient : public TOrlumClient {
 public:
-    // The game server's message that announces a raw block, and the protocol version of the login.
-    static constexpr int SvRawLength = 100;
+    // The protocol version of the login.
     static constexpr const char* ProtocolVersion = "QNW08011";
     // Requests for missing files and for updates kept outstanding at once.
     static constexpr size_t OutstandingRequests = 4;

@@ -5,6 +5,7 @@
 #include "UGameFiles.h"
 #include "UGlobals.h"
 #include "UHelpers.h"
+#include "UMessageIds.h"
 #include "UNPCScripts.h"
 #include "UOnlinePlayers.h"
 #include "UPlayer.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int PeerPosLevel = 24;
 constexpr int MaxTile = 4095;
 
 }  // namespace

@@ -141,12 +141,13 @@ TAdventureCarry* TServerPlayer::ThrowCarried(TPlayer& target, int distance) {
 void TServerPlayer::JoinOrLeaveLocalLevel(bool enters) {
     if (!LocalPlayer || !LocalPlayer->Level || !IsOnline() || this == LocalPlayer) return;
     const bool listed = std::find(LevelPlayers.begin(), LevelPlayers.end(), this) != LevelPlayers.end();
-    TServerPlayer* carried = CarriedNPC ? NPCPlayer(CarriedNPC) : nullptr;
     if (!enters) {
         EraseValue(LevelPlayers, this);
         // What it carried leaves with it: no pictures, and a script that compiles again where it runs.
-        if (carried) carried->ReleaseImages();
-        if (CarriedNPC) CarriedNPC->DropCompiledScript();
+        if (CarriedNPC) {
+            CarriedNPC->ReleaseImages();
+            CarriedNPC->DropCompiledScript();
+        }
         return;
     }
     if (listed) return;
@@ -161,11 +162,11 @@ void TServerPlayer::JoinOrLeaveLocalLevel(bool enters) {
     }
     if (level->SparringZone) RatingTimer = 60;
     ShownImages.clear();
+    // Its pictures come back, and with them the NPC it carries, shown with its own picture and out of
+    // the level's list.
     LoadImagesIfNear();
-    if (carried) {
+    if (CarriedNPC)
         if (auto owned = TakeNPC(CarriedNPC)) PutNPC(std::move(owned), nullptr);
-        carried->LoadImages();
-    }
     LocalPlayer->ResendImages = true;
 }
 
@@ -180,7 +181,7 @@ void TServerPlayer::LeaveGame() {
             owned->PlaceAt(place.X, place.Y + 2);
             PutNPC(std::move(owned), LocalPlayer->Level);
         } else {
-            if (TServerPlayer* p = NPCPlayer(npc)) p->ReleaseImages();
+            npc->ReleaseImages();
             npc->DropCompiledScript();
         }
     }

@@ -167,17 +167,11 @@ void TPlayer::EnterLevel(const std::string& previousLevelName) {
     auto contains = [](const std::array<TAdventureLevel*, 9>& set, TAdventureLevel* l) {
         return std::find(set.begin(), set.end(), l) != set.end();
     };
-    for (TAdventureLevel* l : old) {
-        if (!l || contains(NeighbourLevels, l)) continue;
-        for (auto& npc : l->NPCs)
-            if (auto* sp = dynamic_cast<TServerPlayer*>(npc.get())) sp->ReleaseImagesIfFar();
-    }
-    for (TAdventureLevel* l : NeighbourLevels) {
-        if (!l || contains(old, l)) continue;
-        for (auto& npc : l->NPCs)
-            if (npc->IsVisible())
-                if (auto* sp = dynamic_cast<TServerPlayer*>(npc.get())) sp->LoadImagesIfNear();
-    }
+    // Only the levels around the player hold decoded pictures.
+    for (TAdventureLevel* l : old)
+        if (l && !contains(NeighbourLevels, l)) l->ReleaseImages();
+    for (TAdventureLevel* l : NeighbourLevels)
+        if (l && !contains(old, l)) l->LoadImages();
     StopPlayerSounds();
     ScriptCameraX = ScriptCameraY = -1;
     X = EntryX;

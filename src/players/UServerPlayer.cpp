@@ -527,6 +527,7 @@ void TServerPlayer::LoadImages() {
         image->MayLoad = true;
         image->SetImage(image->ImageName());
     };
+    if (Horse) Horse->LoadImages();
     reload(SwordImage.get());
     reload(BowImage.get());
     reload(ShieldImage.get());
@@ -534,12 +535,17 @@ void TServerPlayer::LoadImages() {
     reload(HeadImage.get());
     for (auto& i : AniParamImages) reload(i.get());
     for (auto& i : AniSpriteImages) reload(i.get());
+    if (CarriedNPC) {
+        CarriedNPC->SetVisible(true);
+        CarriedNPC->LoadImages();
+    }
 }
 
 void TServerPlayer::ReleaseImages() {
     auto release = [](TPlayerImage* image) {
         if (image) image->ReleaseImage();
     };
+    if (Horse) Horse->ReleaseImages();
     release(SwordImage.get());
     release(BowImage.get());
     release(ShieldImage.get());
@@ -547,6 +553,8 @@ void TServerPlayer::ReleaseImages() {
     release(HeadImage.get());
     for (auto& i : AniParamImages) release(i.get());
     for (auto& i : AniSpriteImages) release(i.get());
+    ShownImages.clear();
+    if (CarriedNPC) CarriedNPC->ReleaseImages();
 }
 
 void TServerPlayer::SetBowImage(std::string_view name) {

@@ -7,13 +7,13 @@
 #include <string_view>
 #include <vector>
 
-#include "USurfaceOwner.h"
+#include "UImageHolder.h"
 
 // One shown image (a script's showimg and its family, or another player's group): a shared picture
 // with an index, a part rectangle (in use when width and height are above 0), a layer (0 under the
 // players, 1 normal, 2 over them, 3 lights, 4 on the screen, where x and y are pixels) and colour and
 // zoom factors.
-struct TDisplayedNPCImg : public TSurfaceOwner {
+struct TDisplayedNPCImg : public TPictureHolder {
     int Index = 0;
     int PartX = 0, PartY = 0, PartWidth = 0, PartHeight = 0;
     int Layer = 2;

@@ -336,7 +336,11 @@ public:
     bool NeedsEffectImage() const;
     void SetImage(const std::string& name);
     void ReleaseAllImages();
-    void SetVisible(bool value);
+    // The neighbourhood's pair: a character's pictures and its own picture (loaded only while it is
+    // visible, its own only while it is no character), and the pictures of the images it shows.
+    void LoadImages() override;
+    void ReleaseImages() override;
+    void SetVisible(bool value) override;
     bool IsWeapon() const;
     std::string EncodeNPCId() const;
     void SetDefaultLook();

@@ -258,7 +258,9 @@ void TEditorNPC::SetNPCProps(std::string_view stream) {
                     const bool wasVisible = Visible;
                     SetVisible(SharedVisible);
                     const std::string& image = GetImageName();
-                    if (!wasVisible && Visible && !image.empty() && image != CharacterImage) SetImage(image);
+                    // A character hidden until now takes its pictures as it comes into sight.
+                    if (!wasVisible && Visible && FShownAsCharacter) LoadImagesIfNear();
+                    else if (!wasVisible && Visible && !image.empty() && image != CharacterImage) SetImage(image);
                 }
                 break;
             }

@@ -43,6 +43,18 @@ TAdventureLevel::TAdventureLevel(std::string fileName) : FileName(std::move(file
 
 TAdventureLevel::~TAdventureLevel() { Clear(); }
 
+void TAdventureLevel::LoadImages() {
+    for (auto& npc : NPCs) npc->LoadImages();
+    for (auto& baddy : Baddies) baddy->LoadImages();
+    for (auto& horse : Horses) horse->LoadImages();
+}
+
+void TAdventureLevel::ReleaseImages() {
+    for (auto& npc : NPCs) npc->ReleaseImages();
+    for (auto& baddy : Baddies) baddy->ReleaseImages();
+    for (auto& horse : Horses) horse->ReleaseImages();
+}
+
 void TAdventureLevel::Clear() {
     FreeMovingObjects();
     Links.clear();

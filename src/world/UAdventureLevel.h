@@ -47,10 +47,10 @@ inline constexpr int AnimatedTileCycle[4] = {16, 2101, 2102, 2103};
 // The tile that follows in the water cycle (16 -> 2101 -> 2102 -> 2103 -> 16), or the tile itself.
 int NextAnimatedTile(int tile);
 
-class TAdventureLevel {
+class TAdventureLevel : public TImageHolder {
 public:
     explicit TAdventureLevel(std::string fileName = "");
-    ~TAdventureLevel();
+    ~TAdventureLevel() override;
     TAdventureLevel(const TAdventureLevel&) = delete;
     TAdventureLevel& operator=(const TAdventureLevel&) = delete;
 
@@ -84,6 +84,10 @@ public:
 
     // Frees the level's contents (players are only forgotten), the moving objects included.
     void Clear();
+    // The level came among the 3 x 3 levels around the local player: its NPCs, its enemies and its
+    // horses take their pictures again. Or it left them: they let their pictures go.
+    void LoadImages() override;
+    void ReleaseImages() override;
     // Frees the moving objects; an NPC still in flight goes back into the NPC list first, so that the
     // level frees it once.
     void FreeMovingObjects();

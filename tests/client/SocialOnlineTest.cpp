@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int ClPrivateMessage = 28, ClWantProfile = 80, ClProfile = 81;
-
 class SocialOnlineTest : public SocialFixture {
 protected:
     std::unique_ptr<TRecordingClient> Client;

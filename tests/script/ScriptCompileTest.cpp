@@ -58,6 +58,7 @@ TEST(ScriptCheck, EveryMessageWithItsPlace) {
         {"function f {}", 10, 4, "Expected format: function funcname() { commands }"},
         {"play missing.wav", 6, 11, "File does not exist: missing.wav"},
         {"play known.wav; play #c", 0, 0, ""},
+        {"putnpc known.wav,missing.txt,1,2", 18, 11, "File does not exist: missing.txt"},
         {"play http://x", 6, 5, "File does not exist: http:"},  // "//" starts a comment, even here
         {"lay foo", 5, 3, "Unknown item: foo"},
         {"setskincolor mauve", 14, 5, "Unknown color: mauve"},

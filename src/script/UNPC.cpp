@@ -381,7 +381,7 @@ TStringPosList SplitNameExpression(std::string_view text, int base) {
         add(t.substr(b, 1), b);
         const size_t m = MatchIndex(t, b);
         if (m == std::string_view::npos) {
-            RecordScriptError(std::string("Missing bracket end: ") + ClosingOf(t[b]), base + lead + static_cast<int>(b), 1);
+            RecordScriptError(ScriptErrorTexts[ErrMissingBracket] + ": " + ClosingOf(t[b]), base + lead + static_cast<int>(b), 1);
             tokens.Clear();
             return tokens;
         }

@@ -67,8 +67,8 @@ else
   echo "tutorial_b-4.orlum lost its NPC or was not generated" | tee -a "$ORLUM_CHECK_OUT/generated.log" >&2
 fi
 # The link keeps its width of 1.5; the chest (x 36, y 58, item 0, no sign) is its record of bytes + 32.
-if grep -aq "^tutorial_a-4.orlum 0 40 1.5 4 61 playery$" levels/tutorial_b-4.orlum; then
-  echo "tutorial_b-4.orlum keeps its link 1.5 tiles wide: $(grep -a "^tutorial_a-4.orlum " levels/tutorial_b-4.orlum)" | tee -a "$ORLUM_CHECK_OUT/generated.log"
+if LC_ALL=C grep -aq "tutorial_a-4.orlum 0 40 1.5 4 61 playery$" levels/tutorial_b-4.orlum; then
+  echo "tutorial_b-4.orlum keeps its link 1.5 tiles wide: $(LC_ALL=C grep -ao "tutorial_a-4.orlum .*$" levels/tutorial_b-4.orlum)" | tee -a "$ORLUM_CHECK_OUT/generated.log"
 else
   echo "tutorial_b-4.orlum lost its link or its width" | tee -a "$ORLUM_CHECK_OUT/generated.log" >&2
 fi

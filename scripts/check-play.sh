@@ -12,7 +12,8 @@
 # visits the two NPCs north of the road: the planter's seedlings and the bomb the thrower lifts, throws
 # and sets off. Another has Ness answer a "hello" and hide, her words going with her. A sixth shows
 # the mini-map, the world map opened and scrolled with the arrows, the zoom, and the drawing options
-# of the options file. A seventh saves a snapshot (Alt+5) of the level east of the start, whose
+# of the options file, all with "Wait for vertical blank" on (each frame shown at the screen's refresh),
+# and a last walk. A seventh saves a snapshot (Alt+5) of the level east of the start, whose
 # waymark stands half off its board, and plays it back (F5). Walks are timed; near the start they are
 # held until something blocks them, further on a slow machine may fall short. The pictures go to the
 # folder given (default
@@ -316,10 +317,11 @@ shot 59-ness-gone-with-her-words
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
 # A sixth game for the maps, the zoom and the drawing options: the options file asks for a large
-# serif font, nicknames cut to three letters and the compatible drawing (the file is put back after).
+# serif font, nicknames cut to three letters, the compatible drawing and frames shown at the vertical
+# blank (the file is put back after).
 config="$(dirname "$ORLUM_CHECK_GAME")/orlumconfig.txt"
 [ -e "$config" ] && cp "$config" "$ORLUM_CHECK_OUT/orlumconfig.saved"
-printf "font=DejaVu Serif\nfontsize=40\nlimitnicknames=true\nnicknamelimit=3\ncompabilitydraw=true\nmusicon=false\n" > "$config"
+printf "waitvertical=true\nfont=DejaVu Serif\nfontsize=40\nlimitnicknames=true\nnicknamelimit=3\ncompabilitydraw=true\nmusicon=false\n" > "$config"
 start_training
 # The mini-map is on from the start, with the head icon of the player on it (bottom left).
 shot 60-minimap
@@ -351,6 +353,11 @@ shot 64-zoomed
 for i in 1 2 3 4 5 6; do xdotool key alt+9; done
 sleep 0.5
 shot 65-zoomed-out
+# The game walks on with every frame waiting for the screen'"'"'s refresh.
+focus_game
+press Down 0.6
+press Right 0.6
+shot 66-walked-waiting-for-vertical-blank
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
 if [ -e "$ORLUM_CHECK_OUT/orlumconfig.saved" ]; then mv "$ORLUM_CHECK_OUT/orlumconfig.saved" "$config"; else rm -f "$config"; fi

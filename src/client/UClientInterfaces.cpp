@@ -18,7 +18,9 @@
 #include "UMoreOptions.h"
 #include "UNPC.h"
 #include "UOnlinePlayers.h"
+#include "UChatLine.h"
 #include "UPlayKeys.h"
+#include "UPlayMouse.h"
 #include "UText.h"
 
 #include <QApplication>
@@ -178,9 +180,6 @@ bool TClientGameWindows::Head(int index, TGameHead& head) {
     head.Image = h.ImageFile;
     head.Male = h.Male;
     head.Icon = h.Icon;
-    for (size_t i = 0; i < head.Colors.size(); ++i) {
-        const int c = ColorIndex(h.ColourNames[i]);
-        head.Colors[i] = c >= 0 ? c : 0;
-    }
+    head.Colors = h.Colors;
     return true;
 }

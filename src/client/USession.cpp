@@ -115,10 +115,7 @@ void CreatePlayer(bool keepPlace) {
         const TAdventureHead& head = HeadList[size_t(HeadIndex)];
         SetHeadImage(p, head.ImageFile);
         p.VoiceFlag = head.Male;
-        for (int i = 0; i < 5; ++i) {
-            const int c = ColorIndex(head.ColourNames[size_t(i)]);
-            if (c >= 0) p.Colors[size_t(i)] = c;
-        }
+        for (size_t i = 0; i < head.Colors.size(); ++i) p.Colors[i] = head.Colors[i];
         p.Colors[5] = 18;
     }
     p.LoadImages();

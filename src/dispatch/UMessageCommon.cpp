@@ -16,11 +16,11 @@ TAdventureLevel* Receiving() { return LocalPlayer ? LocalPlayer->ReceivingLevel 
 
 bool ReceivingCurrentLevel() { return LocalPlayer && LocalPlayer->Level && Receiving() == LocalPlayer->Level; }
 
-std::string_view PopFrontName(std::vector<std::string>& names, std::string& out) {
+std::string_view PopFrontName(std::deque<std::string>& names, std::string& out) {
     out.clear();
     if (!names.empty()) {
-        out = names.front();
-        names.erase(names.begin());
+        out = std::move(names.front());
+        names.pop_front();
     }
     return out;
 }

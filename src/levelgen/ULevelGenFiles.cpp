@@ -122,14 +122,18 @@ bool TEditorLink::ParseFields(const std::vector<std::string>& words) {
 }
 
 std::string TEditorLink::FormatLine() const {
+    // The reader trims control bytes off the line's two ends, so none may stand at a word's end either:
+    // the level would not read back as it was written.
     std::string newX = NewX, newY = NewY;
     RemoveBlanks(newX);
     RemoveBlanks(newY);
+    newX = Trim(newX);
+    newY = Trim(newY);
     std::string rest = ' ' + RealText(X) + ' ' + RealText(Y) + ' ' + RealText(Width) + ' ' + RealText(Height) + ' ' +
                        (newX.empty() ? "playerx" : newX) + ' ' + (newY.empty() ? "playery" : newY);
     // A landing place typed with a decimal comma is stored with a point; the target keeps its name.
     std::replace(rest.begin(), rest.end(), ',', '.');
-    return LevelName + rest;
+    return Trim(LevelName) + rest;
 }
 
 TLevelReadResult TEditorLevel::Load(std::string_view data) {

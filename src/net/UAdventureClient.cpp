@@ -200,6 +200,12 @@ void TAdventureClient::CloseConnection() {
     ShowReconnect(DisconnectText.empty() ? NetTexts.Disconnected : DisconnectText);
 }
 
+void TAdventureClient::RequestLevel(std::string name, bool first) {
+    if (RequestedLevels.size() >= MaxRequestedLevels) return;
+    if (first) RequestedLevels.push_front(std::move(name));
+    else RequestedLevels.push_back(std::move(name));
+}
+
 void TAdventureClient::ResetOnlineState() {
     OnlineGame().ResetOnlineGame();
     RequestedLevels.clear();

@@ -5,6 +5,7 @@
 #include "UOrlumClient.h"
 
 #include <cstdint>
+#include <deque>
 #include <iterator>
 #include <list>
 #include <memory>
@@ -242,7 +243,12 @@ public:
     bool IsLeader = true;
     bool FirstPropsPending = true;
     std::string DisconnectText;
-    std::vector<std::string> RequestedLevels;
+    // The levels asked for or warped to that the server has yet to send, in the order it answers: a
+    // warp's level comes first, the client's own requests last. At most MaxRequestedLevels; a request
+    // past that is dropped (a server that never answers cannot grow the list).
+    static constexpr size_t MaxRequestedLevels = 64;
+    std::deque<std::string> RequestedLevels;
+    void RequestLevel(std::string name, bool first);
     TRequestQueue FileRequests{OutstandingRequests};
     TRequestQueue UpdateRequests{OutstandingRequests};
     // Names the server answered this login (a file, "up to date" or "unavailable"): their update is not

@@ -8,6 +8,7 @@
 #include "UPlayer.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 std::vector<std::unique_ptr<TServerPlayer>> OtherPlayers;
 std::vector<TServerPlayer*> LevelPlayers;
@@ -214,6 +215,45 @@ void RemoveOtherPlayer(int playerId) {
     OtherPlayers.erase(std::remove_if(OtherPlayers.begin(), OtherPlayers.end(),
                                       [gone](const std::unique_ptr<TServerPlayer>& p) { return p.get() == gone; }),
                        OtherPlayers.end());
+}
+
+void LetGoOfOnlineLevel(TAdventureLevel* level) {
+    auto at = std::find_if(OnlineLevels.begin(), OnlineLevels.end(),
+                           [level](const std::shared_ptr<TAdventureLevel>& l) { return l.get() == level; });
+    if (!level || at == OnlineLevels.end()) return;
+    const std::unordered_set<const TServerPlayer*> server(ServerNPCs.begin(), ServerNPCs.end());
+    std::vector<std::unique_ptr<TLevelNPC>> npcs = std::move(level->NPCs);
+    level->NPCs.clear();
+    std::unordered_set<const TLevelNPC*> going;
+    for (auto& npc : npcs) {
+        if (!npc) continue;
+        if (server.count(NPCPlayer(npc.get()))) {
+            // Its compiled script may name the level's variables: it compiles again where it comes back.
+            npc->DropCompiledScript();
+            PutNPC(std::move(npc), nullptr);
+        } else {
+            going.insert(npc.get());
+        }
+    }
+    for (const auto& p : OtherPlayers) {
+        if (!p) continue;
+        if (going.count(p->CarriedNPC)) StopCarrying(*p);
+        if (p->Level == level) p->Level = nullptr;
+    }
+    if (LocalPlayer) {
+        TPlayer& me = *LocalPlayer;
+        if (going.count(me.CarriedNPC)) StopCarrying(me);
+        std::erase_if(me.FollowingNPCs, [&](TServerPlayer* f) { return going.count(PlayerNPC(f)) > 0; });
+        auto unplace = [level](TLevelNPC* npc) {
+            if (TServerPlayer* p = NPCPlayer(npc); p && p->Level == level) p->Level = nullptr;
+        };
+        for (const auto& w : me.Weapons)
+            if (w) unplace(w->NPC.get());
+        for (const auto& item : me.HUDItems) unplace(item.get());
+    }
+    // The level's own NPCs go while it is still there (a player's end looks at its level).
+    npcs.clear();
+    OnlineLevels.erase(at);
 }
 
 void ForgetOnlineGame() {

@@ -196,7 +196,7 @@ void TEditorNPC::SetNPCProps(std::string_view stream) {
             }
             case NPCPropScript:
                 if (Trim(Script).empty()) {
-                    Script = std::string(v.substr(2));
+                    SetServerScript(v.substr(2));
                     if (Commands) {
                         // The empty script compiled already: the new one compiles at the next run.
                         std::vector<std::string> events = std::move(PendingEvents);

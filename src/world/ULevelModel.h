@@ -81,6 +81,10 @@ struct TEditorLink {
     bool operator==(const TEditorLink&) const = default;
 };
 
+// A sign the server sends keeps at most this many bytes of text (a level has up to MaxLevelObjects signs,
+// each kept in memory and in the web-level cache).
+inline constexpr size_t MaxReceivedSignText = 4096;
+
 struct TEditorSign {
     int X = 0, Y = 0;
     std::string Text;  // lines separated by line feeds

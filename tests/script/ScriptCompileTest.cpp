@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeScriptWorld.h"
+#include "UConstArrays.h"
 #include "UNPC.h"
 
 namespace {
@@ -89,6 +90,25 @@ TEST(ScriptCheck, EveryMessageWithItsPlace) {
             *r.Message ? std::to_string(r.Pos) + " " + std::to_string(r.Len) + " " + r.Message : "";
         EXPECT_EQ(Check(npc, r.Script), expected) << r.Script;
     }
+}
+
+TEST(ScriptCheck, MessagesComeFromTheLanguagesTable) {
+    TFakeScriptWorld world;
+    TEditorNPC npc;
+    struct TBuiltInTexts {
+        ~TBuiltInTexts() {
+            for (size_t i = 0; i < ScriptErrorTexts.size(); ++i) ScriptErrorTexts[i] = ScriptErrorMessages[i];
+        }
+    } builtIn;
+    ScriptErrorTexts[ErrMissingBracket] = "Klammerende fehlt";
+    ScriptErrorTexts[ErrUnknownCommand] = "Unbekannter Befehl";
+    const TCheckRow rows[] = {
+        {"x = (a", 5, 1, "Klammerende fehlt: )"},
+        {"if (a) { x;", 8, 1, "Klammerende fehlt: }"},
+        {"foo", 1, 3, "Unbekannter Befehl: foo"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(Check(npc, r.Script), std::to_string(r.Pos) + " " + std::to_string(r.Len) + " " + r.Message) << r.Script;
 }
 
 TEST(ScriptCheck, PlayFileTestOnlyOffline) {

@@ -43,9 +43,13 @@ std::vector<std::string> OneSecondOfPlay(std::mt19937& rng) {
         const int kind = pick(0, 99);
         std::string props;
         if (kind < 55) {  // a step: position and sprite
-            props = PlayerPropEntry(PlayerPropX, FormatCoordProp(pick(0, 120) / 2.0)) +
-                    PlayerPropEntry(PlayerPropY, FormatCoordProp(pick(0, 120) / 2.0)) +
-                    PlayerPropEntry(PlayerPropSprite, FormatSpriteProp(pick(0, 3), pick(0, 8)));
+            // One draw a statement: the lines come out the same whatever order a compiler evaluates in.
+            const double x = pick(0, 120) / 2.0;
+            const double y = pick(0, 120) / 2.0;
+            const int direction = pick(0, 3);
+            const int sprite = pick(0, 8);
+            props = PlayerPropEntry(PlayerPropX, FormatCoordProp(x)) + PlayerPropEntry(PlayerPropY, FormatCoordProp(y)) +
+                    PlayerPropEntry(PlayerPropSprite, FormatSpriteProp(direction, sprite));
             lines.push_back(Line(SvOtherPlayerProps, EncodeInt2(player) + props));
         } else if (kind < 65) {  // an animation change
             props = PlayerPropEntry(PlayerPropAni, FormatTextProp(pick(0, 1) ? "walk" : "idle"));
@@ -56,8 +60,10 @@ std::vector<std::string> OneSecondOfPlay(std::mt19937& rng) {
         } else if (kind < 72) {
             lines.push_back(Line(SvToAll, EncodeInt2(player) + EncodeShortText("to all " + std::to_string(i))));
         } else {  // an NPC moves
-            lines.push_back(Line(SvNPCProps, EncodeInt3(1000 + pick(0, 99)) + "\"" + EncodeByte(pick(0, 120)) + "#" +
-                                                 EncodeByte(pick(0, 120))));
+            const int npc = 1000 + pick(0, 99);
+            const int x = pick(0, 120);
+            const int y = pick(0, 120);
+            lines.push_back(Line(SvNPCProps, EncodeInt3(npc) + "\"" + EncodeByte(x) + "#" + EncodeByte(y)));
         }
     }
     return lines;

@@ -66,8 +66,17 @@ void MoveServerNPC(TEditorNPC& npc, TAdventureLevel* level) {
 }
 
 bool LevelHolds(const TAdventureLevel* level, const TLevelNPC* npc) {
-    return level && std::any_of(level->NPCs.begin(), level->NPCs.end(),
-                                [npc](const std::unique_ptr<TLevelNPC>& e) { return e.get() == npc; });
+    if (!level || !npc) return false;
+    const auto& list = level->NPCs;
+    // Where it stood last time, unless the list changed before it since: a server moving its NPCs
+    // asks this on every line.
+    if (npc->ListHint < list.size() && list[npc->ListHint].get() == npc) return true;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == npc) {
+            npc->ListHint = i;
+            return true;
+        }
+    return false;
 }
 
 TEditorNPC* LevelNPCWithId(const TAdventureLevel* level, int npcId) {

@@ -12,7 +12,7 @@
 
 std::vector<std::unique_ptr<TServerPlayer>> OtherPlayers;
 std::vector<TServerPlayer*> LevelPlayers;
-std::vector<TServerPlayer*> ServerNPCs;
+TServerNPCList ServerNPCs;
 std::vector<std::unique_ptr<TLevelNPC>> DetachedNPCs;
 
 namespace {
@@ -21,6 +21,7 @@ template <class T>
 void EraseValue(std::vector<T>& list, const T& value) {
     list.erase(std::remove(list.begin(), list.end(), value), list.end());
 }
+void EraseValue(TServerNPCList& list, const TServerPlayer* value) { list.Remove(value); }
 
 bool IsLoaded(const TAdventureLevel* level) {
     return level && std::any_of(OnlineLevels.begin(), OnlineLevels.end(),
@@ -46,10 +47,40 @@ TServerPlayer* FindOtherPlayer(int playerId) {
     return nullptr;
 }
 
-TServerPlayer* FindServerNPC(int npcId) {
-    for (TServerPlayer* npc : ServerNPCs)
-        if (npc && npc->PlayerId == npcId) return npc;
-    return nullptr;
+TServerPlayer* FindServerNPC(int npcId) { return ServerNPCs.Find(npcId); }
+
+void TServerNPCList::push_back(TServerPlayer* npc) {
+    if (!npc || !FSlots.try_emplace(npc->PlayerId, FItems.size()).second) return;
+    FItems.push_back(npc);
+    FIds.push_back(npc->PlayerId);
+}
+
+void TServerNPCList::Remove(const TServerPlayer* npc) {
+    if (!npc) return;
+    auto found = FSlots.find(npc->PlayerId);
+    if (found == FSlots.end() || FItems[found->second] != npc) return;
+    const size_t slot = found->second;
+    FSlots.erase(found);
+    if (slot + 1 != FItems.size()) {
+        FItems[slot] = FItems.back();
+        FIds[slot] = FIds.back();
+        FSlots[FIds[slot]] = slot;
+    }
+    FItems.pop_back();
+    FIds.pop_back();
+}
+
+TServerPlayer* TServerNPCList::Find(int npcId) const {
+    auto found = FSlots.find(npcId);
+    return found == FSlots.end() ? nullptr : FItems[found->second];
+}
+
+bool TServerNPCList::Contains(const TServerPlayer* npc) const { return npc && Find(npc->PlayerId) == npc; }
+
+void TServerNPCList::clear() {
+    FItems.clear();
+    FIds.clear();
+    FSlots.clear();
 }
 
 std::unique_ptr<TLevelNPC> TakeNPC(const TLevelNPC* npc) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class TAdventureLevel;
@@ -14,9 +15,29 @@ struct TWebLevelServer;
 extern std::vector<std::unique_ptr<TServerPlayer>> OtherPlayers;
 // The other players standing in the local player's current level (a view of OtherPlayers, not owned).
 extern std::vector<TServerPlayer*> LevelPlayers;
-// The server's global NPCs (ids of 1000 and more), found here by id but not owned: an NPC belongs to
-// the level that lists it, to the player that carries it, or, while it is in no level, to DetachedNPCs.
-extern std::vector<TServerPlayer*> ServerNPCs;
+// The server's global NPCs (ids of 1000 and more), found here by id without a walk, but not owned: an
+// NPC belongs to the level that lists it, to the player that carries it, or, while it is in no level,
+// to DetachedNPCs. An NPC keeps the id it was made with.
+class TServerNPCList {
+public:
+    // Lists an NPC whose id is not listed yet (another of the same id is not listed).
+    void push_back(TServerPlayer* npc);
+    // Leaving moves the last NPC into the freed place.
+    void Remove(const TServerPlayer* npc);
+    TServerPlayer* Find(int npcId) const;
+    bool Contains(const TServerPlayer* npc) const;
+    size_t size() const { return FItems.size(); }
+    bool empty() const { return FItems.empty(); }
+    std::vector<TServerPlayer*>::const_iterator begin() const { return FItems.begin(); }
+    std::vector<TServerPlayer*>::const_iterator end() const { return FItems.end(); }
+    void clear();
+
+private:
+    std::vector<TServerPlayer*> FItems;
+    std::vector<int> FIds;                   // the id each was listed by, in FItems' order
+    std::unordered_map<int, size_t> FSlots;  // id -> place in FItems
+};
+extern TServerNPCList ServerNPCs;
 extern std::vector<std::unique_ptr<TLevelNPC>> DetachedNPCs;
 // At most this many server NPCs are kept; further new ids are ignored.
 inline constexpr size_t MaxServerNPCs = 10000;

@@ -169,6 +169,8 @@ class TLevelNPC : public TImageHolder {
 public:
     virtual ~TLevelNPC() = default;
     TObjectIdentity Identity{};
+    // Where it stood in its level's list when last looked for there: a hint, checked before it is used.
+    mutable size_t ListHint = 0;
     // Position, image name and script as the level files write them.
     virtual TNPCRecord Record() const = 0;
     virtual bool IsVisible() const = 0;

@@ -90,13 +90,19 @@ TEST_F(NPCMessages, ServerNPCsAreMadeFromTheirProperties) {
 }
 
 TEST_F(NPCMessages, AtMostTenThousandServerNPCs) {
-    TServerPlayer stand(999999);
-    ServerNPCs.assign(MaxServerNPCs, &stand);
+    std::vector<std::unique_ptr<TServerPlayer>> stands;
+    for (size_t i = 0; i < MaxServerNPCs; ++i) {
+        stands.push_back(std::make_unique<TServerPlayer>(int(100000 + i)));
+        ServerNPCs.push_back(stands.back().get());
+    }
     NPCProps(1000, At(1, 1));
     EXPECT_EQ(FindServerNPC(1000), nullptr);
     EXPECT_EQ(ServerNPCs.size(), MaxServerNPCs);
     EXPECT_TRUE(Here->NPCs.empty());
-    ServerNPCs.pop_back();
+    // One leaves from the middle: the one that took its place is still found by its id.
+    ServerNPCs.Remove(stands[10].get());
+    EXPECT_EQ(FindServerNPC(100000 + int(MaxServerNPCs) - 1), stands.back().get());
+    EXPECT_EQ(FindServerNPC(100010), nullptr);
     NPCProps(1000, At(1, 1));
     EXPECT_NE(Server(1000), nullptr);
     ServerNPCs.clear();

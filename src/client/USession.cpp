@@ -10,6 +10,7 @@
 #include "UAdventure.h"
 #include "UAdventureLevel.h"
 #include "UAdventureClient.h"
+#include "UCarriedNPCs.h"
 #include "UGameConnection.h"
 #include "UConnectFrame.h"
 #include "UDisplay.h"
@@ -50,6 +51,7 @@ void FreeSession() {
     ThePlayer.reset();
     // The played levels go now, while the list of shared pictures their NPCs leave is still there; at
     // the program's exit that list may already be gone.
+    ForgetCarriedNPCs();
     DetachedNPCs.clear();
     OnlineLevels.clear();
     SetWorldMapPicture(nullptr);

@@ -8,6 +8,7 @@
 
 #include "UAdventureClient.h"
 #include "UAdventureLevel.h"
+#include "UCarriedNPCs.h"
 #include "UArrays.h"
 #include "UComputer.h"
 #include "UGameFiles.h"
@@ -65,15 +66,25 @@ void NPCTiles(const TLevelNPC& npc, int& width, int& height) {
 
 // ---- NPCs ----
 
-void TPlayer::PutNPCIntoLevel(std::unique_ptr<TLevelNPC> npc) {
-    if (!npc || !Level) return;
-    // A scripted NPC reads its level's variables and board through its own level.
-    if (auto* character = dynamic_cast<TServerPlayer*>(npc.get())) character->Level = Level;
+std::vector<TLevelNPC*>* RunList = nullptr;
+
+TLevelNPC* TPlayer::PutNPCIntoLevel(std::unique_ptr<TLevelNPC> npc) {
+    if (!npc || !Level) return nullptr;
+    TLevelNPC* put = npc.get();
+    // A scripted NPC reads its level's variables and board through its own level; code compiled
+    // against another level's variables compiles again.
+    if (auto* character = dynamic_cast<TServerPlayer*>(put)) character->Level = Level;
+    put->DropCompiledScript();
     Level->NPCs.push_back(std::move(npc));
+    put->ShowPictureAgain();
+    if (RunList) RunList->push_back(put);
+    return put;
 }
 
 std::unique_ptr<TLevelNPC> TPlayer::RemoveNPCFromLevel(TLevelNPC* npc) {
-    if (!Level || !npc) return nullptr;
+    if (!npc) return nullptr;
+    if (RunList) std::replace(RunList->begin(), RunList->end(), npc, static_cast<TLevelNPC*>(nullptr));
+    if (!Level) return nullptr;
     auto& list = Level->NPCs;
     auto it = std::find_if(list.begin(), list.end(), [npc](const std::unique_ptr<TLevelNPC>& n) { return n.get() == npc; });
     if (it == list.end()) return nullptr;
@@ -131,8 +142,8 @@ void TPlayer::ActionKey(int key) {
             // Hiding under what is carried, or coming out (a bush falls apart).
             if (FStatus == StatusHidden) {
                 FStatus = StatusIdle;
-                if (GetCarrySprite() == 261 && !CarriedNPC) AddLeap(0, X + 0.5, Y + 1);
-            } else if (CarriedNPC || HeavyCarried(GetCarrySprite())) {
+                if (GetCarrySprite() == 261 && !CarriedNPC()) AddLeap(0, X + 0.5, Y + 1);
+            } else if (CarriedNPC() || HeavyCarried(GetCarrySprite())) {
                 FStatus = StatusHidden;
             }
             return;
@@ -238,8 +249,8 @@ void TPlayer::SwordHitNPCAt(double x, double y) {
 
 bool TPlayer::LiftInFront() {
     if (!Level) return false;
-    CarriedNPC = nullptr;
-    if (CarriedNPCHeld) PutNPCIntoLevel(std::move(CarriedNPCHeld));
+    // Nothing stays in the hands from before: an NPC goes back into the level.
+    PutNPCIntoLevel(TakeCarriedNPC(*this));
     const TOffset& front = FrontOffsets[size_t(FloorMod(GetDir(), 4))];
     const int tx = FloorCoord(X + front.X), ty = FloorCoord(Y + front.Y);
     if (OnBoard(tx, ty)) {
@@ -267,9 +278,8 @@ bool TPlayer::LiftInFront() {
     const int n = Level->FindNPCAt(false, X + front.X, Y + front.Y);
     if (n < 0 || !Level->NPCs[size_t(n)]->CanBeCarried()) return false;
     TLevelNPC* npc = Level->NPCs[size_t(n)].get();
-    CarriedNPCHeld = RemoveNPCFromLevel(npc);
-    CarriedNPC = npc;
     std::erase_if(FollowingNPCs, [npc](TServerPlayer* f) { return dynamic_cast<TLevelNPC*>(f) == npc; });
+    PutNPCIntoLevel(CarryNPC(*this, RemoveNPCFromLevel(npc)));
     return true;
 }
 
@@ -280,7 +290,7 @@ void TPlayer::Throw() {
         carry->Y = Y - 1.375;
         carry->GroundY = Y + 1;
         carry->Sprite = GetCarrySprite();
-        carry->NPC = std::move(CarriedNPCHeld);
+        carry->NPC = TakeCarriedNPC(*this);
         carry->Bomb = std::move(CarriedBomb);
         carry->Ticks = 9;
         carry->Direction = GetDir();
@@ -294,12 +304,8 @@ void TPlayer::Throw() {
         }
     }
     // Without a level what is carried is let go of; an NPC goes nowhere, so it is freed.
-    CarriedNPCHeld.reset();
     CarriedBomb.reset();
-    CarriedNPC = nullptr;
-    Carrying = 0;
-    SetCarrySprite(-1);
-    SetAni("idle", "");
+    (void)StopCarrying(*this);
 }
 
 // ---- pushing and pulling ----

@@ -10,9 +10,11 @@
 #include "UGlobals.h"
 #include "ULevelCanvas.h"
 #include "UAdventureLevel.h"
+#include "UCarriedNPCs.h"
 #include "UDisplay.h"
 #include "UHelpers.h"
 #include "UPlayField.h"
+#include "UOnlinePlayers.h"
 #include "UPlayer.h"
 #include "UPlayerRender.h"
 #include "USounds.h"
@@ -124,6 +126,9 @@ TServerPlayer::TServerPlayer(int playerId, bool isNPC) : TPeer(playerId), FIsNPC
 }
 
 TServerPlayer::~TServerPlayer() {
+    // What it carries goes with it, and a server NPC leaves the index of the server's NPCs.
+    (void)TakeCarriedNPC(*this);
+    if (FIsNPC) ServerNPCs.erase(std::remove(ServerNPCs.begin(), ServerNPCs.end(), this), ServerNPCs.end());
     // Only a level that is still loaded is touched: a player may outlive the level it was last seen in.
     bool loaded = Level && std::any_of(OnlineLevels.begin(), OnlineLevels.end(),
                                        [this](const std::shared_ptr<TAdventureLevel>& l) { return l.get() == Level; });
@@ -496,7 +501,7 @@ std::string TServerPlayer::ShownNickname() const {
 
 bool TServerPlayer::CarriedObjectPlace(double& x, double& y, double& ground) const {
     int c = GetClassicSprite();
-    if (!CarriedNPC && !(GetCarrySprite() >= 0 && c >= 23 && c <= 32)) return false;
+    if (!CarriedNPC() && !(GetCarrySprite() >= 0 && c >= 23 && c <= 32)) return false;
     x = X + 0.5;
     y = Y - 1.375;
     ground = Y + 1;

@@ -323,6 +323,7 @@ public:
     const TSurfaceOwner* Picture() const override { return ImageHolder.get(); }
     void ClearShownImages() override { ShownImages.clear(); }
     void DropCompiledScript() override { ClearCompiled(); }
+    void ShowPictureAgain() override;
     void SetHurtPush(double dx, double dy) override {
         HurtDX = dx;
         HurtDY = dy;

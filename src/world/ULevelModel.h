@@ -203,6 +203,8 @@ public:
     virtual void ClearShownImages() {}
     // Its compiled script is dropped: it compiles again before it next runs.
     virtual void DropCompiledScript() {}
+    // Joining a level: a visible NPC whose picture is not loaded loads it by its name.
+    virtual void ShowPictureAgain() {}
 };
 
 // The body box of an NPC shown as a character at (npcX, npcY).

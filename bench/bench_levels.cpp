@@ -26,7 +26,8 @@ TEditorLevel& SampleLevel() {
         }
         for (int i = 0; i < 20; ++i) {
             auto sign = std::make_unique<TEditorSign>();
-            sign->Setup(static_cast<int>(gen() % 62), static_cast<int>(gen() % 62), "Welcome, traveller!\nThe inn lies east. #A");
+            const int x = static_cast<int>(gen() % 62), y = static_cast<int>(gen() % 62);
+            sign->Setup(x, y, "Welcome, traveller!\nThe inn lies east. #A");
             l.Signs.push_back(std::move(sign));
         }
         for (int i = 0; i < 8; ++i) {

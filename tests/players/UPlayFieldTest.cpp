@@ -168,8 +168,10 @@ TEST(PlayFieldBuffer, ScrollEqualsFullRedrawOverRandomMoves) {
                 x += (int(rng() % 9) - 4) * 0.5;
                 y += (int(rng() % 9) - 4) * 0.5;
             } else {  // warps and big jumps
-                x = double(int(rng() % 200) - 68) + (rng() % 16) / 16.0;
-                y = double(int(rng() % 200) - 68) + (rng() % 16) / 16.0;
+                x = double(int(rng() % 200) - 68);
+                x += (rng() % 16) / 16.0;
+                y = double(int(rng() % 200) - 68);
+                y += (rng() % 16) / 16.0;
             }
             scrolled.UpdateCamera(x, y);
             scrolled.ScrollViewBuffer();

@@ -254,7 +254,8 @@ TEST(NPCProps, RoundTrips) {
         Named(source.SwordImage, "blade" + std::to_string(pick(0, 9)) + ".gif");
         Named(source.ShieldImage, "guard.png");
         Named(source.HeadImage, pick(0, 1) ? "head" + std::to_string(pick(0, 99)) + ".gif" : "face.png");
-        source.ChatText = std::string(size_t(pick(0, 30)), char('a' + pick(0, 25)));
+        const size_t chatLength = size_t(pick(0, 30));
+        source.ChatText = std::string(chatLength, char('a' + pick(0, 25)));
         source.Nickname = "npc" + std::to_string(round);
         source.HurtDX = pick(-32, 32) / 32.0;
         source.HurtDY = pick(-32, 32) / 32.0;

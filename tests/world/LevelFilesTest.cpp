@@ -53,7 +53,8 @@ TEditorLevel RandomLevel(uint32_t seed, bool wholeNPCs) {
         }
         text += "end";
         auto sign = std::make_unique<TEditorSign>();
-        sign->Setup(pick(0, 62), pick(0, 62), text);
+        const int x = pick(0, 62), y = pick(0, 62);
+        sign->Setup(x, y, text);
         level.Signs.push_back(std::move(sign));
     }
     for (int i = 0, n = pick(0, 5); i < n; ++i) {
@@ -68,7 +69,8 @@ TEditorLevel RandomLevel(uint32_t seed, bool wholeNPCs) {
         auto baddy = std::make_unique<TEditorBaddy>();
         int type = pick(0, 9);
         bool verses = type < 4 || type > 6;
-        baddy->Setup(pick(0, 63), pick(0, 63), type, verses ? "Halt " + word(5) : "", verses ? "Ouch" : "",
+        const int x = pick(0, 63), y = pick(0, 63);
+        baddy->Setup(x, y, type, verses ? "Halt " + word(5) : "", verses ? "Ouch" : "",
                      verses ? "Got you\\ again" : "");
         level.Baddies.push_back(std::move(baddy));
     }

@@ -95,11 +95,13 @@ TEST(LevelObjects, ExplosionsHitWhatTryingEveryBaddyHits) {
         TFakeHost host[2];
         TAdventureLevel level[2];
         std::vector<std::tuple<double, double, int, int>> blasts;
-        for (int k = 0; k < 300; ++k) blasts.emplace_back(sixteenths(-3, 66), sixteenths(-3, 66), int(random() % 9), 1 + int(random() % 3));
+        // Braced lists take their values left to right; a call's arguments might come in any order.
+        for (int k = 0; k < 300; ++k)
+            blasts.push_back({sixteenths(-3, 66), sixteenths(-3, 66), int(random() % 9), 1 + int(random() % 3)});
         std::vector<std::tuple<double, double, int, int, int>> baddies;
         for (int k = 0; k < 120; ++k)
-            baddies.emplace_back(k % 3 == 0 ? std::floor(sixteenths(0, 60)) : sixteenths(-2, 64), sixteenths(-2, 64), int(random() % 10),
-                                 int(random() % 10), int(random() % 40));
+            baddies.push_back({k % 3 == 0 ? std::floor(sixteenths(0, 60)) : sixteenths(-2, 64), sixteenths(-2, 64),
+                               int(random() % 10), int(random() % 10), int(random() % 40)});
         std::get<0>(baddies[7]) = std::nan("");
         std::get<0>(baddies[8]) = 1e9;
         std::get<0>(baddies[9]) = -1e300;

@@ -66,7 +66,7 @@ std::unique_ptr<TLevelNPC> StopCarrying(TServerPlayer& carrier) {
     std::unique_ptr<TLevelNPC> npc = TakeCarriedNPC(carrier);
     carrier.SetCarrySprite(-1);
     carrier.SetAni("idle", "");
-    if (&carrier == LocalPlayer) LocalPlayer->Carrying = 0;
+    if (auto* player = dynamic_cast<TPlayer*>(&carrier)) player->Carrying = 0;
     return npc;
 }
 

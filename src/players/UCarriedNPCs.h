@@ -17,7 +17,7 @@ TServerPlayer* CarrierOf(const TLevelNPC* npc);
 // The carrier's NPC leaves its hands and is handed to the caller (nullptr when it carried none). The
 // carrier's look stays: a throw or a drop sets it.
 [[nodiscard]] std::unique_ptr<TLevelNPC> TakeCarriedNPC(const TServerPlayer& carrier);
-// The carrier stops carrying: no NPC, no carry sprite, the animation "idle", and for the local player
+// The carrier stops carrying: no NPC, no carry sprite, the animation "idle", and for a local player
 // the end of its carrying. What it carried is handed to the caller.
 [[nodiscard]] std::unique_ptr<TLevelNPC> StopCarrying(TServerPlayer& carrier);
 // Whoever carries the NPC stops carrying it (as StopCarrying), and the NPC is handed to the caller

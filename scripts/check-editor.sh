@@ -18,7 +18,10 @@
 #   - Alt+1 saves the whole running level as a picture (levelpicture.png), Alt+5 a snapshot of it as a
 #     level (snapshot.orlum, after the question about what the file format rounds), both into the
 #     output folder;
-#   - Orlum quit and started again with the saved file: the same edits show.
+#   - Orlum quit and started again with the saved file: the same edits show;
+#   - a level whose NPC gives the tileset a night palette (setbackpal) opened: the editor shows the night;
+#     its link followed into the edited level's tab: the day comes back; the night level's tab again:
+#     the night; played from there: the game shows the night the editor showed.
 # The editor acts on events, not frames, so the script waits for the window after each action. The
 # pictures go to the folder given (default /tmp/orlum-editor-check); look at them, they are not checked
 # automatically.
@@ -40,6 +43,32 @@ scratch=$(mktemp -d /tmp/orlum-editor-level.XXXXXX)
 home=$(mktemp -d /tmp/orlum-editor-home.XXXXXX)
 trap 'rm -rf "$scratch" "$home"' EXIT
 cp "$build/game/levels/tutorial_b-4.orlum" "$scratch/mylevel.orlum"
+# The night level: the tileset laid out over the board (every colour shows), a link to the edited level,
+# and an NPC whose entry gives the tileset the palette of "night.png", the tileset's own colours darkened
+# towards blue.
+python3 - "$build/game/pics1.png" "$scratch" <<'PY'
+import struct, sys, zlib
+data = open(sys.argv[1], 'rb').read()
+at, palette = 8, b''
+while at < len(data):
+    size, kind = struct.unpack('>I4s', data[at:at + 8])
+    if kind == b'PLTE':
+        palette = data[at + 8:at + 8 + size]
+    at += 12 + size
+night = bytes(c // 3 if i % 3 < 2 else min(255, c // 2 + 60) for i, c in enumerate(palette))
+def chunk(kind, body):
+    return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body) & 0xFFFFFFFF)
+png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 1, 1, 8, 3, 0, 0, 0))
+png += chunk(b'PLTE', night) + chunk(b'IDAT', zlib.compress(b'\x00\x00')) + chunk(b'IEND', b'')
+open(sys.argv[2] + '/night.png', 'wb').write(png)
+codes = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/'
+lines = ['QLEVNW01']
+for y in range(64):
+    tiles = [(x % 16) + 16 * (y % 32) + 512 * (x // 16) for x in range(64)]
+    lines.append('BOARD 0 %d 64 0 %s' % (y, ''.join(codes[t // 64] + codes[t % 64] for t in tiles)))
+lines += ['LINK mylevel.orlum 20 20 2 2 30 30', 'NPC - 30 30', 'if (playerenters) setbackpal night.png;', 'NPCEND', '']
+open(sys.argv[2] + '/dusk.orlum', 'w').write('\n'.join(lines))
+PY
 
 export ORLUM_CHECK_GAME="$PWD/$build/game" ORLUM_CHECK_OUT="$out" ORLUM_CHECK_LEVEL="$scratch/mylevel.orlum"
 export HOME="$home" XDG_CONFIG_HOME="$home/.config"
@@ -284,6 +313,34 @@ quit
 
 start "$(dirname "$ORLUM_CHECK_LEVEL")/mylevel.orlum" second
 shot 27-reopened-with-the-edits
+quit
+
+# The palette hand-over: the night level opens in the colours of the night; its link (L, Load) opens
+# the edited level in a second tab, in the colours of the day; the first tab brings the night back, the
+# second the day, the first the night again; Play from there shows the game in the night colours.
+start "$(dirname "$ORLUM_CHECK_LEVEL")/dusk.orlum" third
+shot 28-night-level-opened
+xdotool key l
+dialog "^Link List$"
+xdotool key Home; settle
+xdotool key alt+l
+for i in $(seq 1 50); do [ -z "$(window "^Link List$")" ] && break; sleep 0.2; done
+sleep 1
+shot 29-link-followed-day-again
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+click 40 45
+shot 30-night-tab-night-again
+click 150 45
+shot 31-day-tab-day-again
+click 40 45
+xdotool mousemove --window "$win" $(( vx + 500 )) $(( vy + 500 ))
+xdotool key p; sleep 1
+load=$(wait_window "Load")
+if [ -n "$load" ]; then
+  xdotool windowfocus --sync "$load" 2>/dev/null || true
+  xdotool key alt+l; sleep 2
+fi
+shot 32-night-level-played-at-night
 quit
 exit 0
 '

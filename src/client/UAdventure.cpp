@@ -157,7 +157,7 @@ void TAdventure::LoadResources() {
     editor.TilesetOwner = RenderImages.Tileset;
     const TImageAnimation* tileset = RenderImages.Tileset ? RenderImages.Tileset->GetAnimation() : nullptr;
     editor.SetTileset(tileset);
-    editor.CurrentTilesetName = editor.TilesetName = "pics1.png";
+    editor.TilesetName = CurrentTilesetName = "pics1.png";
     if (tileset)
         for (size_t i = 0; i < 256; ++i) {
             editor.TilesetPalette[i * 3] = tileset->Palette[i].R;
@@ -239,9 +239,8 @@ void TAdventure::OpenEditor() {
     }
     TLevelEditor& editor = Editor->Editor;
     Mode = 1;
-    // The tileset as play left it (a script may have given it another palette); the editor's levels
-    // want their own, which the level's tab puts back.
-    editor.CurrentTilesetName = CurrentTilesetName;
+    // The tileset stays as play left it (a script may have given it another palette); the editor's
+    // levels want their own, which the level's tab puts back.
     // No script stays held by the debugger: the editor drops the compiled scripts.
     DebuggerPaused = false;
     DebuggerStopNextScript = false;
@@ -292,8 +291,7 @@ void TAdventure::OpenEditor() {
 void TAdventure::LeaveEditor() {
     if (Mode != 1) return;
     Mode = 0;
-    // The player takes the tileset as the editor left it.
-    CurrentTilesetName = Editor->Editor.CurrentTilesetName;
+    // The game goes on with the tileset's palette as the editor shows it: both use the one picture.
     Editor->Editor.ReleaseLevelNPCs();
     Editor->Editor.FreeImages();
     Editor->HideEditorWindows();

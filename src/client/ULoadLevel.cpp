@@ -7,6 +7,7 @@
 #include "UGameFiles.h"
 #include "UGlobals.h"
 #include "UHelpers.h"
+#include "ULevelFiles.h"
 #include "UOnlinePlayers.h"
 #include "UPlayer.h"
 #include "UPlayerRender.h"
@@ -22,8 +23,22 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <fstream>
 
 TLoadLevel* TLoadLevelInstance = nullptr;
+
+namespace {
+bool HoldsLevel(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    char magic[8] = {};
+    return in.read(magic, sizeof magic) && IsLevelMagic(std::string_view(magic, sizeof magic));
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return !a.empty() && std::filesystem::equivalent(a, b, ec);
+}
+}  // namespace
 
 void LeaveOnlineGame() {
     if (!CurrentClient()) return;
@@ -124,6 +139,18 @@ void TLoadLevel::LoadButtonClick() {
                        TMsgButtons::Ok, TMsgIcon::Warning);
         return;
     }
+    if (!HoldsLevel(file)) {
+        // A file of another kind is refused before the game leaves where it is.
+        ShowMessageBox(LanguageString("MainWindow-Error0", "Warning"),
+                       LanguageString("MainWindow-Error6", "Unsupported file type!"), TMsgButtons::Ok, TMsgIcon::Warning);
+        return;
+    }
+    // A level chosen outside the game folders (Browse) is played from where it is: the game finds
+    // levels by their bare names, and that name now names this file, whose folder is searched too.
+    if (asTyped && !SameFile(FindGameFile(BareFileName(file)), file)) {
+        AddToFileIndex(BareFileName(file), file, true);
+        SetLevelFolder(std::filesystem::path(file).parent_path().string());
+    }
     LeaveOnlineGame();
     hide();
     if (Adventure) {
@@ -149,10 +176,13 @@ void TLoadLevel::LoadButtonClick() {
         p->WarpToLevel(TutorialLevel, 32, 60);
     }
     if (p->Level) {
-        p->RespawnLevel = p->LevelName;
-        p->RespawnX = p->X;
-        p->RespawnY = p->Y;
-        p->RespawnDir = p->GetDir();
+        // The player starts again here after dying, but only where the chosen level was reached.
+        if (p->LevelName == BareFileName(file)) {
+            p->RespawnLevel = p->LevelName;
+            p->RespawnX = p->X;
+            p->RespawnY = p->Y;
+            p->RespawnDir = p->GetDir();
+        }
         if (Adventure && Adventure->Edit1) Adventure->Edit1->show();
         RestoreArrowCursor();
         return;

@@ -71,6 +71,11 @@ bool ParseInt(const QString& text, int& value) {
     value = v;
     return true;
 }
+
+// The line height of the play field's texts, from the file or the box. It is multiplied where it is
+// drawn (5/6 of it for the font, twice it for the map's title, lines times it for the status word), so
+// it is kept to what a screen can show: the font is at most 200 pixels high, 5/6 of 240.
+int FontSizeOf(int size) { return std::clamp(size, 6, 240); }
 }  // namespace
 
 std::string ConfigFilePath() { return ProgramFolder() + "orlumconfig.txt"; }
@@ -156,7 +161,7 @@ void LoadOptions() {
         if (!file.Value("loadcolorsfromserver").empty()) flag("loadcolorsfromserver", o.loadcolorsfromserver);
         text("language", o.language);
         text("font", o.font);
-        if (const std::string v = file.Value("fontsize"); !v.empty()) o.fontsize = TextToIntDef(v, 28);
+        if (const std::string v = file.Value("fontsize"); !v.empty()) o.fontsize = FontSizeOf(TextToIntDef(v, 28));
         flag("fixedport", o.fixedport);
         number("fixedudpport", o.fixedudpport);
         flag("noudp", o.noudp);
@@ -498,7 +503,7 @@ void TMoreOptions::FormHide() {
     for (const TCheckDef& d : CheckDefs) o.*d.Option = CheckBox(d.Number)->isChecked();
     ParseInt(Edit3->text(), o.fixedudpport);
     ParseInt(Edit4->text(), o.nicknamelimit);
-    if (!ParseInt(Edit2->text(), o.fontsize)) o.fontsize = 28;
+    o.fontsize = ParseInt(Edit2->text(), o.fontsize) ? FontSizeOf(o.fontsize) : 28;
     if (!ComboBox2->currentText().isEmpty()) o.font = G(ComboBox2->currentText());
     o.fullscreenmode = G(ComboBox1->currentText());
     SaveOptions();

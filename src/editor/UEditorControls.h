@@ -1,6 +1,9 @@
 // The level editor's controls on the main window: the tool bar, the tab row, the level view's scroll
 // bars and the tool panel with the palette. They show the editor (TLevelEditor, which they own) and
 // forward every handler to it; the editor reaches them through TEditorWindow and TEditorQuestions.
+// The tool bar and the dialogs are defined in UEditorControls.cpp, the keys in UEditorKeys.cpp, the tool
+// panel in UEditorPanel.cpp, the level view in UEditorView.cpp, the questions in UEditorFileDialogs.cpp
+// and the saved pictures in UEditorPictures.cpp.
 #pragma once
 #include <QObject>
 #include <QPointer>
@@ -137,6 +140,8 @@ private:
     // L, M, P and S with their buttons: not while the objects box has the keys.
     std::vector<std::pair<QShortcut*, TEditorButton>> FPlainButtons;
     void MakeToolBar();
+    void MakeShortcuts();
+    void MakeView(QGridLayout* grid);
     void MakePanel(QGridLayout* grid);
     void ConnectView();
     void ViewPress(QMouseEvent* event, QPoint point);

@@ -151,6 +151,9 @@ void TLinkList::LoadButtonClick() {
     p->X = ox;
     p->Y = oy;
     ScriptPlayer = scriptPlayer;
+    // The destination is any number a link's text makes; the view can only show the level.
+    nx = std::clamp(nx, 0.0, double(BoardSize));
+    ny = std::clamp(ny, 0.0, double(BoardSize));
     const int d = std::clamp(FloorCoord(nx * 16) - FEditor.ViewWidth / 2, 0, std::max(0, 1024 - FEditor.ViewWidth));
     const int f = std::clamp(FloorCoord(ny * 16) - FEditor.ViewHeight / 2, 0, std::max(0, 1024 - FEditor.ViewHeight));
     if (!GameFileExists(file)) return;

@@ -164,7 +164,7 @@ void TPersonAction::TestButtonClick() {
         EditorNPCs().SetScript(*npc, stored);
         FEditor.DialogEdited();
     }
-    ScriptBox->setPlainText(FromGameText(StoredToLFText(stored)));
+    ShowStoredScript(stored);
     // A scratch NPC in check mode: compiled once, nothing runs.
     TEditorNPC scratch;
     scratch.Script = stored;
@@ -182,6 +182,23 @@ void TPersonAction::TestButtonClick() {
     cursor.setPosition(std::min(start + count, length), QTextCursor::KeepAnchor);
     ScriptBox->setTextCursor(cursor);
     ScriptBox->setFocus();
+}
+
+void TPersonAction::ShowStoredScript(const std::string& stored) {
+    const QString shown = FromGameText(StoredToLFText(stored));
+    // The box keeps its selection and its undo steps unless storing changed the text (blanks at line
+    // ends go); then the change is one step that Undo takes back.
+    if (shown == ScriptBox->toPlainText()) return;
+    QTextCursor cursor = ScriptBox->textCursor();
+    const int anchor = cursor.anchor(), position = cursor.position();
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(shown);
+    cursor.endEditBlock();
+    const int length = int(shown.size());
+    cursor.setPosition(std::min(anchor, length));
+    cursor.setPosition(std::min(position, length), QTextCursor::KeepAnchor);
+    ScriptBox->setTextCursor(cursor);
 }
 
 void TPersonAction::hideEvent(QHideEvent* event) {

@@ -50,4 +50,6 @@ private:
     void LoadReference();
     void ShowContextMenu(const QPoint& at);
     void ShowError(const std::string& message);
+    // The script box shows the stored script.
+    void ShowStoredScript(const std::string& stored);
 };

@@ -312,7 +312,7 @@ int TAdventureFlying::FlightDirection() const {
 }
 
 void TAdventureFlying::Draw(TLevelCanvas& canvas) {
-    canvas.DrawSpriteShifted(Sprite, Kind >= 1 && Kind <= 3 ? 32 * Kind : 0, X, Y);
+    canvas.DrawSpriteShifted(Sprite, ShotPictureShift(Kind), X, Y);
 }
 
 bool TAdventureFlying::Tick(TObjectHost& host, TAdventureLevel& level) {

@@ -181,6 +181,10 @@ public:
     void Tick(TObjectHost& host);
 };
 
+// How far right in the sprites image a shot of this kind finds its picture: 32 pixels a kind, the
+// arrow's own place for kind 0 and any kind outside 0..3.
+inline int ShotPictureShift(int kind) { return kind >= 1 && kind <= 3 ? 32 * kind : 0; }
+
 // An arrow, fireball or other shot.
 class TAdventureFlying : public TDrawableObject {
 public:

@@ -24,6 +24,9 @@ TEST_F(WindowsTest, ConfigurationFileReadingCases) {
              EXPECT_EQ(GameOptions.fixedudpport, 14899);
              EXPECT_EQ(GameOptions.nicknamelimit, 12);
          }},
+        // A size the drawing would multiply past the integers is kept to what a screen shows.
+        {"fontsize=2000000000\n", [] { EXPECT_EQ(GameOptions.fontsize, 240); }},
+        {"fontsize=-2000000000\n", [] { EXPECT_EQ(GameOptions.fontsize, 6); }},
         {"fullscreenmode=800x600\n", [] {
              EXPECT_EQ(FullScreenWidth, 800);
              EXPECT_EQ(FullScreenHeight, 600);
@@ -186,6 +189,10 @@ TEST_F(WindowsTest, OptionsWindowShowsAndAppliesItsControls) {
     EXPECT_EQ(GameOptions.fontsize, 28);
     EXPECT_EQ(GameOptions.fixedudpport, 14899);
     EXPECT_EQ(GameOptions.fullscreenmode, "800x600");
+    w.show();
+    w.Edit2->setText(QStringLiteral("2000000000"));
+    w.hide();
+    EXPECT_EQ(GameOptions.fontsize, 240);
     EXPECT_NE(ConfigText().find("musicon=false\n"), std::string::npos);
     EXPECT_NE(ConfigText().find("dontusedirectx7=true\n"), std::string::npos);
 }
@@ -213,6 +220,11 @@ TEST_F(WindowsTest, DrawingOptionsReachThePlayField) {
              EXPECT_EQ(PlayFieldOptions().FontSize, 30);
              EXPECT_FALSE(PlayFieldOptions().CompatibilityDraw);
              EXPECT_EQ(CutNickname("Wanderer"), "Wanderer");
+         }},
+        {"fontsize=2000000000\n", [] {
+             EXPECT_EQ(PlayFieldOptions().FontSize, 240);
+             ASSERT_NE(LocalPlayer, nullptr);
+             EXPECT_FALSE(LocalPlayer->Renderer->Field.WrapText("Wanderer", 100).empty());
          }},
         {"compabilitydraw=true\n", [] { EXPECT_TRUE(PlayFieldOptions().CompatibilityDraw); }},
         {"limitnicknames=true\nnicknamelimit=3\n", [] {

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <fstream>
+
 namespace {
 class PlayKeysTest : public WindowsTest {
 protected:
@@ -241,13 +243,25 @@ TEST_F(PlayKeysTest, LoadLevelTakesNumbersOnlyAndKeepsTheWindowForAMissingFile) 
     p.SetY(20);
     ShowLoadLevel();
     TLoadLevel& w = *TLoadLevelInstance;
-    w.FileNameEdit->setText(QStringLiteral("nowhere.orlum"));
-    w.LoadButtonClick();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].Text, "Could not find the level nowhere.orlum !");
-    EXPECT_TRUE(w.isVisible());
-    EXPECT_FALSE(Terminating);
-    EXPECT_EQ(p.LevelName, "tutorial_b-4.orlum");
+    // Refused, and nothing changes: not even the respawn point.
+    Put("levels/notes.orlum", "not a level at all");
+    const std::string respawn = p.RespawnLevel;
+    const struct {
+        const char *Typed, *Message;
+    } refused[] = {{"nowhere.orlum", "Could not find the level nowhere.orlum !"},
+                   {"notes.orlum", "Unsupported file type!"}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.Typed);
+        boxes.clear();
+        w.FileNameEdit->setText(QString::fromLatin1(r.Typed));
+        w.LoadButtonClick();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Text, r.Message);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_FALSE(Terminating);
+        EXPECT_EQ(p.LevelName, "tutorial_b-4.orlum");
+        EXPECT_EQ(p.RespawnLevel, respawn);
+    }
 
     w.FileNameEdit->setText(QStringLiteral("cave.orlum"));
     w.XField->setText(QStringLiteral("12.5"));
@@ -258,6 +272,37 @@ TEST_F(PlayKeysTest, LoadLevelTakesNumbersOnlyAndKeepsTheWindowForAMissingFile) 
     EXPECT_EQ(p.X, 12.5);
     EXPECT_EQ(p.Y, 20);
     EXPECT_EQ(p.RespawnLevel, "cave.orlum");
+}
+
+TEST_F(PlayKeysTest, ABrowsedLevelOutsideTheGameFoldersIsPlayedFromWhereItIs) {
+    StartTraining();
+    const std::filesystem::path outside = root.string() + "-outside";
+    std::filesystem::create_directories(outside);
+    struct TRemove {
+        std::filesystem::path Folder;
+        ~TRemove() { std::filesystem::remove_all(Folder); }
+    } remove{outside};
+    {
+        TEditorLevel far(7);
+        std::string bytes;
+        far.SaveBinary(bytes);
+        std::ofstream(outside / "far.orlum", std::ios::binary) << bytes;
+    }
+    TPlayer& p = *LocalPlayer;
+    TLoadLevel& w = *TLoadLevelInstance;
+    ShowLoadLevel();
+    w.FileNameEdit->setText(QString::fromStdString((outside / "far.orlum").string()));
+    w.XField->setText(QStringLiteral("10"));
+    w.YField->setText(QStringLiteral("11"));
+    w.LoadButtonClick();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(p.LevelName, "far.orlum");
+    ASSERT_NE(p.Level, nullptr);
+    EXPECT_EQ(p.Level->Board.GetTile(0), 7);
+    EXPECT_EQ(p.RespawnLevel, "far.orlum");
+    EXPECT_EQ(p.RespawnX, 10);
+    EXPECT_EQ(p.RespawnY, 11);
 }
 
 TEST_F(PlayKeysTest, LoadLevelLeavesTheOnlineGame) {

@@ -130,6 +130,36 @@ TEST(Snapshot, OneBombOnceAndSignsReadBack) {
     EXPECT_EQ(WithExtension("/tmp/shot.PNG", ".png"), "/tmp/shot.PNG");
 }
 
+TEST(Snapshot, AShotsPicturePartFollowsItsKindNotItsFlight) {
+    TFakeScriptWorld world;
+    // Each kind flies in a direction whose number differs from the kind.
+    struct {
+        int Kind;
+        double DX, DY;
+        const char* Part;
+    } shots[] = {
+        {0, 1, 0, "setgifpart ss_arrow.gif,0,"},     // flying right (3)
+        {1, 0, 1, "setgifpart ss_arrow.gif,32,"},    // down (2)
+        {2, 0, -1, "setgifpart ss_arrow.gif,64,"},   // up (0)
+        {3, -1, 0, "setgifpart ss_arrow.gif,96,"},   // left (1)
+        {7, 0, 1, "setgifpart ss_arrow.gif,0,"},     // no such kind: the arrow's place, as drawn
+    };
+    for (const auto& shot : shots) {
+        SCOPED_TRACE(shot.Kind);
+        TAdventureLevel level;
+        auto f = std::make_unique<TAdventureFlying>();
+        f->X = 5;
+        f->Y = 6;
+        f->Kind = shot.Kind;
+        f->DX = shot.DX;
+        f->DY = shot.DY;
+        level.Flying.push_back(std::move(f));
+        const TLevelFileContents contents = SnapshotContents(level, {});
+        ASSERT_EQ(contents.NPCs.size(), 1u);
+        EXPECT_NE(contents.NPCs[0].Script.find(shot.Part), std::string::npos) << contents.NPCs[0].Script;
+    }
+}
+
 TEST(Snapshot, PeopleAreThePlayerItsWeaponsImagesAndTheOthers) {
     TFakeScriptWorld world;
     TPlayer& me = *world.Player;

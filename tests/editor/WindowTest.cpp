@@ -352,24 +352,39 @@ TEST_F(WindowTest, LinkLoadPlacesTheViewAtTheDestinationWithoutAGame) {
     // Started with a level file: no game runs, and no script has run yet.
     ASSERT_EQ(LocalPlayer, nullptr);
     ScriptPlayer = nullptr;
-    Ed().New();
+    // Where the view shows a tile (x or y) in its middle, as far as the level lets it.
+    auto middle = [](double tile, int length) { return std::clamp(int(tile * 16) - length / 2, 0, 1024 - length); };
+    struct {
+        const char *NewX, *NewY;
+        double TileX, TileY;  // the tiles in the middle of the view; "playerx" is the view's own middle
+    } cases[] = {
+        {"playerx+10", "20", 10, 20},
+        // Destinations far outside any level show its edge.
+        {"0-1000000000000", "1000000000000", 0, 64},
+        {"1000000000000*1000000000000", "0-1000000000000*1000000000000", 64, 0},
+    };
     AddToFileIndex("linkload_target.nw", WriteLevel("linkload_target.nw"));
-    auto link = std::make_unique<TEditorLink>();
-    link->LevelName = "linkload_target.nw";
-    link->Width = link->Height = 2;
-    link->NewX = "playerx+10";
-    link->NewY = "20";
-    Ed().Level->Links.push_back(std::move(link));
-    TLinkList& list = *Controls->LinkList;
-    list.ShowList();
-    list.LoadButtonClick();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.NewX);
+        Ed().New();
+        const double centre = (Ed().ViewWidth / 2) / 16.0;
+        auto link = std::make_unique<TEditorLink>();
+        link->LevelName = "linkload_target.nw";
+        link->Width = link->Height = 2;
+        link->NewX = c.NewX;
+        link->NewY = c.NewY;
+        Ed().Level->Links.push_back(std::move(link));
+        TLinkList& list = *Controls->LinkList;
+        list.ShowList();
+        list.LoadButtonClick();
+        EXPECT_EQ(BareFileName(Ed().Level->FileName), "linkload_target.nw");
+        // "playerx+10": the target opens ten tiles to the right of the middle of the new level's view.
+        const double tileX = c.NewX == std::string("playerx+10") ? centre + c.TileX : c.TileX;
+        EXPECT_EQ(Ed().ScrollX(), middle(tileX, Ed().ViewWidth));
+        EXPECT_EQ(Ed().ScrollY(), middle(c.TileY, Ed().ViewHeight));
+        EXPECT_EQ(ScriptPlayer, nullptr);
+    }
     RemoveFromFileIndex("linkload_target.nw");
-    ASSERT_EQ(Ed().OpenLevels.size(), 2u);
-    // "playerx" is the centre of the view: the target opens ten tiles to the right of it, and with
-    // tile 20 in the middle of the view.
-    EXPECT_EQ(Ed().ScrollX(), 160);
-    EXPECT_EQ(Ed().ScrollY(), std::clamp(20 * 16 - Ed().ViewHeight / 2, 0, 1024 - Ed().ViewHeight));
-    EXPECT_EQ(ScriptPlayer, nullptr);
 }
 
 TEST_F(WindowTest, ADialogWhoseObjectIsGoneWritesIntoNoOtherObject) {
@@ -524,6 +539,43 @@ TEST_F(WindowTest, LanguageTextsReachTheSyntaxTestAndTheWorldMapQuestion) {
     ASSERT_EQ(Fakes().Shell.Boxes.size(), 1u);
     EXPECT_EQ(Fakes().Shell.Boxes[0].Caption, "Karte erzeugen");
     EXPECT_EQ(Fakes().Shell.Boxes[0].Text, "Das dauert. Weiter?");
+}
+
+TEST_F(WindowTest, ATestWithoutErrorKeepsTheSelectionAndTheUndoSteps) {
+    Ed().New();
+    Ed().Level->NPCs.push_back(std::make_unique<TPlainNPC>(TNPCRecord{3, 3, "", "a = 1;"}));
+    TPersonAction& w = *Controls->PersonAction;
+    w.LoadNPC(0);
+    ShowToolWindow(&w);
+    QPlainTextEdit& box = *w.ScriptBox;
+    box.setFocus();
+    box.moveCursor(QTextCursor::End);
+    QTest::keyClick(&box, Qt::Key_Return);
+    QTest::keyClicks(&box, QStringLiteral("b = 2;"));
+    QTextCursor selected(box.document());
+    selected.setPosition(4);
+    selected.setPosition(9, QTextCursor::KeepAnchor);
+    box.setTextCursor(selected);
+    const int typed = box.document()->availableUndoSteps();
+    ASSERT_GT(typed, 0);
+
+    w.TestButtonClick();
+    EXPECT_TRUE(w.ErrorLine->text().endsWith(QStringLiteral("(none)"))) << w.ErrorLine->text().toStdString();
+    EXPECT_EQ(Ed().Level->NPCs[0]->Record().Script, "a = 1;\xA7" "b = 2;");
+    EXPECT_EQ(box.textCursor().anchor(), 4);
+    EXPECT_EQ(box.textCursor().position(), 9);
+    EXPECT_EQ(box.document()->availableUndoSteps(), typed);
+
+    // Blanks at line ends go from the text, as one step that Undo takes back.
+    QTextCursor lineEnd(box.document());
+    lineEnd.setPosition(6);
+    box.setTextCursor(lineEnd);
+    QTest::keyClicks(&box, QStringLiteral("  "));
+    w.TestButtonClick();
+    EXPECT_EQ(box.toPlainText(), QStringLiteral("a = 1;\nb = 2;"));
+    box.undo();
+    EXPECT_EQ(box.toPlainText(), QStringLiteral("a = 1;  \nb = 2;"));
+    w.hide();
 }
 
 TEST_F(WindowTest, TheStatusLineWritesALongMessageWhole) {

@@ -7,6 +7,7 @@
 #include "UGlobals.h"
 #include "UHelpers.h"
 #include "ULevelFiles.h"
+#include "UPlayerRender.h"
 #include "USnapshots.h"
 #include "UText.h"
 
@@ -219,11 +220,14 @@ bool TLevelEditor::LoadLevelStream(TEditorLevel& level, const std::string& data,
 
 void TLevelEditor::RunPlayerEnters(int index) {
     if (!Level) return;
+    const std::string applied = CurrentTilesetName;
     if (index < 0) {
         for (auto& npc : Level->NPCs) EditorNPCs().RunPlayerEnters(*npc);
     } else if (index < int(Level->NPCs.size())) {
         EditorNPCs().RunPlayerEnters(*Level->NPCs[size_t(index)]);
     }
+    // A script gave the tileset another palette: the view shows the level as the game will.
+    if (CurrentTilesetName != applied) ShowAppliedTileset();
 }
 
 void TLevelEditor::NewLevel() {

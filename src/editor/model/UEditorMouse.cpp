@@ -34,7 +34,7 @@ int TLevelEditor::AddNPC(std::unique_ptr<TLevelNPC> npc) {
 
 int TLevelEditor::AddNPCCopy(const TLevelNPC& npc) {
     const int index = AddNPC(EditorNPCs().Clone(npc));
-    if (index >= 0) EditorNPCs().RunPlayerEnters(*Level->NPCs[size_t(index)]);
+    if (index >= 0) RunPlayerEnters(index);
     return index;
 }
 

@@ -60,11 +60,17 @@ void TLevelEditor::ApplyTileset() {
     for (size_t i = 0; i < 256; ++i)
         tileset->Palette[i] = {TilesetPalette[i * 3], TilesetPalette[i * 3 + 1], TilesetPalette[i * 3 + 2]};
     tileset->ApplyPalette();
-    CurrentTilesetName = TilesetName;
     // The player's tileset is this same picture: play goes on from the palette applied here.
-    ::CurrentTilesetName = CurrentTilesetName;
+    CurrentTilesetName = TilesetName;
     if (TOrlumImage* image = TilesetOwner->GetImage()) CopyToImage(tileset, image);
-    SetTileset(tileset);
+    ShowAppliedTileset();
+}
+
+void TLevelEditor::ShowAppliedTileset() {
+    if (TilesetOwner) SetTileset(TilesetOwner->GetAnimation());
+    RedrawLevel();
+    FWindow.PaintPalette();
+    FWindow.ShowCurrentTile();
 }
 
 // ---- the view ----

@@ -95,12 +95,16 @@ public:
     bool HasTileset() const { return !FTileset.Empty(); }
     bool HasEditorPictures() const { return !FPictures.Empty(); }
     const TSurface& TilesetSurface() const { return FTileset; }
-    // The shared tileset whose palette ApplyTileset changes; the tileset the current level wants, the one
-    // applied, and the palette to apply.
+    // The shared tileset whose palette ApplyTileset changes; the tileset the levels want and its palette.
+    // The name of the palette applied is the game's one CurrentTilesetName: a level NPC's script may
+    // change it, and play goes on with it.
     TSurfaceOwner* TilesetOwner = nullptr;
-    std::string TilesetName, CurrentTilesetName;
+    std::string TilesetName;
     std::array<uint8_t, 768> TilesetPalette{};
+    // Puts the levels' own palette back when another one is applied.
     void ApplyTileset();
+    // The view, the palette and the current tile take the tileset's palette as now applied.
+    void ShowAppliedTileset();
     // The colour of the window's background around the palette's pictures.
     TPixel ButtonFace = PixelRGB(240, 240, 240);
 

@@ -96,12 +96,12 @@ TNPCRecord ShownImageToNPC(const TShownImage& image) {
     return r;
 }
 
-TNPCRecord ArrowToNPC(double x, double y, int frame, uint32_t v) {
+TNPCRecord ArrowToNPC(double x, double y, int kind, uint32_t v) {
     TNPCRecord r;
     r.X = x;
     r.Y = y;
     r.Image = "ss_arrow.gif";
-    const int px = int(v >> 24) * 2 + std::clamp(frame, 0, 3) * 32, py = int((v >> 12) & 4095) * 2 - 912;
+    const int px = int(v >> 24) * 2 + ShotPictureShift(kind), py = int((v >> 12) & 4095) * 2 - 912;
     const int w = int((v >> 6) & 63) * 2, h = int(v & 63) * 2;
     r.Script = "if (created) {" + Sep + PartLine(r.Image, px, py, w, h) + Sep + "  drawoverplayer;" + Sep + "  dontblock;" +
                Sep + "  x = " + RealToText(x) + ";" + Sep + "  y = " + RealToText(y) + ";" + Sep + "}";
@@ -169,7 +169,7 @@ TLevelFileContents SnapshotContents(const TAdventureLevel& level, const std::vec
     for (const auto& s : level.Signs) out.Signs.push_back(*s);
     for (const auto& f : level.Flying) {
         const int32_t v = SpriteTable ? SpriteTable->GetValue(f->Sprite) : 0;
-        out.NPCs.push_back(ArrowToNPC(f->X, f->Y, f->FlightDirection(), static_cast<uint32_t>(std::max(v, 0))));
+        out.NPCs.push_back(ArrowToNPC(f->X, f->Y, f->Kind, static_cast<uint32_t>(std::max(v, 0))));
     }
     for (const auto& b : level.Bombs) out.NPCs.push_back(BombToNPC(b->X, b->Y, b->Power));
     out.NPCs.insert(out.NPCs.end(), people.begin(), people.end());

@@ -44,8 +44,9 @@ struct TShownImage {
     int PartX = 0, PartY = 0, PartWidth = 0, PartHeight = 0;
 };
 TNPCRecord ShownImageToNPC(const TShownImage& image);
-// A flying arrow: its frame (0..3) and its entry in the sprite table.
-TNPCRecord ArrowToNPC(double x, double y, int frame, uint32_t spriteEntry);
+// A flying shot: its kind (0..3: arrow, fireball, fireblast, nuke), whose picture part lies as far right
+// as the game draws it (ShotPictureShift), and its entry in the sprite table.
+TNPCRecord ArrowToNPC(double x, double y, int kind, uint32_t spriteEntry);
 TNPCRecord BombToNPC(double x, double y, int power);
 // An NPC of the running level as an NPC of the snapshot: a character gets its PlayerToScript, an image
 // NPC the script that keeps its part and layer.

@@ -282,7 +282,8 @@ public:
     void SwordHitsNPCs(const TServerPlayer* attacker, int sprite, int swordDir, double power, double attackerX,
                        double attackerY);
 
-    // ---- Actions (UPlayerActions.cpp) ----
+    // ---- Actions (UPlayerActions.cpp; by family UPlayerSword, UPlayerCarry, UPlayerPushPull, UPlayerHorse,
+    // UPlayerChests) ----
     void ReadSignInFront();
     void ActionKey(int key);
     void SwingSword();
@@ -298,7 +299,10 @@ public:
     void DismountHorse(int dir, bool free);
     bool HorseEatInFront();
     void KickBall();
-    void FightStatusTick();
+    // The per-tick work of a swing or spin, and of the horse eating or breathing fire (StatusTick).
+    void SwordTick();
+    void HorseEatTick();
+    void HorseFireTick();
     void ShowEmoticon(char c);
     // The weapon menu's keys, laid out for the player's play field.
     void NavigateWeaponMenu(int action);

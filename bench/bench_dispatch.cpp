@@ -2,6 +2,10 @@
 // animating and chatting, 100 NPC updates, some to-all chat), 1,000 lines, dispatched as lines. The
 // counter "frame_share_50_lines" is the time 50 lines take as a share of one 50 ms frame; the goal is
 // at most 0.25 %.
+//
+// Floods a hostile server may send, each with the goal of being handled in under a second of CPU:
+// CorruptPacketFlood, 4,000 corrupt (empty) packets ahead of a line, read as the frame loop reads
+// them; its counter "frames" is how many frames the line waited (a frame is 50 ms of play).
 #include "RecordingClient.h"
 #include "RecordingFakes.h"
 #include "UAdventureLevel.h"
@@ -14,6 +18,9 @@
 #include "UWire.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <random>
 
@@ -79,6 +86,51 @@ void DispatchOneSecond(benchmark::State& state) {
     SetLocalPlayer(nullptr);
 }
 BENCHMARK(DispatchOneSecond)->Unit(benchmark::kMicrosecond);
+
+std::string Packet(const std::string& body) {
+    uLongf size = compressBound(static_cast<uLong>(body.size()));
+    std::string out(size + 2, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data() + 2), &size, reinterpret_cast<const Bytef*>(body.data()),
+              static_cast<uLong>(body.size()), 9);
+    out[0] = static_cast<char>(size >> 8);
+    out[1] = static_cast<char>(size & 255);
+    out.resize(size + 2);
+    return out;
+}
+
+void CorruptPacketFlood(benchmark::State& state) {
+    ResetGlobals();
+    Fakes().InstallAll();
+    TServerMessages game;
+    InstallInterface<TOnlineGame>(&game);
+    std::string flood;
+    for (int i = 0; i < 4000; ++i) flood += std::string(2, '\0');
+    flood += Packet(Line(SvTimeVar, EncodeInt4(7)) + "\n");
+    long long frames = 0;
+    for (auto _ : state) {
+        int pair[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0 ||
+            write(pair[1], flood.data(), flood.size()) != static_cast<ssize_t>(flood.size())) {
+            state.SkipWithError("no socket pair");
+            break;
+        }
+        TimeVar = 0;
+        Fakes().Shell.Boxes.clear();
+        {
+            TRecordingClient client(0);
+            client.Socket = pair[0];
+            client.Connected = true;
+            for (int frame = 0; frame < 100000 && TimeVar != 7; ++frame, ++frames) client.ReadPackets();
+            client.Connected = false;
+            client.Socket = -1;
+        }
+        close(pair[0]);
+        close(pair[1]);
+    }
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(CorruptPacketFlood)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

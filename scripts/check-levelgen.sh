@@ -2,8 +2,9 @@
 # Generates the training world from the game folder's "levelgen.png" with OrlumLevelGen and plays it,
 # under a virtual display, taking a screenshot of each step:
 #   - in a scratch copy of the game folder without its tutorial levels, but with a text level of its
-#     own already at "tutorial_b-4.orlum" holding an NPC (a notice board left of the start), OrlumLevelGen
-#     with the prefix "tutorial_" typed in, then "&Generate World"; the level keeps its NPC;
+#     own already at "tutorial_b-4.orlum" holding an NPC (a notice board left of the start), a chest
+#     right of the start and a link 1.5 tiles wide, OrlumLevelGen with the prefix "tutorial_" typed in,
+#     then "&Generate World"; the level keeps its NPC, its chest and its link as it was (1.5 wide);
 #   - the new "levels/bigmap.txt" becomes the copy's "bigmap.txt" and "minimap.txt";
 #   - Orlum there, "&Training" (the generated "tutorial_b-4.orlum" at (32, 60)), a walk up the path
 #     into the level above, west along the crossing path into the next level, and into the lake;
@@ -31,10 +32,10 @@ scratch=$(mktemp -d /tmp/orlum-levelgen-game.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 cp -a "$build/game/." "$scratch/"
 rm -f "$scratch"/levels/tutorial_*
-# A designer's text level already in the output folder, holding an NPC: the generator reads it, stamps
-# its terrain onto the board and writes it back with the NPC.
-printf 'QLEVNW01\nNPC noticeboard.png 27 57\nif (playerenters) {\n  message Kept by the generator;\n}\nNPCEND\n' \
-    > "$scratch/levels/tutorial_b-4.orlum"
+# A designer's text level already in the output folder, holding an NPC, a chest and a link 1.5 tiles
+# wide: the generator reads it, stamps its terrain onto the board and writes it back with all three.
+printf 'QLEVNW01\nNPC noticeboard.png 27 57\nif (playerenters) {\n  message Kept by the generator;\n}\nNPCEND\n%s\n%s\n' \
+    'CHEST 36 58 greenrupee -1' 'LINK tutorial_a-4.orlum 0 40 1.5 4 61 playery' > "$scratch/levels/tutorial_b-4.orlum"
 
 export ORLUM_CHECK_GAME="$scratch" ORLUM_CHECK_OUT="$out"
 xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
@@ -64,6 +65,17 @@ if head -c 8 levels/tutorial_b-4.orlum | grep -q "OR-V1.03" && grep -q "noticebo
   echo "tutorial_b-4.orlum was generated and keeps its NPC" | tee -a "$ORLUM_CHECK_OUT/generated.log"
 else
   echo "tutorial_b-4.orlum lost its NPC or was not generated" | tee -a "$ORLUM_CHECK_OUT/generated.log" >&2
+fi
+# The link keeps its width of 1.5; the chest (x 36, y 58, item 0, no sign) is its record of bytes + 32.
+if LC_ALL=C grep -aq "tutorial_a-4.orlum 0 40 1.5 4 61 playery$" levels/tutorial_b-4.orlum; then
+  echo "tutorial_b-4.orlum keeps its link 1.5 tiles wide: $(LC_ALL=C grep -ao "tutorial_a-4.orlum .*$" levels/tutorial_b-4.orlum)" | tee -a "$ORLUM_CHECK_OUT/generated.log"
+else
+  echo "tutorial_b-4.orlum lost its link or its width" | tee -a "$ORLUM_CHECK_OUT/generated.log" >&2
+fi
+if LC_ALL=C grep -aq "^DZ "$(printf "\037")"$" levels/tutorial_b-4.orlum; then
+  echo "tutorial_b-4.orlum keeps its chest at (36, 58)" | tee -a "$ORLUM_CHECK_OUT/generated.log"
+else
+  echo "tutorial_b-4.orlum lost its chest" | tee -a "$ORLUM_CHECK_OUT/generated.log" >&2
 fi
 cp levels/bigmap.txt bigmap.txt
 cp levels/bigmap.txt minimap.txt

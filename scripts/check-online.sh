@@ -4,8 +4,9 @@
 # the server sent, the other players (one of them "Walker" at three points of its walk, with its chat
 # text), the board after a change, the player list with one player chosen and the world map with every
 # player of the square, the level unchanged after the server sent a picture under the name of
-# the game's tileset, two NPCs the server describes by their properties, a rider, a player
-# carrying an NPC, two players showing pictures and the ratings with R held, a second sword swing in a
+# the game's tileset, three NPCs the server describes by their properties and then one of them hidden
+# by its visibility, a rider, a player carrying an NPC, two players showing pictures and the ratings
+# with R held, a rider named while far away arriving on her horse, a second sword swing in a
 # row (the scene log's transcript says what the server received), a second square that one of those
 # NPCs follows the player to with a new script, the reconnect window with the server's "bye", the
 # square again after "&Reconnect", the player lifting a notice and the server dropping the connection
@@ -117,6 +118,7 @@ xdotool key m
 sleep 0.3
 touch "$ORLUM_CHECK_STATE/shot-30"
 stage 8 07b-npcs-from-properties 2
+stage 15 07h-npc-hidden-by-visibility 2
 # ---- the play field (stages 20 to 22): a rider and a player carrying an NPC, two players showing
 # pictures beside themselves, and every rating over the heads while R is held.
 stage 20 20-rider-and-carried-npc 2
@@ -127,6 +129,9 @@ xdotool keydown r; sleep 0.5
 shot 22-ratings-with-r-held
 xdotool keyup r
 touch "$ORLUM_CHECK_STATE/shot-22"
+# A rider named while far away (nothing of her on the square yet) arrives on her horse.
+stage 23 23-rider-named-far-away 1
+stage 24 24-rider-arrives-on-horse 2
 # ---- end of the play field
 # Two sword swings in a row (S), the second while the first still plays; the scene log holds what the
 # server received. Then the second square, and Hedda following the player there with her new script.
@@ -149,25 +154,25 @@ stage 9 09-reconnected 2
 # The player lifts a notice the server put in front of it (A), and the server drops the connection
 # while it is carried; "&Play offline" goes on in the training level, where a lift (A) shows nothing of
 # the old game.
-for _ in $(seq 300); do [ -e "$ORLUM_CHECK_STATE/stage-23" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -e "$ORLUM_CHECK_STATE/stage-25" ] && break; sleep 0.1; done
 sleep 1
-shot 23-notice-in-front
+shot 25-notice-in-front
 focus_game
 xdotool keydown a; sleep 0.1; xdotool keyup a
 sleep 1
-shot 24-carrying-the-notice
-touch "$ORLUM_CHECK_STATE/shot-23"
-stage 24 25-dropped-while-carrying 2
+shot 26-carrying-the-notice
+touch "$ORLUM_CHECK_STATE/shot-25"
+stage 26 27-dropped-while-carrying 2
 dropped=$(xdotool search --onlyvisible --name "Connection failed" 2>/dev/null | head -1)
 [ -n "$dropped" ] && xdotool windowfocus --sync "$dropped" 2>/dev/null
 xdotool key alt+p
 sleep 3
-shot 26-offline-after-the-drop
+shot 28-offline-after-the-drop
 focus_game
 xdotool keydown a; sleep 0.1; xdotool keyup a
 sleep 1.5
-shot 27-offline-lift-nothing-old
-touch "$ORLUM_CHECK_STATE/shot-24"
+shot 29-offline-lift-nothing-old
+touch "$ORLUM_CHECK_STATE/shot-26"
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
 exit 0

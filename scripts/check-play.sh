@@ -10,9 +10,13 @@
 # into the fenced lane of the soldiers' meadow, shoot the soldier that comes down it and take the heart
 # from the chest at the lane's end. A fourth game taps a key once, holds R and chats "showap". A fifth run
 # visits the two NPCs north of the road: the planter's seedlings and the bomb the thrower lifts, throws
-# and sets off. A sixth shows the mini-map, the world map opened and scrolled with the arrows, the zoom,
-# and the drawing options of the options file. Walks are timed; near the start they are held until something
-# blocks them, further on a slow machine may fall short. The pictures go to the folder given (default
+# and sets off. Another has Ness answer a "hello" and hide, her words going with her. A sixth shows
+# the mini-map, the world map opened and scrolled with the arrows, the zoom, and the drawing options
+# of the options file, all with "Wait for vertical blank" on (each frame shown at the screen's refresh),
+# and a last walk. A seventh saves a snapshot (Alt+5) of the level east of the start, whose
+# waymark stands half off its board, and plays it back (F5). Walks are timed; near the start they are
+# held until something blocks them, further on a slow machine may fall short. The pictures go to the
+# folder given (default
 # /tmp/orlum-check); look at them, they are not checked automatically.
 #
 #   bash scripts/check-play.sh [output folder]     (after the release build of scripts/play.sh)
@@ -42,6 +46,16 @@ game_window() {
     if [ $((w * h)) -gt "$area" ]; then area=$((w * h)); best=$id; fi
   done
   echo "$best"
+}
+# A dialog by its title, once it shows (nothing after about ten seconds).
+wait_window() {
+  local w="" i
+  for i in $(seq 1 30); do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1)
+    [ -n "$w" ] && break
+    sleep 0.3
+  done
+  echo "$w"
 }
 focus_game() {
   local id
@@ -288,11 +302,26 @@ wait $snaps
 echo "shot 53-thrower-lifts-bomb, 54-bomb-thrown, 55-bomb-lying, 56-bomb-exploded"
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
+# A game for Ness, west of the start before the trees: "hello" on the chat line makes her answer, and
+# two seconds later she hides; her words go with her (the "hello" of the player stays over his head).
+start_training
+shot 57-ness-before-hello
+press Tab 0.1
+xdotool type --delay 40 "hello"
+xdotool key Return
+sleep 0.5
+shot 58-ness-answers
+press Tab 0.1
+sleep 2.5
+shot 59-ness-gone-with-her-words
+kill $pid 2>/dev/null
+wait $pid 2>/dev/null
 # A sixth game for the maps, the zoom and the drawing options: the options file asks for a large
-# serif font, nicknames cut to three letters and the compatible drawing (the file is put back after).
+# serif font, nicknames cut to three letters, the compatible drawing and frames shown at the vertical
+# blank (the file is put back after).
 config="$(dirname "$ORLUM_CHECK_GAME")/orlumconfig.txt"
 [ -e "$config" ] && cp "$config" "$ORLUM_CHECK_OUT/orlumconfig.saved"
-printf "font=DejaVu Serif\nfontsize=40\nlimitnicknames=true\nnicknamelimit=3\ncompabilitydraw=true\nmusicon=false\n" > "$config"
+printf "waitvertical=true\nfont=DejaVu Serif\nfontsize=40\nlimitnicknames=true\nnicknamelimit=3\ncompabilitydraw=true\nmusicon=false\n" > "$config"
 start_training
 # The mini-map is on from the start, with the head icon of the player on it (bottom left).
 shot 60-minimap
@@ -324,9 +353,60 @@ shot 64-zoomed
 for i in 1 2 3 4 5 6; do xdotool key alt+9; done
 sleep 0.5
 shot 65-zoomed-out
+# The game walks on with every frame waiting for the screen'"'"'s refresh.
+focus_game
+press Down 0.6
+press Right 0.6
+shot 66-walked-waiting-for-vertical-blank
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
 if [ -e "$ORLUM_CHECK_OUT/orlumconfig.saved" ]; then mv "$ORLUM_CHECK_OUT/orlumconfig.saved" "$config"; else rm -f "$config"; fi
+# A seventh game for a snapshot (Alt+5) of a level whose NPC stands off its board: the waymark of the
+# level east of the start, which its level file puts at x = -2, half over the border with the start level.
+# Up the path onto the road, east along it over the border a few tiles into that level: the waymark
+# stands half on either level, above the road. Alt+5 saves the level with its NPCs into the game
+# folder under the name it proposes; F5 loads that snapshot and plays it, with the waymark where
+# it stood, half off the board (the snapshot has no level west of it, so only its east half shows at
+# the left edge), and the player (an NPC now) where it stood. The snapshot is moved to the pictures.
+snapshot="$(dirname "$ORLUM_CHECK_GAME")/snapshot_tutorial_c-4.orlum"
+rm -f "$snapshot"
+start_training
+sleep 1
+focus_game
+press Up 3.0
+press Right 3.8
+sleep 0.3
+shot 70-waymark-over-the-border
+focus_game
+xdotool key alt+5
+save=$(wait_window "^Save Orlum level$")
+if [ -n "$save" ]; then
+  xdotool windowfocus --sync "$save" 2>/dev/null || true
+  shot 71-snapshot-save-dialog
+  xdotool key Return; sleep 1
+fi
+# A player standing between tiles is rounded by the file: the question before saving, which Yes answers.
+question=$(xdotool search --onlyvisible --name "^Warning$" 2>/dev/null | tail -1)
+if [ -n "$question" ]; then
+  xdotool windowfocus --sync "$question" 2>/dev/null || true
+  xdotool key Return; sleep 1
+fi
+ls -l "$snapshot" 2>/dev/null || echo "no snapshot saved"
+focus_game
+press F5 0.1
+load=$(wait_window "^Load level$")
+if [ -n "$load" ]; then
+  xdotool windowfocus --sync "$load" 2>/dev/null || true
+  # The file name box has the focus: the snapshot goes in, and the player starts where it stood.
+  xdotool key ctrl+a; xdotool type --delay 10 "snapshot_tutorial_c-4.orlum"
+  shot 72-load-snapshot
+  xdotool key alt+l; sleep 1.5
+fi
+focus_game
+shot 73-snapshot-played-back
+kill $pid 2>/dev/null
+wait $pid 2>/dev/null
+[ -e "$snapshot" ] && mv "$snapshot" "$ORLUM_CHECK_OUT/"
 exit 0
 '
 echo "screenshots in $out:"

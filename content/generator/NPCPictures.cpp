@@ -1,6 +1,6 @@
 // The pictures of the training world's scripted NPCs: a notice board, a campfire of four frames side
-// by side, which its script steps through with setimgpart, and the seedling that the planter puts into
-// the level with its script.
+// by side, which its script steps through with setimgpart, the seedling that the planter puts into
+// the level with its script, and a waymark that stands over a level's edge.
 #include "Art.h"
 #include "Pictures.h"
 
@@ -44,6 +44,24 @@ void Campfire(Canvas& c, int ox, int frame) {
   c.set(ox + 22 - frame * 2, 5 + (frame & 1) * 2, YELLOW);
 }
 
+// A waymark four tiles wide: a long board on two posts with an arrow pointing west, and a second
+// arrow pointing east, so that each half of it reads on its own.
+Canvas Waymark() {
+  Canvas c(64, 32, KEY);
+  c.rect(10, 14, 3, 18, WOOD_D);
+  c.rect(51, 14, 3, 18, WOOD_D);
+  c.rect(1, 3, 62, 14, WOOD);
+  c.frame(1, 3, 62, 14, WOOD_D);
+  c.hline(2, 61, 4, WOOD_L);
+  for (int half : {0, 1}) {
+    const int x0 = half ? 36 : 6, dir = half ? 1 : -1, tip = half ? 58 : 6;
+    c.rect(x0, 9, 22, 3, half ? RED : BLUE);
+    for (int i = 0; i < 5; ++i) c.vline(tip - dir * i, 10 - i, 10 + i, half ? RED : BLUE);
+  }
+  c.rect(8, 30, 48, 2, SHADE);
+  return c;
+}
+
 // A seedling on its mound of earth: two leaves on a short stem.
 Canvas Seedling() {
   Canvas c(32, 32, KEY);
@@ -65,6 +83,7 @@ void WriteNPCPictures(Output& out) {
   for (int f = 0; f < 4; ++f) Campfire(fire, f * 32, f);
   out.Write("campfire.png", EncodePalettePng(fire, WorldPalette(), KEY));
   out.Write("seedling.png", EncodePalettePng(Seedling(), WorldPalette(), KEY));
+  out.Write("waymark.png", EncodePalettePng(Waymark(), WorldPalette(), KEY));
   // the script of the seedlings that the training world's planter puts into the level (putnpc)
   out.Write("seedling.txt", "// A seedling: it greets the player as it comes up, then keeps quiet.\r\n"
                             "if (playerenters) {\r\n  message Hello!;\r\n  timeout = 3;\r\n}\r\n"

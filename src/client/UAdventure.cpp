@@ -433,16 +433,6 @@ void TAdventure::hideEvent(QHideEvent* event) {
     QMainWindow::hideEvent(event);
 }
 
-void TAdventure::keyPressEvent(QKeyEvent* event) {
-    // F4 opens the editor from play (until the play keyboard takes the function keys).
-    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier && Mode == 0 && LocalPlayer &&
-        !WindowVisible(TReconnectFrameInstance)) {
-        OpenEditor();
-        return;
-    }
-    QMainWindow::keyPressEvent(event);
-}
-
 namespace {
 // The local files among the dropped URLs, as the system names them.
 std::vector<std::string> DroppedFiles(const QMimeData* data) {

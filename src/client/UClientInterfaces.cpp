@@ -1,5 +1,6 @@
 #include "UClientInterfaces.h"
 
+#include "UAdminMessage.h"
 #include "UAdventure.h"
 #include "UClientWindows.h"
 #include "UDebuggerFrame.h"
@@ -17,7 +18,9 @@
 #include "UMoreOptions.h"
 #include "UNPC.h"
 #include "UOnlinePlayers.h"
+#include "UChatLine.h"
 #include "UPlayKeys.h"
+#include "UPlayMouse.h"
 #include "UText.h"
 
 #include <QApplication>
@@ -100,6 +103,10 @@ void TClientGameWindows::ShowServerMessage(std::string_view text, bool richText)
     TServerMessageInstance->ShowHTML(lines);
 }
 
+void TClientGameWindows::ShowAdminMessage(std::string_view caption, std::string_view text) {
+    if (TAdminMessageInstance) TAdminMessageInstance->AddMessage(caption, text);
+}
+
 void TClientGameWindows::ShowProfile(const std::vector<std::string>& fields, bool own) {
     // The window always shows the account's profile file, so the fields are stored first.
     if (fields.empty()) return;
@@ -173,9 +180,6 @@ bool TClientGameWindows::Head(int index, TGameHead& head) {
     head.Image = h.ImageFile;
     head.Male = h.Male;
     head.Icon = h.Icon;
-    for (size_t i = 0; i < head.Colors.size(); ++i) {
-        const int c = ColorIndex(h.ColourNames[i]);
-        head.Colors[i] = c >= 0 ? c : 0;
-    }
+    head.Colors = h.Colors;
     return true;
 }

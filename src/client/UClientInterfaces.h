@@ -27,6 +27,7 @@ public:
     bool Head(int index, TGameHead& head) override;
     void SetIdentityNickname(std::string_view nickname) override;
     void ShowServerMessage(std::string_view text, bool richText) override;
+    void ShowAdminMessage(std::string_view caption, std::string_view text) override;
     void ShowProfile(const std::vector<std::string>& fields, bool own) override;
     void DisplayFinalizing() override;
     void DisplaySurfacesRestored() override;

@@ -17,10 +17,13 @@ void CreateClientWindows() {
     if (!TProfileEditInstance) TProfileEditInstance = new TProfileEdit();
     if (!TPlayerListOptionsInstance) TPlayerListOptionsInstance = new TPlayerListOptions();
     if (!TShortMessageInstance) TShortMessageInstance = new TShortMessage();
+    if (!TAdminMessageInstance) TAdminMessageInstance = new TAdminMessage();
 }
 
 void FreeClientWindows() {
     FreeMessageEditors();
+    delete TAdminMessageInstance;
+    TAdminMessageInstance = nullptr;
     delete TShortMessageInstance;
     TShortMessageInstance = nullptr;
     delete TPlayerListOptionsInstance;
@@ -50,3 +53,8 @@ void FreeClientWindows() {
 }
 
 bool WindowVisible(const QWidget* window) { return window && window->isVisible(); }
+
+void ForgetPlayerInWindows(const TServerPlayer* player) {
+    ForgetPlayerInMessageEditors(player);
+    if (TProfileEditInstance) TProfileEditInstance->ForgetPlayer(player);
+}

@@ -19,6 +19,7 @@
 #include "UServerListFrame.h"
 #include "UServerMessage.h"
 #include "UShortMessage.h"
+#include "UAdminMessage.h"
 
 // Creates the windows of the second start-up step in their fixed order (TServerListFrame .. TShortMessage).
 void CreateClientWindows();
@@ -26,6 +27,8 @@ void CreateClientWindows();
 void FreeClientWindows();
 // Whether a window exists and is shown; safe to call before it is created.
 bool WindowVisible(const QWidget* window);
+// The windows that show a player (its profile, the message windows) let go of it before it is freed.
+void ForgetPlayerInWindows(const TServerPlayer* player);
 
 // What start-up asks of these windows. Nothing yet: it comes with its window.
 inline void ApplicationActivated() {}                    // the program became the active one again

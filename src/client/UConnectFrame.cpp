@@ -6,6 +6,7 @@
 #include "UGameFiles.h"
 #include "UMoreOptions.h"
 #include "UPaintButton.h"
+#include "UPlayerProps.h"
 #include "UGlobals.h"
 #include "UImageAnimation.h"
 #include "UJpeg.h"
@@ -39,7 +40,10 @@ bool ParseHeadLine(std::string_view line, TAdventureHead& head) {
     head.ImageFile = Trim(line.substr(eq + 1, c1 - eq - 1));
     head.Male = Trim(line.substr(c1 + 1, c2 - c1 - 1)) == "male";
     const auto colours = SplitCommaText(line.substr(c2 + 1));
-    for (size_t k = 0; k < 5; ++k) head.ColourNames[k] = k < colours.size() && !colours[k].empty() ? colours[k] : DefaultColorNames[k];
+    for (size_t k = 0; k < 5; ++k) {
+        const int named = k < colours.size() ? ColorIndex(colours[k]) : -1;
+        head.Colors[k] = named >= 0 ? named : ColorIndex(DefaultColorNames[k]);
+    }
     return true;
 }
 

@@ -22,7 +22,7 @@ struct TAdventureHead {
     std::string ImageFile;
     QImage Icon;  // 16 x 16, filled by the icon maker when one is installed
     bool Male = false;
-    std::array<std::string, 5> ColourNames;
+    std::array<int, 5> Colors{};  // colour indices; an entry that names no colour took the default
 };
 extern std::vector<TAdventureHead> HeadList;
 extern int HeadIndex;

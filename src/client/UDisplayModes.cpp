@@ -18,7 +18,8 @@
 #include "UGameView.h"
 #include "UGlobals.h"
 #include "UHelpers.h"
-#include "UPlayKeys.h"
+#include "UPlayMouse.h"
+#include "UPlayTools.h"
 #include "UPlayer.h"
 #include "UPlayerIcons.h"
 #include "UPlayerRender.h"
@@ -72,6 +73,19 @@ public:
                 if (watched == Adventure && !IsFullScreen) QTimer::singleShot(0, Adventure, [] { FormResize(); });
                 break;
             case QEvent::WindowStateChange:
+                // The play window is not minimised: the game runs on and would be played blind.
+                if (watched == Adventure && Adventure->Mode == 0 && !ChangingDisplay &&
+                    (Adventure->windowState() & Qt::WindowMinimized)) {
+                    QTimer::singleShot(0, Adventure, [] {
+                        if (!Adventure || Adventure->Mode != 0 || !(Adventure->windowState() & Qt::WindowMinimized))
+                            return;
+                        ChangingDisplay = true;
+                        Adventure->setWindowState((Adventure->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+                        Adventure->show();
+                        ChangingDisplay = false;
+                    });
+                    break;
+                }
                 // Maximising the play window switches to full screen instead.
                 if (watched == Adventure && Adventure->Mode == 0 && !ChangingDisplay && !IsFullScreen &&
                     (Adventure->windowState() & Qt::WindowMaximized)) {

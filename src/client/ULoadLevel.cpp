@@ -41,6 +41,8 @@ bool SameFile(const std::string& a, const std::string& b) {
 }  // namespace
 
 void LeaveOnlineGame() {
+    // Play goes on offline: a login still running ends with the game, and its loading picture with it.
+    OnlineSession = false;
     if (!CurrentClient()) return;
     FreeGameConnection();
     ServerHost.clear();

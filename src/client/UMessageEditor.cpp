@@ -22,6 +22,7 @@
 #include "UGlobals.h"
 #include "UHelpers.h"
 #include "ULanguage.h"
+#include "UMessageBanner.h"
 #include "UMessageBrowser.h"
 #include "UMessageLog.h"
 #include "UMessageMarkup.h"
@@ -86,7 +87,12 @@ TMessageEditor::TMessageEditor(QWidget* parent) : QWidget(parent, Qt::Window | Q
     setObjectName(QStringLiteral("MessageEditor"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(6, 6, 6, 6);
+    outer->setContentsMargins(4, 4, 4, 6);
+    // The banner fills the top panel; without one the panel takes no room.
+    BannerBrowser = new TMessageBanner(this);
+    connect(BannerBrowser, &QTextBrowser::anchorClicked, this,
+            [](const QUrl& url) { ShowURL(ToGameText(url.toString(QUrl::FullyEncoded))); });
+    outer->addWidget(BannerBrowser, 0, Qt::AlignHCenter);
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setAutoFillBackground(true);
@@ -236,7 +242,7 @@ void TMessageEditor::Button1Click() { close(); }
 void TMessageEditor::Button2Click() {
     if (!IsOnline() || Recipients.size() != 4) return;
     if (TServerPlayer* p = FindOtherPlayer(DecodeInt2(std::string_view(Recipients).substr(2)))) {
-        SetPlayerIgnored(*p, true);
+        IgnorePlayerInMemory(*p);
         if (TPlayerListInstance) TPlayerListInstance->RefreshPlayer(p, false, true, false);
     }
     close();
@@ -302,6 +308,13 @@ void TMessageEditor::resizeEvent(QResizeEvent* event) {
 void TMessageEditor::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     PaintBox1->update();
+    const TServiceSettings service = ReadServiceSettings();
+    BannerBrowser->Start(BannerPageAddress(service.WebHost, service.BannerPage));
+}
+
+void TMessageEditor::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    BannerBrowser->Stop();
 }
 
 TMessageEditor* GetMessageEditor() {

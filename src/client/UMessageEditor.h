@@ -15,6 +15,7 @@ class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class TMessageBanner;
 class TMessageBrowser;
 class TServerPlayer;
 
@@ -58,6 +59,7 @@ public:
     QLabel* Label2 = nullptr;  // "Enter Message:"
     QPlainTextEdit* RichEdit1 = nullptr;
     TMessageBrowser* MessageBrowser = nullptr;  // made with the first read message
+    TMessageBanner* BannerBrowser = nullptr;     // the service's banner at the top, while shown
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
     QPushButton* Button3 = nullptr;
@@ -69,6 +71,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void ApplyTexts();

@@ -89,6 +89,7 @@ TServiceSettings ReadServiceSettings() {
         if (ParseInt(*v, port) && port >= 1 && port <= 65535) s.ListServerPort = port;
     }
     if (auto v = store.Read(QStringLiteral("webhost"))) s.WebHost = G(v->trimmed());
+    if (auto v = store.Read(QStringLiteral("bannerpage")); v && !v->trimmed().isEmpty()) s.BannerPage = G(v->trimmed());
     if (auto v = store.Read(QStringLiteral("sealingkey")); v && !v->isEmpty()) s.SealingKey = G(*v);
     return s;
 }

@@ -70,7 +70,9 @@ extern std::string RecentAccounts;
 struct TServiceSettings {
     std::string ListServerHost = "127.0.0.1";
     int ListServerPort = 14921;
-    std::string WebHost;  // empty: no web site (no account page, no free-account line)
+    std::string WebHost;  // empty: no web site (no account page, no free-account line, no banner)
+    // The path of the banner page on the web site, shown at the top of the message windows.
+    std::string BannerPage = "/site/banner.html";
     // The key of passwords stored sealed where no keyring answers. Changing it makes the passwords
     // sealed so far unreadable.
     std::string SealingKey = DefaultSealingKey;

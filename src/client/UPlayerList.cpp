@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "UAdventureClient.h"
+#include "UClientWindows.h"
 #include "UGameFiles.h"
 #include "UGlobals.h"
 #include "UMessageEditor.h"
@@ -285,8 +286,7 @@ void TPlayerList::AddPlayer(TServerPlayer* player) {
 
 void TPlayerList::RemovePlayer(TServerPlayer* player) {
     if (!player) return;
-    ForgetPlayerInMessageEditors(player);
-    if (TProfileEditInstance) TProfileEditInstance->ForgetPlayer(player);
+    ForgetPlayerInWindows(player);
     const int index = IndexOfPlayer(player);
     if (index < 0) return;
     Model->beginRemoveRows(QModelIndex(), index, index);

@@ -2,6 +2,7 @@
 
 #include "UFileWrite.h"
 #include "UMessageBrowser.h"
+#include "UMessageMarkup.h"
 #include "UOpenURL.h"
 #include "URichText.h"
 #include "UText.h"
@@ -16,13 +17,13 @@
 #include <QVBoxLayout>
 
 TServerMessage* TServerMessageInstance = nullptr;
-std::string RTFMessageCaption;
+std::string RTFMessageCaption = "Server message";
 
 
 TServerMessage::TServerMessage(QWidget* parent) : TGameDialog(parent) {
     TServerMessageInstance = this;
     setObjectName(QStringLiteral("ServerMessage"));
-    setWindowTitle(QStringLiteral("Server message"));
+    setWindowTitle(FromGameText(RTFMessageCaption));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 6);
     Pages = new QStackedWidget(this);
@@ -62,7 +63,7 @@ void TServerMessage::Translate() {
 void TServerMessage::ShowRTF(std::string_view bytes) {
     if (bytes.empty()) return;
     RtfBytes.assign(bytes);
-    if (!RTFMessageCaption.empty()) setWindowTitle(FromGameText(RTFMessageCaption));
+    setWindowTitle(FromGameText(RTFMessageCaption));
     // The document is built from runs, never from markup.
     RichEdit1->clear();
     FillRichDocument(*RichEdit1->document(), ReadRichText(bytes), RichEdit1->font());
@@ -83,9 +84,10 @@ void TServerMessage::ShowHTML(const std::vector<std::string>& lines) {
                 [](const QUrl& url) { ShowURL(ToGameText(url.toString(QUrl::FullyEncoded))); });
         Pages->addWidget(Browser);
     }
-    QString html;
-    for (const std::string& line : lines) html += FromGameText(ExpandMessageCodes(line)) + QLatin1Char('\n');
-    Browser->setHtml(html);
+    std::string html;
+    for (const std::string& line : lines) html += ExpandMessageCodes(line) + '\n';
+    Browser->setHtml(FromGameText(BoundMarkup(html)));
+    setWindowTitle(FromGameText(RTFMessageCaption));
     Pages->setCurrentWidget(Browser);
     ShowOverGame();
     HTMLLines = lines;

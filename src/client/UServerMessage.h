@@ -14,7 +14,8 @@ class QStackedWidget;
 class QTextBrowser;
 class QTextEdit;
 
-// The language's caption of a rich-text message ("RTFMessage"); empty until a language gives one.
+// The caption of every server message the window shows ("RTFMessage" in the language file). A history
+// shown in the window has its own caption.
 extern std::string RTFMessageCaption;
 
 // A message line's code sections expanded for the local player (UMessageEditor.cpp).

@@ -11,6 +11,7 @@
 #include "UAdventureLevel.h"
 #include "UAdventureClient.h"
 #include "UCarriedNPCs.h"
+#include "UClientWindows.h"
 #include "UGameConnection.h"
 #include "UConnectFrame.h"
 #include "UDisplay.h"
@@ -43,12 +44,18 @@ std::string LoadPicture(std::unique_ptr<TSurfaceOwner>& owner, const char* name)
     return owner->GetAnimation() ? std::string() : std::string(name);
 }
 
+// The local player goes; the windows that show it let go of it first.
+void FreeLocalPlayer() {
+    if (ThePlayer) ForgetPlayerInWindows(ThePlayer.get());
+    SetLocalPlayer(nullptr);
+    ThePlayer.reset();
+}
+
 }  // namespace
 
 void FreeSession() {
     FreeGameConnection();
-    SetLocalPlayer(nullptr);
-    ThePlayer.reset();
+    FreeLocalPlayer();
     // The played levels go now, while the list of shared pictures their NPCs leave is still there; at
     // the program's exit that list may already be gone.
     ForgetCarriedNPCs();
@@ -96,8 +103,7 @@ void LoadMapPictures() {
 
 void CreatePlayer(bool keepPlace) {
     AttachSessionToWindow();
-    SetLocalPlayer(nullptr);
-    ThePlayer.reset();
+    FreeLocalPlayer();
     if (!GameInput) SetDefaultControls();
     ThePlayer = std::make_unique<TPlayer>();
     TPlayer& p = *ThePlayer;
@@ -111,10 +117,7 @@ void CreatePlayer(bool keepPlace) {
         const TAdventureHead& head = HeadList[size_t(HeadIndex)];
         SetHeadImage(p, head.ImageFile);
         p.VoiceFlag = head.Male;
-        for (int i = 0; i < 5; ++i) {
-            const int c = ColorIndex(head.ColourNames[size_t(i)]);
-            if (c >= 0) p.Colors[size_t(i)] = c;
-        }
+        for (size_t i = 0; i < head.Colors.size(); ++i) p.Colors[i] = head.Colors[i];
         p.Colors[5] = 18;
     }
     p.LoadImages();

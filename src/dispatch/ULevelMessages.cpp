@@ -118,7 +118,10 @@ void TServerMessages::LevelSign(std::string_view payload) {
     const int x = static_cast<unsigned char>(payload[0]) - 32, y = static_cast<unsigned char>(payload[1]) - 32;
     if (!InBoard(x, y)) return;
     auto sign = std::make_unique<TEditorSign>();
-    sign->Setup(x, y, DecodeSignText(payload.substr(2)));
+    // The text is cut to its bound; the code past what could fill it is not even decoded.
+    std::string text = DecodeSignText(payload.substr(2, 2 * MaxReceivedSignText));
+    if (text.size() > MaxReceivedSignText) text.resize(MaxReceivedSignText);
+    sign->Setup(x, y, std::move(text));
     AddLevelObject(level->Signs, std::move(sign));
 }
 void TServerMessages::BaddyProps(std::string_view payload) {
@@ -137,6 +140,11 @@ void TServerMessages::BaddyProps(std::string_view payload) {
     }
     const bool wasDead = baddy->Mode == BaddyDead;
     baddy->SetBaddyProps(r.ReadRest(), me);
+    // One made only to die is freed at once: no step of it is at work here.
+    if (created && !level->DeadBaddies.empty() && level->DeadBaddies.back().get() == baddy) {
+        level->DeadBaddies.pop_back();
+        return;
+    }
     // One that appears (or comes back) on the level being played jumps out of the ground.
     if (me && (created || (wasDead && baddy->Mode != BaddyDead))) me->AddLeap(0, baddy->X, baddy->Y);
 }

@@ -16,11 +16,11 @@ TAdventureLevel* Receiving() { return LocalPlayer ? LocalPlayer->ReceivingLevel 
 
 bool ReceivingCurrentLevel() { return LocalPlayer && LocalPlayer->Level && Receiving() == LocalPlayer->Level; }
 
-std::string_view PopFrontName(std::vector<std::string>& names, std::string& out) {
+std::string_view PopFrontName(std::deque<std::string>& names, std::string& out) {
     out.clear();
     if (!names.empty()) {
-        out = names.front();
-        names.erase(names.begin());
+        out = std::move(names.front());
+        names.pop_front();
     }
     return out;
 }
@@ -62,7 +62,7 @@ void MoveServerNPC(TEditorNPC& npc, TAdventureLevel* level) {
     // Only the NPCs of the levels around the player hold decoded pictures: one that came near shows
     // its head and body again, one that went far lets them go.
     npc.ReleaseImagesIfFar();
-    if (npc.IsVisible()) npc.LoadImagesIfNear();
+    npc.LoadImagesIfNear();
 }
 
 bool LevelHolds(const TAdventureLevel* level, const TLevelNPC* npc) {

@@ -1,6 +1,7 @@
 // What the families of server and peer messages share: the level being described, the names and texts
 // a server sends, and the ownership of online NPCs as they come, move and go.
 #pragma once
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,7 @@ inline bool InBoard(int x, int y) { return x >= 0 && x < BoardCells && y >= 0 &&
 TAdventureLevel* Receiving();
 
 // The first name of a request queue, taken out of it (empty when the queue is).
-std::string_view PopFrontName(std::vector<std::string>& names, std::string& out);
+std::string_view PopFrontName(std::deque<std::string>& names, std::string& out);
 
 // "§" separates the lines of server texts.
 std::string StoredToLines(std::string_view text);

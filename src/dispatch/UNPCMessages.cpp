@@ -83,7 +83,7 @@ void TServerMessages::NPCScript(std::string_view payload) {
     TServerPlayer* known = FindServerNPC(npcId);
     auto* npc = known ? dynamic_cast<TEditorNPC*>(PlayerNPC(known)) : nullptr;
     if (!npc) return;
-    npc->Script = std::string(r.ReadRest());
+    npc->SetServerScript(r.ReadRest());
     npc->ClearCompiled();
     if (ReceivingCurrentLevel() && LevelHolds(Receiving(), npc)) npc->AddEvent("playerenters");
 }

@@ -77,7 +77,7 @@ void TServerMessages::PlayerWarp(TAdventureClient& client, std::string_view payl
     me->RespawnLevel = name;
     me->RespawnX = x;
     me->RespawnY = y;
-    client.RequestedLevels.insert(client.RequestedLevels.begin(), name);
+    client.RequestLevel(name, true);
     auto ownName = [](std::string_view level) {
         const size_t cut = level.find_last_of("\xA7$");
         return std::string(cut == std::string_view::npos ? level : level.substr(cut + 1));

@@ -7,6 +7,7 @@
 // become lower-case bare names, image names their bare names (an "http://" address stays whole and
 // reaches only the image downloads), received files follow the received-file rule.
 #pragma once
+#include "UMessageIds.h"
 #include "UOnlineGame.h"
 
 #include <string>
@@ -15,31 +16,9 @@
 class TAdventureLevel;
 class TServerPlayer;
 
-// Server message ids.
-enum TServerMessageId : int {
-    SvLevelName = 0, SvLevelLink = 1, SvBaddyProps = 2, SvNPCProps = 3, SvLevelChest = 4, SvLevelSign = 5,
-    SvCurrentLevelName = 6, SvBoardModify = 7, SvOtherPlayerProps = 8, SvPlayerProps = 9, SvIsLeader = 10,
-    SvBombAdd = 11, SvBombDel = 12, SvToAll = 13, SvPlayerWarp = 14, SvWarpFailed = 15, SvDisconnectMessage = 16,
-    SvHorseAdd = 17, SvHorseDel = 18, SvArrowAdd = 19, SvFireEffect = 20, SvThrowCarried = 21, SvItemAdd = 22,
-    SvItemDel = 23, SvNPCRemoveFromLevels = 24, SvNPCScript = 26, SvBaddyHurt = 27, SvFlagSet = 28, SvNPCDel = 29,
-    SvFileUpToDate = 30, SvFlagDel = 31, SvImgProps = 32, SvWeaponAdd = 33, SvWeaponDel = 34, SvAdminMessage = 35,
-    SvExplosion = 36, SvPrivateMessage = 37, SvPlayerHurtDir = 38, SvLevelModTime = 39, SvHurtPlayer = 40,
-    SvServerMessage = 41, SvTimeVar = 42, SvDefaultWeaponAdd = 43, SvRelayMode = 44, SvFileUnavailable = 45,
-    SvProfile = 75, SvNPCDelInLevel = 150, SvClearLevelNPCs = 151, SvShowText = 153,
-};
-// Raw block ids.
-enum : int { SvLevelBoard = 101, SvFile = 102 };
-// Peer line ids.
-enum TPeerMessageId : int {
-    PeerProps = 0, PeerBombAdd = 10, PeerBombDel = 11, PeerArrowAdd = 12, PeerFireEffect = 13, PeerExplosion = 14,
-    PeerImgProps = 15, PeerHorseAdd = 16, PeerHorseDel = 17, PeerThrowCarried = 18, PeerItemAdd = 19,
-    PeerItemDel = 20, PeerHurt = 21, PeerChat = 22, PeerLevel = 23, PeerPosLevel = 24,
-};
-
 // Limits on what a server may make the client keep.
 inline constexpr size_t MaxToAllTexts = 50;
 inline constexpr size_t MaxUnreadBytes = 64 * 1024;
-inline constexpr size_t MaxPeerChat = 256;
 inline constexpr int FirstServerNPCId = 1000;
 // A hurt reaches the local player only from this close (squared distance in tiles).
 inline constexpr double MaxHurtDistanceSquared = 100;

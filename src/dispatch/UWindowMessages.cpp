@@ -11,7 +11,6 @@
 #include "UMessageCommon.h"
 #include "UOnlinePlayers.h"
 #include "UPlayer.h"
-#include "UShell.h"
 #include "UText.h"
 #include "UWire.h"
 
@@ -85,5 +84,5 @@ void TServerMessages::ShowText(std::string_view text) {
 void TServerMessages::AdminMessage(std::string_view payload) {
     if (payload.empty()) return;
     GameWindows().ReleaseMapHint();
-    Shell().ShowMessageBox(NetTexts.AdminCaption, StoredToLines(payload), TMsgButtons::Ok, TMsgIcon::Information);
+    GameWindows().ShowAdminMessage(NetTexts.AdminCaption, StoredToLines(payload));
 }

@@ -92,7 +92,7 @@ void TEditPerson::ApplyImage() {
 }
 
 void TEditPerson::Browse() {
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Load image"), QString(),
+    const QString file = QFileDialog::getOpenFileName(this, FromGameText(MainWindowText("-Dialog3", "Load image")), QString(),
                                                       QStringLiteral("Image files (*.png *.mng *.gif);;All files (*)"));
     if (file.isEmpty()) return;
     // Images are found by their bare name in the game folder.

@@ -28,7 +28,7 @@ void TEditorControls::GenerateMap() {
 
 void TEditorControls::SavePictureAs(const TSurface& picture, const std::string& proposed) {
     const std::string file =
-        AskSaveName(*this, "Save Screenshot", "PNG (*.png)|*.png|All file types|*.*", proposed, ".png", "Warning");
+        AskSaveName(*this, MainWindowText("-Dialog6", "Save Screenshot"), "PNG (*.png)|*.png|All file types|*.*", proposed, ".png", "Warning");
     if (file.empty()) return;
     const std::string error = SavePicture(picture, file);
     if (!error.empty()) Ask("Orlum", "The picture could not be written to " + file + ": " + error, TMsgButtons::Ok, TMsgIcon::Error);

@@ -6,6 +6,7 @@
 #include "UHelpers.h"
 #include "UText.h"
 #include "ULevelFiles.h"
+#include "ULevelGenFiles.h"
 
 #include <filesystem>
 #include <memory>
@@ -14,9 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// What a new level's board holds before the terrain is stamped.
-constexpr int NewLevelTile = 2047;
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
@@ -46,23 +44,20 @@ namespace {
 // One level of the world on its way to its file.
 struct TWorldLevel {
     enum class TKind {
-        New,        // made here, with edge links
-        Kept,       // an "OR-V1.02"/"OR-V1.03" file: only the magic and the board are rewritten
-        Converted,  // an older or text file: read and written with the game's level code
-    } Kind = TKind::New;
+        Made,  // made here with edge links, or an older or text file read into the generator's level
+        Kept,  // an "OR-V1.02"/"OR-V1.03" file: only the magic and the board are rewritten
+    } Kind = TKind::Made;
     std::string Name;
-    std::vector<TEditorLink> Links;       // New
-    std::string Tail;                     // Kept: every byte after the board
-    std::unique_ptr<TEditorLevel> Level;  // Converted
+    std::unique_ptr<LevelGen::TEditorLevel> Level;  // Made
+    std::string Tail;                               // Kept: every byte after the board
 };
 
 // Reads an existing level file into the slot and its board; the error names what is wrong.
 bool ReadExistingLevel(const std::string& data, TWorldLevel& level, TBoard& board, std::string& error) {
     const std::string_view magic = std::string_view(data).substr(0, 8);
     if (IsTextLevel(data)) {
-        level.Kind = TWorldLevel::TKind::Converted;
-        level.Level = std::make_unique<TEditorLevel>(NewLevelTile);
-        const TLevelReadResult read = level.Level->LoadNW(data);
+        level.Level = std::make_unique<LevelGen::TEditorLevel>(level.Name);
+        const TLevelReadResult read = level.Level->Load(data);
         if (!read.Ok) {
             error = Quoted(level.Name) + " cannot be read: " + read.Error + ".";
             return false;
@@ -75,7 +70,7 @@ bool ReadExistingLevel(const std::string& data, TWorldLevel& level, TBoard& boar
         return false;
     }
     size_t pos = magic.size();
-    board.Fill(NewLevelTile);
+    board.Fill(LevelGen::NewLevelTile);
     if (!DecodeBoard(data, pos, board, BoardCodeBits(magic))) {
         error = Quoted(level.Name) + " is damaged: it ends inside its board.";
         return false;
@@ -87,9 +82,8 @@ bool ReadExistingLevel(const std::string& data, TWorldLevel& level, TBoard& boar
         level.Tail = data.substr(pos);
         return true;
     }
-    level.Kind = TWorldLevel::TKind::Converted;
-    level.Level = std::make_unique<TEditorLevel>(NewLevelTile);
-    level.Level->LoadFromStream(data);
+    level.Level = std::make_unique<LevelGen::TEditorLevel>(level.Name);
+    level.Level->Load(data);
     board = level.Level->Board;
     return true;
 }
@@ -129,13 +123,14 @@ TWorldFiles BuildWorld(TMapImage& image, const std::string& prefix, const std::m
                 if (!ReadExistingLevel(found->second, level, boards[index], out.Error)) return out;
                 continue;
             }
-            boards[index].Fill(NewLevelTile);
+            level.Level = std::make_unique<LevelGen::TEditorLevel>(level.Name);
+            boards[index] = level.Level->Board;
             auto link = [&](int tc, int tr, int x, int y, int w, int h) {
                 if (tc < 0 || tr < 0 || tc >= columns || tr >= rows) return;
                 TEditorLink l;
                 l.LevelName = WorldLevelName(prefix, tc, tr, rows);
                 l.SetEdgeLink(x, y, w, h);
-                level.Links.push_back(std::move(l));
+                level.Level->Links.push_back(LevelGen::TEditorLink::FromGameLink(l));
             };
             link(c - 1, r, 0, 0, 1, BoardSize);
             link(c + 1, r, BoardSize - 1, 0, 1, BoardSize);
@@ -151,21 +146,14 @@ TWorldFiles BuildWorld(TMapImage& image, const std::string& prefix, const std::m
         std::string bytes;
         TLevelWriteReport report;
         switch (level.Kind) {
-            case TWorldLevel::TKind::New: {
-                TLevelFileContents contents;
-                contents.Board = boards[i];
-                contents.Links = std::move(level.Links);
-                WriteBinaryLevel(contents, bytes, report);
+            case TWorldLevel::TKind::Made:
+                level.Level->Board = boards[i];
+                level.Level->SaveBinary(bytes, report);
                 break;
-            }
             case TWorldLevel::TKind::Kept:
                 bytes = std::string(BinaryLevelMagic);
                 EncodeBoard(bytes, boards[i]);
                 bytes += level.Tail;
-                break;
-            case TWorldLevel::TKind::Converted:
-                level.Level->Board = boards[i];
-                report = level.Level->SaveBinary(bytes);
                 break;
         }
         for (const std::string& change : report.Changes) out.Report.push_back(level.Name + ": " + change);

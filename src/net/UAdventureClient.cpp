@@ -4,6 +4,7 @@
 #include "UGameWindows.h"
 #include "UGlobals.h"
 #include "UHelpers.h"
+#include "UMessageIds.h"
 #include "UOnlineGame.h"
 #include "UOrlumAni.h"
 #include "USockets.h"
@@ -138,7 +139,7 @@ TAdventureClient::TAdventureClient() {
         login += ProtocolVersion;
         login += EncodeShortText(LoginAccount);
         login += EncodeShortText(LoginPassword);
-        SendLine(0, login);
+        SendLine(ClLogin, login);
         OpenPeerSocket();
     } catch (...) {
         ShowReconnect(NetTexts.ConnectFailed);
@@ -203,6 +204,12 @@ void TAdventureClient::CloseConnection() {
     ShowReconnect(DisconnectText.empty() ? NetTexts.Disconnected : DisconnectText);
 }
 
+void TAdventureClient::RequestLevel(std::string name, bool first) {
+    if (RequestedLevels.size() >= MaxRequestedLevels) return;
+    if (first) RequestedLevels.push_front(std::move(name));
+    else RequestedLevels.push_back(std::move(name));
+}
+
 void TAdventureClient::ResetOnlineState() {
     OnlineGame().ResetOnlineGame();
     RequestedLevels.clear();
@@ -262,12 +269,12 @@ void TAdventureClient::FileArrived(std::string_view name) {
     AnsweredFiles.insert(bare);
 }
 
-void TAdventureClient::SendRequestFile(std::string_view name) { SendLine(23, name); }
+void TAdventureClient::SendRequestFile(std::string_view name) { SendLine(ClRequestFile, name); }
 
 void TAdventureClient::SendRequestFileUpdate(std::string_view name) {
     std::string path = FindGameFile(name);
     int64_t time = path.empty() ? 0 : GetFileUnixTime(path);
-    SendLine(34, EncodeTime(static_cast<uint32_t>(time)) + std::string(name));
+    SendLine(ClRequestFileUpdate, EncodeTime(static_cast<uint32_t>(time)) + std::string(name));
 }
 
 void TAdventureClient::HandleLine(std::string_view line) {

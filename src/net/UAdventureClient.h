@@ -5,6 +5,7 @@
 #include "UOrlumClient.h"
 
 #include <cstdint>
+#include <deque>
 #include <iterator>
 #include <list>
 #include <memory>
@@ -102,8 +103,7 @@ bool TagContains(std::string_view nickname, std::string_view text);
 
 class TAdventureClient : public TOrlumClient {
 public:
-    // The game server's message that announces a raw block, and the protocol version of the login.
-    static constexpr int SvRawLength = 100;
+    // The protocol version of the login.
     static constexpr const char* ProtocolVersion = "QNW08011";
     // Requests for missing files and for updates kept outstanding at once.
     static constexpr size_t OutstandingRequests = 4;
@@ -212,7 +212,12 @@ public:
     bool IsLeader = true;
     bool FirstPropsPending = true;
     std::string DisconnectText;
-    std::vector<std::string> RequestedLevels;
+    // The levels asked for or warped to that the server has yet to send, in the order it answers: a
+    // warp's level comes first, the client's own requests last. At most MaxRequestedLevels; a request
+    // past that is dropped (a server that never answers cannot grow the list).
+    static constexpr size_t MaxRequestedLevels = 64;
+    std::deque<std::string> RequestedLevels;
+    void RequestLevel(std::string name, bool first);
     std::vector<std::string> FileRequests;
     std::vector<std::string> UpdateRequests;
     // Names the server answered this login (a file, "up to date" or "unavailable"): their update is not

@@ -4,6 +4,7 @@
 #include "UGameFiles.h"
 #include "UGlobals.h"
 #include "UHelpers.h"
+#include "UMessageIds.h"
 #include "UOnlineGame.h"
 #include "UWire.h"
 
@@ -12,24 +13,7 @@
 
 namespace {
 
-// Client message ids.
-enum : int {
-    ClEnterLevel = 0, ClBoardModify = 1, ClPlayerProps = 2, ClNPCProps = 3, ClBombAdd = 4, ClBombDel = 5,
-    ClToAll = 6, ClHorseAdd = 7, ClHorseDel = 8, ClArrowAdd = 9, ClFireEffect = 10, ClThrowCarried = 11,
-    ClItemAdd = 12, ClItemDel = 13, ClKilledBy = 14, ClBaddyProps = 15, ClHitBaddy = 16, ClBaddyAdd = 17,
-    ClFlagSet = 18, ClFlagDel = 19, ClOpenChest = 20, ClPutNPC = 21, ClNPCDel = 22, ClImgProps = 24,
-    ClHitPlayer = 26, ClExplosion = 27, ClPrivateMessage = 28, ClWeaponDel = 29, ClEnterCachedLevel = 30,
-    ClItemTake = 32, ClWeaponAdd = 33, ClWantProfile = 80, ClProfile = 81,
-};
-// Peer line ids.
-enum : int {
-    PeerProps = 0, PeerBombAdd = 10, PeerBombDel = 11, PeerArrowAdd = 12, PeerFireEffect = 13, PeerExplosion = 14,
-    PeerImgProps = 15, PeerHorseAdd = 16, PeerHorseDel = 17, PeerThrowCarried = 18, PeerItemAdd = 19,
-    PeerItemDel = 20, PeerHurt = 21, PeerChat = 22,
-};
-
 constexpr size_t ToAllMax = 200;
-constexpr size_t PeerChatMax = 256;
 
 // One byte of value + 32, the value clamped to what a byte carries.
 char Byte(long long value, int high = 223) { return EncodeByte(WireClamp(value, 0, high)); }
@@ -221,7 +205,7 @@ void TAdventureClient::SendProfile(std::string_view fields) {
 
 void TAdventureClient::SendPeerChat(std::string_view text) {
     std::string chat = WireText(text, std::string_view::npos);
-    if (chat.size() > PeerChatMax) chat = chat.substr(0, PeerChatMax - 3) + "...";
+    if (chat.size() > MaxPeerChat) chat = chat.substr(0, MaxPeerChat - 3) + "...";
     SendToNearbyPlayers(PeerChat, chat);
 }
 

@@ -232,8 +232,6 @@ void TOrlumClient::FlushOutput() {
 
 void TOrlumClient::ReadPackets() {
     if (Reading || FCloseRequested) return;
-    // Packets left over from a frame that stopped at a corrupt one come first.
-    if (!ReceiveBuffer.empty() && !ProcessReceived(nullptr, 0)) return;
     size_t total = 0;
     InflatedThisFrame = 0;
     while (Connected && !FCloseRequested && total < ReadLimitPerFrame && InflatedThisFrame < InflateLimitPerFrame) {
@@ -254,7 +252,8 @@ bool TOrlumClient::Inflate(const unsigned char* data, size_t size, size_t& bodyS
     uLongf outSize = static_cast<uLongf>(Policy.MaxBodySize);
     // A body that does not fit the buffer is refused like a corrupt one.
     int rc = uncompress(Inflated.get(), &outSize, data, static_cast<uLong>(size));
-    InflatedThisFrame += rc == Z_OK ? outSize : Policy.MaxBodySize;
+    // The work done, also for a packet that failed part way (zlib tells how far it got).
+    InflatedThisFrame += std::max<size_t>(outSize, size);
     if (rc != Z_OK) return false;
     bodySize = outSize;
     return true;
@@ -288,12 +287,12 @@ bool TOrlumClient::ProcessReceived(const void* data, size_t size) {
             // next one is read from its own start.
             ReceiveBuffer.erase(0, length + 2);
             if (!good) {
-                // A raw block announced for the start of this packet went with it.
+                // A raw block announced for the start of this packet went with it. The packets after
+                // it are read on: a run of corrupt packets goes in one walk, not one a frame.
                 RawMode = false;
-                ok = false;
-                tell = !FCorruptTold;
+                tell = tell || !FCorruptTold;
                 FCorruptTold = true;
-                break;
+                continue;
             }
             FCorruptTold = false;
             HandleBody(std::string_view(reinterpret_cast<const char*>(Inflated.get()), bodySize));
@@ -308,9 +307,12 @@ bool TOrlumClient::ProcessReceived(const void* data, size_t size) {
     }
     if (tell && !FCorruptBoxOpen && (Policy.AlwaysReportCorrupt || !NetOptions.NoDecompressionError)) {
         // The box runs a message loop: whatever ticks inside it finds this one open and adds none.
+        // The frame reads no more after it, so traffic that keeps turning corrupt gets at most one
+        // box a frame.
         FCorruptBoxOpen = true;
         ShowMessageBox(NetTexts.WarningCaption, NetTexts.DecompressionError);
         FCorruptBoxOpen = false;
+        ok = false;
     }
     return ok;
 }

@@ -137,8 +137,8 @@ public:
     void FlushOutput();
     // Reads what has arrived and handles every complete packet (once a frame).
     void ReadPackets();
-    // Cuts received bytes into packets and handles the complete ones; ReadPackets feeds it.
-    // False when a corrupt packet stopped the handling for this frame.
+    // Cuts received bytes into packets and handles the complete ones (corrupt ones are dropped);
+    // ReadPackets feeds it. False when it told of a corrupt packet: the frame reads no more.
     bool ProcessReceived(const void* data, size_t size);
 
     // One line without its LF, id byte first. Handlers run inside ReadPackets: they may ask for the

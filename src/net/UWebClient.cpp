@@ -150,7 +150,8 @@ THttpResponse::TStatus THttpResponse::Close() {
     return FStatus = FInBody && !FLength ? TStatus::Complete : TStatus::Failed;
 }
 
-TWebClient::TWebClient(std::string url, std::function<int64_t()> clock) : FUrl(std::move(url)), FClock(std::move(clock)) {
+TWebClient::TWebClient(std::string url, std::function<int64_t()> clock, TWebFetch fetch)
+    : FUrl(std::move(url)), FClock(std::move(clock)), FFetch(fetch) {
     FStart = FClock();
     const auto address = ParseDownloadAddress(FUrl);
     if (!address || !Begin(*address)) FState = TState::Failed;
@@ -226,6 +227,7 @@ TWebClient::TState TWebClient::Poll(size_t& budget) {
         ReceivedBytes += static_cast<int64_t>(r.Bytes);
         FLastByte = now;
         status = FResponse.Feed(std::string_view(buffer, r.Bytes));
+        if (FResponse.Body().size() > FFetch.BodyLimit) return Fail();
     }
     switch (status) {
         case THttpResponse::TStatus::Reading:
@@ -234,6 +236,7 @@ TWebClient::TState TWebClient::Poll(size_t& budget) {
         case THttpResponse::TStatus::Failed: return Fail();
         case THttpResponse::TStatus::Complete: {
             CloseSocket();
+            if (!FFetch.Picture) return FState = TState::Done;
             try {
                 if (LoadImageData(FUrl, FResponse.Body())) return FState = TState::Done;
             } catch (...) {
@@ -249,6 +252,7 @@ TWebClient::TState TWebClient::Poll(size_t& budget) {
             }
             const auto next = ParseDownloadAddress(target);
             if (!next) return Fail();
+            if (FFetch.SameHost && (!SameText(next->Host, FAddress.Host) || next->Port != FAddress.Port)) return Fail();
             Begin(*next);
             return FState;
         }

@@ -60,6 +60,14 @@ private:
     std::optional<size_t> FLength;
 };
 
+// What a download takes: a picture (the body must decode as a GIF, PNG or MNG image), or a page (any
+// body up to the limit); and whether redirects may lead to another host or port.
+struct TWebFetch {
+    bool Picture = true;
+    bool SameHost = false;
+    size_t BodyLimit = THttpResponse::MaxBodySize;
+};
+
 // One download, from lookup to the last byte, following up to three redirects.
 class TWebClient {
 public:
@@ -69,7 +77,7 @@ public:
     static constexpr int MaxRedirects = 3;
     enum class TState { Running, Done, Failed };
 
-    TWebClient(std::string url, std::function<int64_t()> clock);
+    TWebClient(std::string url, std::function<int64_t()> clock, TWebFetch fetch = {});
     ~TWebClient();
     TWebClient(const TWebClient&) = delete;
     TWebClient& operator=(const TWebClient&) = delete;
@@ -77,7 +85,7 @@ public:
     // Moves the download on, reading at most `budget` bytes; adds the bytes read to `budget`'s use.
     TState Poll(size_t& budget);
     const std::string& Url() const { return FUrl; }
-    // The image once Done.
+    // The image (or page) once Done.
     std::string TakeBody() { return FResponse.TakeBody(); }
 
 private:
@@ -87,6 +95,7 @@ private:
 
     std::string FUrl;
     std::function<int64_t()> FClock;
+    TWebFetch FFetch;
     TDownloadAddress FAddress;
     std::unique_ptr<THostLookup> FLookup;
     int FSocket = -1;

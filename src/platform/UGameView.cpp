@@ -4,6 +4,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <algorithm>
 
 TGameView::TGameView(QWidget* parent) : QWidget(parent) {
@@ -11,6 +12,38 @@ TGameView::TGameView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    FRefreshClock.start();
+    FRefreshTimer.setSingleShot(true);
+    FRefreshTimer.setTimerType(Qt::PreciseTimer);
+    connect(&FRefreshTimer, &QTimer::timeout, this, [this] { repaint(); });
+}
+
+void TGameView::SetWaitVertical(bool on) {
+    FWaitVertical = on;
+    // A frame waiting for the refresh is shown now.
+    if (!on && FRefreshTimer.isActive()) {
+        FRefreshTimer.stop();
+        update();
+    }
+}
+
+int TGameView::MillisecondsToRefresh() const {
+    const QScreen* s = screen();
+    double rate = s ? s->refreshRate() : 60.0;
+    // A screen that reports no sensible rate is taken to refresh 60 times a second.
+    if (!(rate >= 20.0 && rate <= 1000.0)) rate = 60.0;
+    const qint64 period = qint64(1e9 / rate), now = FRefreshClock.nsecsElapsed();
+    const qint64 next = (now / period + 1) * period;
+    return int(std::max<qint64>(1, (next - now + 999999) / 1000000));
+}
+
+void TGameView::Present() {
+    if (!FWaitVertical) {
+        // Painted as soon as the running event is done; several flips within one event paint once.
+        update();
+        return;
+    }
+    if (!FRefreshTimer.isActive()) FRefreshTimer.start(MillisecondsToRefresh());
 }
 
 void TGameView::SetFullScreenView(bool on, int width, int height) {

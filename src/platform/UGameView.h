@@ -3,6 +3,8 @@
 #pragma once
 #include "USurface.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
 class TGameView : public QWidget {
@@ -19,6 +21,16 @@ public:
     int ShownHeight() const;
     // Widget point -> back-buffer point (undoes the full-screen scaling).
     QPoint MapToView(QPoint widgetPoint) const;
+
+    // Shows the back buffer: at once (when the running event is done), or, while waiting for the
+    // vertical blank, at the screen's next refresh (frames presented before it show the last one).
+    void Present();
+    void SetWaitVertical(bool on);
+    bool WaitsVertical() const { return FWaitVertical; }
+    // A presented frame waits for the screen's refresh.
+    bool RefreshPending() const { return FRefreshTimer.isActive(); }
+    // Milliseconds from now to the screen's next refresh (at least 1).
+    int MillisecondsToRefresh() const;
 
 signals:
     // Mouse and focus events for the main window, with the point already in back-buffer pixels. A mouse
@@ -40,6 +52,9 @@ protected:
 private:
     QRect TargetRect() const;
     TSurface FBackBuffer;
+    bool FWaitVertical = false;
+    QElapsedTimer FRefreshClock;  // refreshes fall on whole periods of this clock
+    QTimer FRefreshTimer;
     bool FFullScreen = false;
     int FModeWidth = 640, FModeHeight = 480;
 };

@@ -39,17 +39,19 @@ std::vector<TDrawEntry> TPlayerRenderer::CollectDrawables() {
     auto add = [&cell](void* object, double depth, double x, int kind) {
         cell.push_back({depth, x, 1, 1, object, kind});
     };
-    auto addObjects = [&](const auto& objects) {
-        for (const auto& o : objects)
-            if (auto* d = AsDrawable(o.get())) {
-                double depth = 0;
-                try {
-                    depth = d->GetDepth();
-                } catch (...) {
-                    continue;
-                }
-                add(d, depth, d->X, KindDrawable);
+    auto addObject = [&](auto* object) {
+        if (auto* d = AsDrawable(object)) {
+            double depth = 0;
+            try {
+                depth = d->GetDepth();
+            } catch (...) {
+                return;
             }
+            add(d, depth, d->X, KindDrawable);
+        }
+    };
+    auto addObjects = [&](const auto& objects) {
+        for (const auto& o : objects) addObject(o.get());
     };
     for (int column = 0; column < 3; ++column)
         for (int row = 0; row < 3; ++row) {
@@ -70,8 +72,10 @@ std::vector<TDrawEntry> TPlayerRenderer::CollectDrawables() {
                 if (centre && !whole) addObjects(level->Chests);
                 for (const auto& b : level->Baddies)
                     if (!b->IsDead()) add(b.get(), b->GetDepth(), b->X, KindDrawable);
-                addObjects(level->NPCs);
-                // The images the NPCs show beside themselves are drawables of their own.
+                // A hidden NPC leaves no picture and no words behind; the images it shows beside itself
+                // are drawables of their own and stay.
+                for (const auto& npc : level->NPCs)
+                    if (npc->IsVisible()) addObject(npc.get());
                 for (const auto& npc : level->NPCs) {
                     shown.clear();
                     npc->ShownDrawables(shown);

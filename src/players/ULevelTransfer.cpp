@@ -5,6 +5,7 @@
 #include "UGameFiles.h"
 #include "UGlobals.h"
 #include "UHelpers.h"
+#include "UMessageIds.h"
 #include "UNPCScripts.h"
 #include "UOnlinePlayers.h"
 #include "UPlayer.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int PeerPosLevel = 24;
 constexpr int MaxTile = 4095;
 
 }  // namespace
@@ -44,7 +44,7 @@ void TPlayer::EnterLevelOnline(const std::string& level, double x, double y) {
     EntryX = x;
     EntryY = y;
     LevelFile = name;
-    client->RequestedLevels.push_back(name);
+    client->RequestLevel(name, false);
 
     // A copy of a level of the same group is entered at once: a loaded one, or one from the cache.
     TAdventureLevel* found = nullptr;

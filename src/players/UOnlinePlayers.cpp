@@ -9,6 +9,7 @@
 #include "UPlayer.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 std::vector<std::unique_ptr<TServerPlayer>> OtherPlayers;
 std::vector<TServerPlayer*> LevelPlayers;
@@ -134,13 +135,13 @@ TAdventureCarry* TServerPlayer::ThrowCarried(TPlayer& target, int distance) {
 void TServerPlayer::JoinOrLeaveLocalLevel(bool enters) {
     if (!LocalPlayer || !LocalPlayer->Level || !IsOnline() || this == LocalPlayer) return;
     const bool listed = std::find(LevelPlayers.begin(), LevelPlayers.end(), this) != LevelPlayers.end();
-    TLevelNPC* held = CarriedNPC();
-    TServerPlayer* carried = held ? NPCPlayer(held) : nullptr;
     if (!enters) {
         EraseValue(LevelPlayers, this);
         // What it carried leaves with it: no pictures, and a script that compiles again where it runs.
-        if (carried) carried->ReleaseImages();
-        if (held) held->DropCompiledScript();
+        if (TLevelNPC* held = CarriedNPC()) {
+            held->ReleaseImages();
+            held->DropCompiledScript();
+        }
         return;
     }
     if (listed) return;
@@ -155,9 +156,9 @@ void TServerPlayer::JoinOrLeaveLocalLevel(bool enters) {
     }
     if (level->SparringZone) RatingTimer = 60;
     ShownImages.clear();
+    // Its pictures come back, and with them the NPC it carries (in its hands, never in a level), shown
+    // with its own picture.
     LoadImagesIfNear();
-    // What it carries is in its hands, never in a level: it shows its pictures again.
-    if (carried) carried->LoadImages();
     LocalPlayer->ResendImages = true;
 }
 
@@ -170,7 +171,7 @@ void TServerPlayer::LeaveGame() {
             owned->PlaceAt(place.X, place.Y + 2);
             LocalPlayer->PutNPCIntoLevel(std::move(owned));
         } else {
-            if (TServerPlayer* p = NPCPlayer(owned.get())) p->ReleaseImages();
+            owned->ReleaseImages();
             owned->DropCompiledScript();
             PutNPC(std::move(owned), nullptr);
         }
@@ -204,6 +205,42 @@ void RemoveOtherPlayer(int playerId) {
     OtherPlayers.erase(std::remove_if(OtherPlayers.begin(), OtherPlayers.end(),
                                       [gone](const std::unique_ptr<TServerPlayer>& p) { return p.get() == gone; }),
                        OtherPlayers.end());
+}
+
+void LetGoOfOnlineLevel(TAdventureLevel* level) {
+    auto at = std::find_if(OnlineLevels.begin(), OnlineLevels.end(),
+                           [level](const std::shared_ptr<TAdventureLevel>& l) { return l.get() == level; });
+    if (!level || at == OnlineLevels.end()) return;
+    const std::unordered_set<const TServerPlayer*> server(ServerNPCs.begin(), ServerNPCs.end());
+    std::vector<std::unique_ptr<TLevelNPC>> npcs = std::move(level->NPCs);
+    level->NPCs.clear();
+    std::unordered_set<const TLevelNPC*> going;
+    for (auto& npc : npcs) {
+        if (!npc) continue;
+        if (server.count(NPCPlayer(npc.get()))) {
+            // Its compiled script may name the level's variables: it compiles again where it comes back.
+            npc->DropCompiledScript();
+            PutNPC(std::move(npc), nullptr);
+        } else {
+            going.insert(npc.get());
+        }
+    }
+    // A carried NPC lies in no level: the carriers keep what they hold.
+    for (const auto& p : OtherPlayers)
+        if (p && p->Level == level) p->Level = nullptr;
+    if (LocalPlayer) {
+        TPlayer& me = *LocalPlayer;
+        std::erase_if(me.FollowingNPCs, [&](TServerPlayer* f) { return going.count(PlayerNPC(f)) > 0; });
+        auto unplace = [level](TLevelNPC* npc) {
+            if (TServerPlayer* p = NPCPlayer(npc); p && p->Level == level) p->Level = nullptr;
+        };
+        for (const auto& w : me.Weapons)
+            if (w) unplace(w->NPC.get());
+        for (const auto& item : me.HUDItems) unplace(item.get());
+    }
+    // The level's own NPCs go while it is still there (a player's end looks at its level).
+    npcs.clear();
+    OnlineLevels.erase(at);
 }
 
 void ForgetOnlineGame() {

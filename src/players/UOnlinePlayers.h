@@ -47,6 +47,11 @@ void CheckSwordHit(TServerPlayer& other);
 // A player left: it is taken out of the level's view and freed (which takes it out of its level).
 void RemoveOtherPlayer(int playerId);
 
+// A level of OnlineLevels is freed while the game goes on: the server's NPCs in it move to DetachedNPCs
+// (the server puts them back when it describes the level again), its other NPCs stop being carried or
+// followed, and the players in it, and every weapon or item NPC that names it, are left without a level.
+void LetGoOfOnlineLevel(TAdventureLevel* level);
+
 // The game's side of the end of the online state: the views go first, then the players and NPCs they
 // pointed to; the local player lets go of its levels, flags and last sent properties before the levels
 // loaded online are freed.

@@ -102,6 +102,8 @@ public:
     std::string StatusWord;
     std::vector<TServerPlayer*> FollowingNPCs;  // the scripted NPCs that walk with the player
     // The collected items: scripted NPCs put there under a flag (toinventory), shown on the status display.
+    // One item per flag, and at most MaxHUDItems (each is a whole NPC with its script).
+    static constexpr size_t MaxHUDItems = 256;
     std::vector<std::unique_ptr<TLevelNPC>> HUDItems;
     std::vector<TPos> Trail;
     // (The looped sounds started in the level are kept by the sound module: PlayerLoopedSounds.)
@@ -157,6 +159,9 @@ public:
     void LoadLevel(const std::string* data, TAdventureLevel* loaded);
     void EnterLevel(const std::string& previousLevelName);
     void FindNeighbourLevels();
+    // Online: the levels past MaxOnlineLevels that are neither the player's nor its neighbours nor the
+    // one being described are let go, the least recently used first (LetGoOfOnlineLevel).
+    void LetGoOfFarLevels();
     void FollowLinks();
     void ReopenChests();
     // The one way tiles are written: a block given as columns (width = number of columns, height =

@@ -30,7 +30,8 @@ TLevelNPC* TPlayer::PutNPCIntoLevel(std::unique_ptr<TLevelNPC> npc) {
     if (auto* character = dynamic_cast<TServerPlayer*>(put)) character->Level = Level;
     put->DropCompiledScript();
     Level->NPCs.push_back(std::move(npc));
-    put->ShowPictureAgain();
+    // In the local player's level it is near: its pictures come back.
+    put->LoadImages();
     if (RunList) RunList->push_back(put);
     return put;
 }

@@ -141,6 +141,23 @@ void TPlayer::FindNeighbourLevels() {
     NeighbourLevels[CentreCell] = Level;
 }
 
+void TPlayer::LetGoOfFarLevels() {
+    if (OnlineLevels.size() <= MaxOnlineLevels) return;
+    std::vector<TAdventureLevel*> far;
+    for (const auto& level : OnlineLevels) {
+        TAdventureLevel* l = level.get();
+        if (l && l != Level && l != ReceivingLevel && std::find(NeighbourLevels.begin(), NeighbourLevels.end(), l) == NeighbourLevels.end())
+            far.push_back(l);
+    }
+    std::sort(far.begin(), far.end(), [](const TAdventureLevel* a, const TAdventureLevel* b) { return a->LastUse < b->LastUse; });
+    size_t excess = OnlineLevels.size() - MaxOnlineLevels;
+    for (TAdventureLevel* l : far) {
+        if (excess == 0) break;
+        LetGoOfOnlineLevel(l);
+        --excess;
+    }
+}
+
 void TPlayer::EnterLevel(const std::string& previousLevelName) {
     std::array<TAdventureLevel*, 9> old = NeighbourLevels;
     FindNeighbourLevels();
@@ -167,17 +184,12 @@ void TPlayer::EnterLevel(const std::string& previousLevelName) {
     auto contains = [](const std::array<TAdventureLevel*, 9>& set, TAdventureLevel* l) {
         return std::find(set.begin(), set.end(), l) != set.end();
     };
-    for (TAdventureLevel* l : old) {
-        if (!l || contains(NeighbourLevels, l)) continue;
-        for (auto& npc : l->NPCs)
-            if (auto* sp = dynamic_cast<TServerPlayer*>(npc.get())) sp->ReleaseImagesIfFar();
-    }
-    for (TAdventureLevel* l : NeighbourLevels) {
-        if (!l || contains(old, l)) continue;
-        for (auto& npc : l->NPCs)
-            if (npc->IsVisible())
-                if (auto* sp = dynamic_cast<TServerPlayer*>(npc.get())) sp->LoadImagesIfNear();
-    }
+    // Only the levels around the player hold decoded pictures.
+    for (TAdventureLevel* l : old)
+        if (l && !contains(NeighbourLevels, l)) l->ReleaseImages();
+    for (TAdventureLevel* l : NeighbourLevels)
+        if (l && !contains(old, l)) l->LoadImages();
+    if (IsOnline()) LetGoOfFarLevels();
     StopPlayerSounds();
     ScriptCameraX = ScriptCameraY = -1;
     X = EntryX;

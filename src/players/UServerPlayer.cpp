@@ -532,6 +532,7 @@ void TServerPlayer::LoadImages() {
         image->MayLoad = true;
         image->SetImage(image->ImageName());
     };
+    if (Horse) Horse->LoadImages();
     reload(SwordImage.get());
     reload(BowImage.get());
     reload(ShieldImage.get());
@@ -539,12 +540,17 @@ void TServerPlayer::LoadImages() {
     reload(HeadImage.get());
     for (auto& i : AniParamImages) reload(i.get());
     for (auto& i : AniSpriteImages) reload(i.get());
+    if (TLevelNPC* held = CarriedNPC()) {
+        held->SetVisible(true);
+        held->LoadImages();
+    }
 }
 
 void TServerPlayer::ReleaseImages() {
     auto release = [](TPlayerImage* image) {
         if (image) image->ReleaseImage();
     };
+    if (Horse) Horse->ReleaseImages();
     release(SwordImage.get());
     release(BowImage.get());
     release(ShieldImage.get());
@@ -552,6 +558,8 @@ void TServerPlayer::ReleaseImages() {
     release(HeadImage.get());
     for (auto& i : AniParamImages) release(i.get());
     for (auto& i : AniSpriteImages) release(i.get());
+    ShownImages.clear();
+    if (TLevelNPC* held = CarriedNPC()) held->ReleaseImages();
 }
 
 void TServerPlayer::SetBowImage(std::string_view name) {

@@ -10,6 +10,7 @@
 
 #include "UOrlumAni.h"
 #include "UPeer.h"
+#include "UImageHolder.h"
 #include "UPlayerImage.h"
 #include "USurfaceOwner.h"
 
@@ -66,7 +67,7 @@ struct TResolvedPart {
     double X = 0, Y = 0;
 };
 
-class TServerPlayer : public TDrawableObject, public TPeer {
+class TServerPlayer : public TDrawableObject, public TPeer, public TImageHolder {
 public:
     explicit TServerPlayer(int playerId, bool isNPC = false);
     ~TServerPlayer() override;
@@ -194,9 +195,11 @@ public:
     // Where the carried object is drawn (x, y) and its ground line; false when nothing is drawn.
     bool CarriedObjectPlace(double& x, double& y, double& ground) const;
 
-    // Images.
-    void LoadImages();
-    void ReleaseImages();
+    // Images. Loading takes again the horse, the weapons, body, head and animation pictures by their
+    // kept names, and shows the NPC it carries with its picture; releasing lets them go (names kept)
+    // with the carried NPC's, and frees the attached images, which its client sends again.
+    void LoadImages() override;
+    void ReleaseImages() override;
     bool IsNearLocalPlayer() const;
     void LoadImagesIfNear();
     void ReleaseImagesIfFar();

@@ -237,3 +237,37 @@ std::vector<TTempWeaponImg> TPlayer::ShownImagesToSend() const {
     }
     return images;
 }
+
+// ---- the images a script shows ----
+
+TDisplayedNPCImg* TShownImageList::Find(int index) const {
+    const auto it = FByIndex.find(index);
+    return it == FByIndex.end() ? nullptr : it->second;
+}
+
+bool TShownImageList::push_back(std::shared_ptr<TDisplayedNPCImg> image) {
+    if (!image || FImages.size() >= MaxShownImages) return false;
+    FByIndex.emplace(image->Index, image.get());
+    FImages.push_back(std::move(image));
+    return true;
+}
+
+void TShownImageList::Erase(int index) {
+    const auto found = FByIndex.find(index);
+    if (found == FByIndex.end()) return;
+    TDisplayedNPCImg* gone = found->second;
+    FByIndex.erase(found);
+    // The list is bounded, so finding the entry's place walks at most MaxShownImages entries; a later
+    // image of the same index (put there directly) takes over the index.
+    FImages.erase(std::find_if(FImages.begin(), FImages.end(), [gone](const auto& e) { return e.get() == gone; }));
+    for (const auto& image : FImages)
+        if (image->Index == index) {
+            FByIndex.emplace(index, image.get());
+            break;
+        }
+}
+
+void TShownImageList::clear() {
+    FByIndex.clear();
+    FImages.clear();
+}

@@ -3,17 +3,19 @@
 // between clients: one group per image, with its index and the items that changed.
 #pragma once
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
-#include "USurfaceOwner.h"
+#include "UImageHolder.h"
 
 // One shown image (a script's showimg and its family, or another player's group): a shared picture
 // with an index, a part rectangle (in use when width and height are above 0), a layer (0 under the
 // players, 1 normal, 2 over them, 3 lights, 4 on the screen, where x and y are pixels) and colour and
 // zoom factors.
-struct TDisplayedNPCImg : public TSurfaceOwner {
+struct TDisplayedNPCImg : public TPictureHolder {
     int Index = 0;
     int PartX = 0, PartY = 0, PartWidth = 0, PartHeight = 0;
     int Layer = 2;
@@ -25,6 +27,32 @@ struct TDisplayedNPCImg : public TSurfaceOwner {
     void SetImage(const std::string& name) override;
     double GetDepth() override;
     void Draw(TLevelCanvas& canvas) override;
+};
+
+// The images a script shows beside its NPC, in the order they were first shown, found by their index
+// through an index (a script may show an image of a new index every frame). At most MaxShownImages: a
+// new index past that is not shown.
+class TShownImageList {
+public:
+    static constexpr size_t MaxShownImages = 1024;
+    using TImages = std::vector<std::shared_ptr<TDisplayedNPCImg>>;
+
+    // The first image of that index, or nullptr.
+    TDisplayedNPCImg* Find(int index) const;
+    // Appends the image under its index; false (and not kept) when the list is full.
+    bool push_back(std::shared_ptr<TDisplayedNPCImg> image);
+    // Removes the first image of that index.
+    void Erase(int index);
+    void clear();
+    size_t size() const { return FImages.size(); }
+    bool empty() const { return FImages.empty(); }
+    const std::shared_ptr<TDisplayedNPCImg>& operator[](size_t i) const { return FImages[i]; }
+    TImages::const_iterator begin() const { return FImages.begin(); }
+    TImages::const_iterator end() const { return FImages.end(); }
+
+private:
+    TImages FImages;
+    std::unordered_map<int, TDisplayedNPCImg*> FByIndex;
 };
 
 // Whether colour and zoom factors need the effect variant of an image.

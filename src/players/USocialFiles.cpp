@@ -280,25 +280,35 @@ void SaveChanged(bool ignoredChanged, bool buddiesChanged) {
 }
 }  // namespace
 
+namespace {
+std::string ListedAccount(const TServerPlayer& player) {
+    return LowerCase(CleanProfileField(player.Account, std::string::npos));
+}
+}  // namespace
+
+void IgnorePlayerInMemory(TServerPlayer& player) {
+    player.Ignored = true;
+    player.MessageHistory.clear();
+    player.UnreadMessages.clear();
+    AddName(IgnoredAccounts, ListedAccount(player));
+    SaveIgnoredAccounts();
+}
+
 void SetPlayerIgnored(TServerPlayer& player, bool ignored) {
-    const std::string account = LowerCase(CleanProfileField(player.Account, std::string::npos));
-    player.Ignored = ignored;
+    const std::string account = ListedAccount(player);
     player.Buddy = false;
-    bool ignoredChanged = false, buddiesChanged = false;
     if (ignored) {
-        player.MessageHistory.clear();
-        player.UnreadMessages.clear();
-        ignoredChanged = AddName(IgnoredAccounts, account);
-        buddiesChanged = RemoveName(BuddyAccounts, account);
+        IgnorePlayerInMemory(player);
+        SaveChanged(false, RemoveName(BuddyAccounts, account));
         player.DeleteMessageLog();
     } else {
-        ignoredChanged = RemoveName(IgnoredAccounts, account);
+        player.Ignored = false;
+        SaveChanged(RemoveName(IgnoredAccounts, account), false);
     }
-    SaveChanged(ignoredChanged, buddiesChanged);
 }
 
 void SetPlayerBuddy(TServerPlayer& player, bool buddy) {
-    const std::string account = LowerCase(CleanProfileField(player.Account, std::string::npos));
+    const std::string account = ListedAccount(player);
     player.Buddy = buddy;
     player.Ignored = false;
     bool ignoredChanged = false, buddiesChanged = false;

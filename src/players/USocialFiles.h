@@ -74,4 +74,8 @@ std::string RecipientPrefix(const std::vector<int>& playerIds);
 // history file and drops the buddy mark. Making it a buddy drops the ignore mark. The account lists
 // follow and each one that changed is saved.
 void SetPlayerIgnored(TServerPlayer& player, bool ignored);
+// The message window's ignore: the player is marked ignored, its map history and unread messages are
+// cleared and its account is added to the ignored list, which is saved. Its history file and its buddy
+// mark stay: the saved conversation is the user's.
+void IgnorePlayerInMemory(TServerPlayer& player);
 void SetPlayerBuddy(TServerPlayer& player, bool buddy);

@@ -17,18 +17,17 @@ std::string WithoutControlBytes(std::string_view text) {
     return s;
 }
 
-// Whether the flag list may grow by `more` bytes; a refusal is logged.
-bool FlagsHaveRoom(size_t more) {
-    if (PlayerFlags.Bytes() + more <= MaxFlagBytes) return true;
-    NoteScriptTextCut("a flag or string variable");
-    return false;
-}
+// A line the flag list's bound refuses is logged.
+void Refused() { NoteScriptTextCut("a flag or string variable"); }
 
 }  // namespace
 
 void SetFlag(std::string_view text, bool send) {
-    if (PlayerFlags.Has(text) || !FlagsHaveRoom(text.size())) return;
-    PlayerFlags.Add(std::string(text));
+    if (PlayerFlags.Has(text)) return;
+    if (!PlayerFlags.Add(std::string(text))) {
+        Refused();
+        return;
+    }
     if (send && ScriptWorld().Online()) ScriptWorld().SendFlagSet(std::string(text));
 }
 
@@ -49,8 +48,10 @@ void SetStringVar(std::string_view rawName, std::string_view rawValue) {
     CapScriptText(value);
     const std::string line = name + "=" + value;
     const int index = PlayerFlags.IndexOfName(name);
-    const size_t old = index >= 0 ? PlayerFlags.Lines()[size_t(index)].size() : 0;
-    if (!value.empty() && line.size() > old && !FlagsHaveRoom(line.size() - old)) return;
+    if (!value.empty() && !PlayerFlags.HasRoom(line.size(), PlayerFlags.Line(index).size(), index >= 0)) {
+        Refused();
+        return;
+    }
     if (!ScriptWorld().Online()) {
         if (index >= 0) PlayerFlags.Delete(index);
         if (!value.empty()) PlayerFlags.Add(line);
@@ -59,8 +60,8 @@ void SetStringVar(std::string_view rawName, std::string_view rawValue) {
     if (index >= 0) {
         if (value.empty()) {
             PlayerFlags.Delete(index);
-        } else if (PlayerFlags.Lines()[size_t(index)] != line) {
-            const std::string previous = PlayerFlags.Lines()[size_t(index)];
+        } else if (PlayerFlags.Line(index) != line) {
+            const std::string previous = PlayerFlags.Line(index);
             ScriptWorld().SendFlagDel(previous);
             PlayerFlags.Replace(index, line);
             ScriptWorld().SendFlagSet(line);
@@ -74,6 +75,6 @@ void SetStringVar(std::string_view rawName, std::string_view rawValue) {
 std::string GetStringVar(std::string_view name) {
     const int index = PlayerFlags.IndexOfName(name);
     if (index < 0) return "";
-    const std::string& line = PlayerFlags.Lines()[size_t(index)];
+    const std::string& line = PlayerFlags.Line(index);
     return line.substr(line.find('=') + 1);
 }

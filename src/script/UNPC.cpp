@@ -381,7 +381,7 @@ TStringPosList SplitNameExpression(std::string_view text, int base) {
         add(t.substr(b, 1), b);
         const size_t m = MatchIndex(t, b);
         if (m == std::string_view::npos) {
-            RecordScriptError(std::string("Missing bracket end: ") + ClosingOf(t[b]), base + lead + static_cast<int>(b), 1);
+            RecordScriptError(ScriptErrorTexts[ErrMissingBracket] + ": " + ClosingOf(t[b]), base + lead + static_cast<int>(b), 1);
             tokens.Clear();
             return tokens;
         }
@@ -422,7 +422,22 @@ TEditorNPC::TEditorNPC(int id) : TServerPlayer(id, true), ImageHolder(std::make_
     SaveValues.SetLength(10);
 }
 
+size_t TEditorNPC::FServerScriptTotal = 0;
+
+bool TEditorNPC::SetServerScript(std::string_view script) {
+    FServerScriptTotal -= FServerScript;
+    FServerScript = 0;
+    const bool fits = script.size() <= MaxServerScript && FServerScriptTotal + script.size() <= MaxServerScriptBytes;
+    Script = fits ? std::string(script) : std::string();
+    if (fits) {
+        FServerScript = script.size();
+        FServerScriptTotal += FServerScript;
+    }
+    return fits;
+}
+
 TEditorNPC::~TEditorNPC() {
+    FServerScriptTotal -= FServerScript;
     ClearCompiled();
     // Freed with its level (the editor taking over, the game ending) while its script was held: the
     // hold ends with it, so that no later NPC at the same address resumes a stranger's stop.

@@ -1,13 +1,9 @@
-// The NPC script language: script text and its preprocessor, the compiled code model, the statement
-// and expression compilers, the evaluator, text codes, and the scripted NPC TEditorNPC that compiles
-// and evaluates on behalf of one NPC.
-//
-// Scripts are bytes (Windows-1252) from file to compiled text: "§" is the byte 0xA7. Positions in the
-// compilers are 1-based, 0 meaning "not found", as in the error record that the script editor shows.
+// The scripted NPC TEditorNPC that compiles and evaluates the NPC script language on behalf of one NPC,
+// its property stream ids, and the runs for the player through a temporary NPC. The code model, the
+// engine's state, its limits and the script text helpers have their own headers, included here.
 #pragma once
 #include <array>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,234 +11,14 @@
 
 #include "UAdventureLevel.h"
 #include "UConstArrays.h"
+#include "UScriptCode.h"
+#include "UScriptLimits.h"
+#include "UScriptState.h"
+#include "UScriptText.h"
 #include "UServerPlayer.h"
 #include "UShownImages.h"
 
 class TPlayer;
-class TEditorNPC;
-
-inline constexpr char ScriptLineBreak = '\xA7';
-
-// ---- the compiled code model ----
-
-// Names with a parallel position each: function starts, call stacks, split pieces.
-class TStringPosList {
-public:
-    void Clear();
-    void Add(std::string name, int position);
-    void Delete(int index);
-    // 0 and "" outside the list.
-    int GetPos(int index) const;
-    std::string GetName(int index) const;
-    int Count() const { return static_cast<int>(Names.size()); }
-    // The first entry of that exact name, or -1.
-    int IndexOf(std::string_view name) const;
-
-    std::vector<std::string> Names;
-    std::vector<int> Positions;
-};
-
-inline constexpr int MaxArrayLength = 10000;
-// A level file's script that plants NPCs in a loop stops planting at this many NPCs in the level, so it
-// cannot fill the memory.
-inline constexpr size_t MaxLevelNPCs = 10000;
-
-// A script variable: a level variable, an NPC's "this." variable, its "save" array. A named real that
-// can also hold up to 10000 elements; the scalar value is kept apart from the elements.
-class TAdventureVariable : public TLevelVariable {
-public:
-    explicit TAdventureVariable(std::string name) : Name(std::move(name)) {}
-    std::string Name;
-    bool IsArray = false;
-    double Value = 0;
-
-    int Length() const { return static_cast<int>(FItems.size()); }
-    // Ignored for n < 0, n > 10000 or n == Length(); 0 turns it back into a scalar.
-    void SetLength(int n);
-    // 0 outside 0 .. Length() - 1.
-    double GetItem(int index) const;
-    void SetItem(int index, double value);
-    const std::vector<double>& Items() const { return FItems; }
-
-private:
-    std::vector<double> FItems;
-};
-
-// A node of a compiled expression; kinds are the operation kinds of UConstArrays.
-class TAdventureOperation {
-public:
-    TAdventureOperation(int kind, std::string text, double value = 0)
-        : Kind(kind), Text(std::move(text)), Value(value) {}
-    int Kind = -1;
-    std::string Text;  // the expression re-written from its parts
-    double Value = 0;  // constant; the pass counter of a loop
-    std::string Text1, Text2;
-    std::unique_ptr<TAdventureOperation> Child1, Child2, Child3;
-    TAdventureVariable* Variable = nullptr;  // not owned
-    std::vector<std::unique_ptr<TAdventureOperation>> Items;  // a list in braces
-};
-
-// One compiled statement: a command row (0..133) or a control code (200..206).
-class TAdventureCommand {
-public:
-    int Code = 0;
-    std::string Text;
-    int Depth = 0;
-    bool Breakpoint = false;
-    bool StopOnce = false;
-    std::string Arg1, Arg2;
-    int Target = -1;
-    int ContinueIndex = -1;
-    std::array<std::unique_ptr<TAdventureOperation>, 6> Args;
-    double Number = 0;
-};
-using TCommandList = std::vector<std::unique_ptr<TAdventureCommand>>;
-
-// ---- state of the compiler and of a run (one at a time, on the game's thread) ----
-
-// The error record of the last compile: text, 1-based position in the preprocessed script, length.
-extern std::string ScriptErrorText;
-extern int ScriptErrorPos, ScriptErrorLen;
-// Set for a whole compile of a script into commands.
-extern bool SyntaxCheckMode;
-extern int CompileDepth;
-extern bool LastWasIf;
-// Script functions: name and first command (compile) or text position (check). Calls seen in check mode.
-extern TStringPosList FunctionStarts, FunctionCalls;
-// A command ends the run after itself; a run that only gives an NPC its look.
-extern bool ScriptStopped;
-extern bool RestrictedRun;
-// Events and state words of the current run; flag tests look here besides the player's flags.
-extern std::vector<std::string> CurrentFlags;
-// The local player of the current run or evaluation, ScriptPlayer, is declared with the player
-// (UPlayer.h), which leaves it empty when it is freed; its level is the one scripts read.
-TAdventureLevel* ScriptLevel();
-// A command changed the player's colours in this run (the player's property sync reads it).
-extern bool ColorsChanged;
-// A level change asked by a script; the player's script runner carries it out and clears it.
-extern std::string ScriptWarpLevel;
-extern double ScriptWarpX, ScriptWarpY;
-
-// How many commands one run may execute, and all runs of one frame together; past either a run ends as
-// a stopped script, so a looping or recursing script cannot freeze the game. Settings of the client.
-extern int ScriptRunLimit;
-extern int ScriptFrameLimit;
-// Memory: no text a script builds (an expanded text, a message, a string variable's value) holds more
-// than MaxScriptText bytes, and the player's flags and string variables together no more than
-// MaxFlagBytes; what would go past is cut or refused, with one line on the log per run.
-inline constexpr size_t MaxScriptText = 65536;
-inline constexpr size_t MaxFlagBytes = size_t(8) << 20;
-// Cuts a text to MaxScriptText; true when it was cut.
-bool CapScriptText(std::string& text);
-// Logs, once per run, that a script's text was cut or refused.
-void NoteScriptTextCut(const char* what);
-// Which part of the engine runs a command: the interpreter loop (control statements) or one family
-// of commands; ten commands compile with their arguments and do nothing when run.
-enum class TCommandFamily { Control, NPCState, Player, Flags, Appearance, LevelObjects, SoundsAndMaps, NoEffect };
-TCommandFamily CommandFamily(TCommandCode code);
-
-// What the current frame has left of ScriptFrameLimit (RunLevelScripts starts a new frame).
-extern long long FrameCommandsLeft;
-void StartScriptFrame();
-// Set while RunLevelScripts runs the frame's scripts. A run outside a frame (the editor's look of an
-// NPC) has only its own limit and leaves the frame's count alone, which no frame renews in editor mode.
-extern bool InScriptFrame;
-
-// The debugger's hold on a script: paused at DebuggerIndex of DebuggerNPC's commands; the step mode
-// chosen in its window (0 next, 1 next not recursive, 2 run, -1 nothing chosen); a stop at the first
-// command of the next script; the pass (0 events, 1 timeouts) in which the stop happened.
-extern bool DebuggerPaused;
-extern TEditorNPC* DebuggerNPC;
-extern int DebuggerStepMode;
-extern int DebuggerIndex;
-extern bool DebuggerStopNextScript;
-extern int DebuggerPass;
-
-// Runs in progress (nested runs count too). NPCs and weapon entries that go away meanwhile are kept
-// here until the outermost run has ended, so that no run touches a freed NPC.
-extern int ScriptRunDepth;
-void DisposeNPC(std::unique_ptr<TLevelNPC> npc);
-void FreeDisposedNPCs();
-// A compiled script that is replaced while a run may walk it is freed after the outermost run.
-void RetireCommands(std::unique_ptr<TCommandList> commands);
-
-// Nesting of compiling, checking, text functions and code expansion together. Past the limit an
-// expression part is the constant 0 and an expansion is empty, and the compilers record "Wrong value".
-inline constexpr int MaxScriptNesting = 200;
-class TNestingGuard {
-public:
-    // The nesting now, and the deepest it went since the peak was last set (a compile kept for reuse
-    // must not have been cut by the limit, and must fit under it again where it is reused).
-    static int Depth();
-    static int Peak();
-    static void SetPeak(int peak);
-
-    TNestingGuard();
-    ~TNestingGuard();
-    TNestingGuard(const TNestingGuard&) = delete;
-    TNestingGuard& operator=(const TNestingGuard&) = delete;
-    bool TooDeep() const { return FTooDeep; }
-
-private:
-    bool FTooDeep;
-};
-
-// ---- script text ----
-
-std::string StoredToLFText(std::string_view text);
-std::string StoredToCRLFText(std::string_view text);
-// CR becomes a blank; each line but the last is right-trimmed and ends in "§".
-std::string TextToStored(std::string_view text);
-// Comments out, lines joined, ";" after every "}". No pass knows quoted text ("http://" starts a comment).
-std::string PreprocessScript(std::string_view text);
-
-// First position of ch at or after start (1-based), 0 when none or start is beyond the end.
-int CharPosFrom(int start, char ch, std::string_view text);
-// The text begins with an opening bracket: the position of its match, 0 when unmatched. "[" pairs with
-// "]", "(" with ")", anything else with "}"; only that one pair is counted.
-int MatchBracket(std::string_view text);
-// The first / last position of the token outside every pair of parentheses and square brackets.
-int PosOutsideBrackets(std::string_view token, std::string_view text);
-int LastPosOutsideBrackets(std::string_view token, std::string_view text);
-// Pieces of a text along a pattern such as "(S)S" ("S" a piece, other characters must stand outside
-// brackets), with their 1-based positions; nothing when the text does not fit.
-std::optional<TStringPosList> SplitBySignature(std::string_view text, std::string_view pattern);
-// The same pieces as views into the text.
-struct TTextPiece {
-    std::string_view Text;
-    int Pos;
-};
-bool SplitBySignatureViews(std::string_view text, std::string_view pattern, std::vector<TTextPiece>& pieces);
-// The tokens of an operand with their 1-based positions in the text; records an error (positions from
-// `base`, the position of the text's first character) and gives an empty list on a blank outside
-// brackets or an unmatched bracket.
-TStringPosList SplitNameExpression(std::string_view text, int base);
-// Between the first "(" and the next ")"; empty when either is missing.
-std::string TextInBrackets(std::string_view text);
-// 0-based forms of the bracket-aware searches (npos when not found), and a trim that moves a position
-// along with the text's start.
-size_t FindOutsideBrackets(std::string_view text, std::string_view token);
-size_t FindLastOutsideBrackets(std::string_view text, std::string_view token);
-// The last position of any of the characters outside brackets.
-size_t FindLastOfOutsideBrackets(std::string_view text, std::string_view chars);
-size_t MatchIndex(std::string_view text, size_t open);
-// The index of the ")" that closes each "(" of the text (npos for the unmatched and other bytes).
-std::vector<size_t> ParenthesisMatches(std::string_view text);
-std::string_view TrimViewAt(std::string_view text, int& pos);
-
-// Records the first error of a compile (later ones are dropped until the record is cleared).
-void RecordScriptError(std::string text, int pos, int len);
-inline bool ScriptErrorRecorded() { return !ScriptErrorText.empty(); }
-
-// Check mode: records the first syntax error of an expression at its text position.
-void CheckExpression(std::string_view text, int pos);
-
-// ---- values ----
-
-bool InInterval(int boundsKind, double x, double low, double high);
-double ScriptPower(double base, double exponent);
-// The pattern found as a whole word in the text (the characters around it are word separators).
-bool ContainsWholeWord(std::string_view text, std::string_view pattern);
 
 // Evaluates a text for the player through a temporary NPC; 0 without a player. Never creates a variable.
 double EvaluateForPlayer(std::string_view text, TPlayer* player);
@@ -292,7 +68,7 @@ public:
     std::unique_ptr<TCommandList> Commands;  // none until the script is first compiled
     std::vector<int> Breakpoints;
     std::vector<std::unique_ptr<TAdventureVariable>> ThisVariables;
-    std::vector<std::shared_ptr<TDisplayedNPCImg>> ShownImages;
+    TShownImageList ShownImages;
     int StatChangeKind = 0;
     int StatChangeTimer = 0;
     double StatChangeValue = 0;
@@ -323,7 +99,6 @@ public:
     const TSurfaceOwner* Picture() const override { return ImageHolder.get(); }
     void ClearShownImages() override { ShownImages.clear(); }
     void DropCompiledScript() override { ClearCompiled(); }
-    void ShowPictureAgain() override;
     void SetHurtPush(double dx, double dy) override {
         HurtDX = dx;
         HurtDY = dy;
@@ -337,7 +112,11 @@ public:
     bool NeedsEffectImage() const;
     void SetImage(const std::string& name);
     void ReleaseAllImages();
-    void SetVisible(bool value);
+    // The neighbourhood's pair: a character's pictures and its own picture (loaded only while it is
+    // visible, its own only while it is no character), and the pictures of the images it shows.
+    void LoadImages() override;
+    void ReleaseImages() override;
+    void SetVisible(bool value) override;
     bool IsWeapon() const;
     std::string EncodeNPCId() const;
     void SetDefaultLook();
@@ -346,6 +125,11 @@ public:
     void Centre(double& cx, double& cy) const;
 
     // ---- the property stream between the client and the server ----
+    // Takes a script the server sends (whole, or in the property stream) within MaxServerScript and
+    // MaxServerScriptBytes; false, and no script, past either.
+    bool SetServerScript(std::string_view script);
+    // The bytes of all scripts the server gave NPCs that are still there.
+    static size_t ServerScriptBytes() { return FServerScriptTotal; }
     // The value bytes of one property (0..35; nothing for any other id). Encoding x, y and the chat
     // text clamps or cuts the NPC's own fields, so that the NPC holds what was sent.
     std::string GetNPCProp(int id);
@@ -483,17 +267,16 @@ private:
         std::unique_ptr<TAdventureOperation> Tree;
         std::vector<TBinding> Bindings;
     };
-    // Longer texts, and texts past this many per NPC, are compiled each time as before; so are all texts
-    // while the kept trees of all NPCs together hold MaxKeptExpressionNodes nodes (a level of many NPCs
-    // must not fill the memory with them).
-    static constexpr size_t MaxTextExpressionLength = 256;
-    static constexpr size_t MaxTextExpressions = 16;
-    static constexpr size_t MaxKeptExpressionNodes = 50000;
+    // Kept within MaxTextExpressionLength, MaxTextExpressions and MaxKeptExpressionNodes (UScriptLimits.h).
     std::vector<std::shared_ptr<TTextExpression>> FTextExpressions;
     size_t FNextTextExpression = 0;  // the entry a full cache replaces next
     // Set while a kept expression compiles: the variable nodes it makes, to be looked up again later.
     std::vector<TTextExpression::TBinding>* FBindings = nullptr;
     std::shared_ptr<TTextExpression> CompileTextExpression(std::string_view text, bool& keep);
+
+    // This NPC's part of FServerScriptTotal: the server's script it holds.
+    size_t FServerScript = 0;
+    static size_t FServerScriptTotal;
 
     bool FShownAsCharacter = false;
     bool FDontBlock = false;

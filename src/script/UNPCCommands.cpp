@@ -379,6 +379,10 @@ bool TEditorNPC::ExecuteNPCState(const TAdventureCommand& c) {
         const std::string flag = c.Arg1;
         SetFlag(flag, true);
         if (world.Online()) {
+            // A copy per flag: the item collected again under its flag is already there.
+            if (p->HUDItems.size() >= TPlayer::MaxHUDItems) return true;
+            for (const auto& item : p->HUDItems)
+                if (auto* e = dynamic_cast<const TEditorNPC*>(item.get()); e && e->InventoryFlag == flag) return true;
             auto copy = CloneNPC(*this, p, false);
             copy->InventoryFlag = flag;
             p->HUDItems.push_back(std::move(copy));
@@ -485,11 +489,7 @@ bool TEditorNPC::ExecuteFlags(const TAdventureCommand& c) {
 bool TEditorNPC::ExecuteAppearance(const TAdventureCommand& c) {
     TPlayer* p = ScriptPlayer;
     TScriptWorld& world = ScriptWorld();
-    auto firstImage = [&](int index) -> TDisplayedNPCImg* {
-        for (auto& img : ShownImages)
-            if (img->Index == index) return img.get();
-        return nullptr;
-    };
+    auto firstImage = [&](int index) { return ShownImages.Find(index); };
     switch (static_cast<TCommandCode>(c.Code)) {
     case CmdSetGif:
     case CmdSetImg:
@@ -674,7 +674,9 @@ bool TEditorNPC::ExecuteAppearance(const TAdventureCommand& c) {
         TDisplayedNPCImg* img = firstImage(index);
         std::shared_ptr<TDisplayedNPCImg> made;
         if (!img) {
+            if (ShownImages.size() >= TShownImageList::MaxShownImages) return true;
             made = std::make_shared<TDisplayedNPCImg>();
+            made->Index = index;
             img = made.get();
         }
         const std::string name = ArgText(c.Arg1);
@@ -690,9 +692,7 @@ bool TEditorNPC::ExecuteAppearance(const TAdventureCommand& c) {
         return true;
     }
     case CmdHideImg: {
-        const int index = Whole(Arg(c, 0));
-        auto it = std::find_if(ShownImages.begin(), ShownImages.end(), [&](const auto& e) { return e->Index == index; });
-        if (it != ShownImages.end()) ShownImages.erase(it);
+        ShownImages.Erase(Whole(Arg(c, 0)));
         return true;
     }
     case CmdChangeImgPart:
@@ -708,17 +708,15 @@ bool TEditorNPC::ExecuteAppearance(const TAdventureCommand& c) {
     }
     case CmdChangeImgColors:
     case CmdChangeImgZoom: {
-        const int index = Whole(Arg(c, 0));
-        for (auto& img : ShownImages) {
-            if (img->Index != index) continue;
-            if (c.Code == CmdChangeImgColors) {
-                for (int k = 0; k < 4; ++k)
-                    if (const double v = Arg(c, k + 1); !std::isnan(v)) img->ColorEffect[size_t(k)] = v;
-            } else if (const double v = Arg(c, 1); !std::isnan(v)) {
-                img->ZoomEffect = v;
-            }
-            RefreshShownEffect(*img);
+        TDisplayedNPCImg* img = firstImage(Whole(Arg(c, 0)));
+        if (!img) return true;
+        if (c.Code == CmdChangeImgColors) {
+            for (int k = 0; k < 4; ++k)
+                if (const double v = Arg(c, k + 1); !std::isnan(v)) img->ColorEffect[size_t(k)] = v;
+        } else if (const double v = Arg(c, 1); !std::isnan(v)) {
+            img->ZoomEffect = v;
         }
+        RefreshShownEffect(*img);
         return true;
     }
     case CmdSetEffect: world.SetScreenTint(Arg(c, 0), Arg(c, 1), Arg(c, 2), Arg(c, 3)); return true;

@@ -675,8 +675,11 @@ void TEditorNPC::CompileCommand(int row, std::string_view statement, int pos, st
             }
             case 'F':
             case 'Q':
-                if (!ScriptWorld().Online() && arg.find('#') == npos && !StartsWith(arg, "http://") && !arg.empty() &&
-                    !ScriptWorld().GameFileExists(arg)) {
+                // A file missing offline is reported to the script's author. The names of an NPC that
+                // putnpc makes (Q) are only names, though: a run still puts it without its picture
+                // or script file.
+                if ((letter == 'F' || !compiling) && !ScriptWorld().Online() && arg.find('#') == npos &&
+                    !StartsWith(arg, "http://") && !arg.empty() && !ScriptWorld().GameFileExists(arg)) {
                     RecordScriptError(ErrorText(ErrFileMissing, arg), at, static_cast<int>(arg.size()));
                     break;
                 }

@@ -45,12 +45,28 @@ bool TEditorNPC::NeedsEffectImage() const { return NeedsEffectImageFor(ColorEffe
 void TEditorNPC::SetImage(const std::string& name) {
     ImageHolder->EffectVariant = NeedsEffectImage();
     ImageHolder->SetImage(name);
-    LoadImages();
+    TServerPlayer::LoadImages();
 }
 
 void TEditorNPC::ReleaseAllImages() {
-    ReleaseImages();
+    TServerPlayer::ReleaseImages();
     ImageHolder->ReleaseImage();
+}
+
+void TEditorNPC::LoadImages() {
+    // What it shows beside itself is drawn while it is hidden too.
+    for (auto& image : ShownImages) image->LoadImages();
+    if (!Visible) return;
+    TServerPlayer::LoadImages();
+    if (!FShownAsCharacter) {
+        ImageHolder->MayLoad = true;
+        ImageHolder->SetImage(ImageHolder->ImageName);
+    }
+}
+
+void TEditorNPC::ReleaseImages() {
+    ReleaseAllImages();
+    for (auto& image : ShownImages) image->ReleaseImages();
 }
 
 void TEditorNPC::SetVisible(bool value) {

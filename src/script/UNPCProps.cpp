@@ -196,7 +196,7 @@ void TEditorNPC::SetNPCProps(std::string_view stream) {
             }
             case NPCPropScript:
                 if (Trim(Script).empty()) {
-                    Script = std::string(v.substr(2));
+                    SetServerScript(v.substr(2));
                     if (Commands) {
                         // The empty script compiled already: the new one compiles at the next run.
                         std::vector<std::string> events = std::move(PendingEvents);
@@ -258,7 +258,9 @@ void TEditorNPC::SetNPCProps(std::string_view stream) {
                     const bool wasVisible = Visible;
                     SetVisible(SharedVisible);
                     const std::string& image = GetImageName();
-                    if (!wasVisible && Visible && !image.empty() && image != CharacterImage) SetImage(image);
+                    // A character hidden until now takes its pictures as it comes into sight.
+                    if (!wasVisible && Visible && FShownAsCharacter) LoadImagesIfNear();
+                    else if (!wasVisible && Visible && !image.empty() && image != CharacterImage) SetImage(image);
                 }
                 break;
             }

@@ -172,10 +172,6 @@ void RunLevelScripts(TPlayer& player, bool levelTimeouts, bool weaponTimeouts) {
     if (levelTimeouts && !DebuggerPaused) player.NPCSwordsHitNPCs();
 }
 
-void TEditorNPC::ShowPictureAgain() {
-    if (Visible && !ImageHolder->GetImage() && !GetImageName().empty()) SetImage(GetImageName());
-}
-
 std::unique_ptr<TLevelNPC> RemoveNPCFromLevel(TPlayer& player, TEditorNPC* npc) {
     if (!npc) return nullptr;
     if (DebuggerNPC == npc) DebuggerNPC = nullptr;

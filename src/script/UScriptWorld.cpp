@@ -356,8 +356,9 @@ public:
             TComputer* b = level->Baddies.front().get();
             b->Die(ScriptPlayer, false);
             if (!level->Baddies.empty() && level->Baddies.front().get() == b) {
-                level->DeadBaddies.push_back(std::move(level->Baddies.front()));
+                std::unique_ptr<TComputer> dead = std::move(level->Baddies.front());
                 level->Baddies.erase(level->Baddies.begin());
+                level->BuryBaddy(std::move(dead));
             }
         }
     }

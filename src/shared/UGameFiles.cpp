@@ -142,15 +142,24 @@ TCacheLedger& Ledger() {
         int64_t Changed;
     };
     std::vector<TFound> found;
-    for (const std::string& c : CacheFolders())
-        for (const auto& e : SortedEntries(ProgramFolder() + c)) {
+    auto scan = [&](const std::string& folder) {
+        for (const auto& e : SortedEntries(folder)) {
             struct stat st {};
-            const std::string path = ProgramFolder() + c + e.path().filename().string();
+            const std::string path = folder + e.path().filename().string();
             // The change time is when the file was written here (its modification time is the server's).
             if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
                 found.push_back({path, static_cast<uint64_t>(st.st_size),
                                  static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec});
         }
+    };
+    for (const std::string& c : CacheFolders()) scan(ProgramFolder() + c);
+    // The web-level cache: the files of each server's folder.
+    const std::string webLevels = ProgramFolder() + std::string(WebLevelsFolderName);
+    for (const auto& e : SortedEntries(webLevels)) {
+        struct stat st {};
+        const std::string folder = webLevels + e.path().filename().string();
+        if (::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) scan(folder + "/");
+    }
     std::stable_sort(found.begin(), found.end(), [](const TFound& a, const TFound& b) { return a.Changed < b.Changed; });
     for (const TFound& f : found) gLedger->Add(f.Path, f.Size);
     return *gLedger;
@@ -348,6 +357,28 @@ bool IsCachePath(std::string_view path) {
     return false;
 }
 
+namespace {
+// Whether the path is a file of a server's folder in the web-level cache.
+bool IsWebLevelCachePath(std::string_view path) {
+    const std::string root = ProgramFolder() + std::string(WebLevelsFolderName);
+    if (!path.starts_with(root)) return false;
+    const std::string_view rest = path.substr(root.size());
+    const size_t slash = rest.find('/');
+    return slash != std::string_view::npos && slash > 0 && rest.find('/', slash + 1) == std::string_view::npos &&
+           rest.substr(0, slash) != "." && rest.substr(0, slash) != ".." && rest.size() > slash + 1;
+}
+}  // namespace
+
+void KeepCacheWithin(const std::string& path, uint64_t size, uint64_t cacheLimit) {
+    TCacheLedger& ledger = Ledger();
+    ledger.Add(path, size);
+    while (ledger.Total > cacheLimit && ledger.Files.size() > 1 && ledger.Files.front().first != path) {
+        const std::string oldest = ledger.Files.front().first;
+        ledger.Forget(oldest);
+        if (IsCachePath(oldest) || IsWebLevelCachePath(oldest)) ::unlink(oldest.c_str());
+    }
+}
+
 bool IsGameOwnFile(std::string_view bareName) {
     auto m = gByName.find(std::string(bareName));
     if (m == gByName.end()) return false;
@@ -433,7 +464,6 @@ bool TCachedStream::SaveToCache(uint64_t cacheLimit) {
         fs::create_directories(fs::path(folder), ec);
         if (ec || !fs::is_directory(fs::path(folder), ec)) return false;
         const std::string target = folder + bare;
-        TCacheLedger& ledger = Ledger();
         // A link standing there is replaced, never followed.
         if (WriteFileReplacing(target, Stream, TLinkRule::ReplaceLink)) return false;
         if (FileTime != 0) SetFileUnixTime(target, FileTime);
@@ -441,12 +471,7 @@ bool TCachedStream::SaveToCache(uint64_t cacheLimit) {
         // A copy received before, of this name, gives way to the new one.
         AddToFileIndex(bare, target, true);
         // The cache keeps within its size: the files saved longest ago go first.
-        ledger.Add(target, Stream.size());
-        while (ledger.Total > cacheLimit && ledger.Files.size() > 1 && ledger.Files.front().first != target) {
-            const std::string oldest = ledger.Files.front().first;
-            ledger.Forget(oldest);
-            if (IsCachePath(oldest)) ::unlink(oldest.c_str());
-        }
+        KeepCacheWithin(target, Stream.size(), cacheLimit);
         return true;
     } catch (...) {
         return false;

@@ -61,9 +61,14 @@ bool ReadWholeFile(const std::string& path, std::string& out);
 std::string ReadStreamLine(std::istream& stream);
 std::string ReadStreamLine(std::string_view data, size_t& pos);
 
-// The bytes the cache folders of received files may hold together; past it the files saved longest
-// ago are deleted.
+// The bytes the cache folders of received files and the web-level cache may hold together; past it the
+// files saved longest ago are deleted.
 inline constexpr uint64_t MaxCacheBytes = 128ull << 20;
+// The web-level cache (relative to the program folder): a sub-folder per server, its levels in it.
+inline constexpr std::string_view WebLevelsFolderName = "weblevels/";
+// Counts a file just written into a cache folder or the web-level cache against `cacheLimit`
+// (MaxCacheBytes); the files saved longest ago are deleted until the caches fit again (never this one).
+void KeepCacheWithin(const std::string& path, uint64_t size, uint64_t cacheLimit = MaxCacheBytes);
 
 // A file received from the server or downloaded over HTTP, on its way to the disk and to its users.
 class TCachedStream {

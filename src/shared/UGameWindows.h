@@ -50,6 +50,9 @@ public:
     virtual void SetIdentityNickname(std::string_view nickname) = 0;
     // The server's message of the day (already stored in its file): rich text, or HTML as its lines.
     virtual void ShowServerMessage(std::string_view text, bool richText) = 0;
+    // An administrator's message, shown without stopping the game: one box for them, to which a
+    // message that comes while it is open is added.
+    virtual void ShowAdminMessage(std::string_view caption, std::string_view text) = 0;
     // A profile arrived: another player's to view, or the player's own to edit.
     virtual void ShowProfile(const std::vector<std::string>& fields, bool own) = 0;
     // The display is about to end: every display image is freed.

@@ -1,6 +1,8 @@
 #include "UMessageMarkup.h"
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
 
 #include "UMessageText.h"
 #include "UText.h"
@@ -163,8 +165,73 @@ std::string FilterHtmlTags(std::string_view line, bool allowImages) {
     return out;
 }
 
+namespace {
+
+// Elements without content: they take a tag from the count but open nothing.
+bool IsVoidElement(std::string_view name) {
+    static constexpr std::string_view Void[] = {"AREA", "BASE", "BR", "COL", "EMBED", "HR", "IMG", "INPUT",
+                                                "LINK", "META", "PARAM", "SOURCE", "TRACK", "WBR"};
+    return std::find(std::begin(Void), std::end(Void), name) != std::end(Void);
+}
+
+// Elements whose end tag is often left out: the next one of the same name closes them.
+bool ClosesItsLike(std::string_view name) {
+    static constexpr std::string_view Items[] = {"DD", "DT", "LI", "OPTION", "P", "TD", "TH", "TR"};
+    return std::find(std::begin(Items), std::end(Items), name) != std::end(Items);
+}
+
+}  // namespace
+
+std::string BoundMarkup(std::string_view html) {
+    std::string out;
+    out.reserve(html.size());
+    std::vector<std::string> open;  // the names of the open elements kept, innermost last
+    int tags = 0;
+    size_t pos = 0;
+    while (pos < html.size()) {
+        const size_t start = html.find('<', pos);
+        if (start == std::string_view::npos) {
+            out += html.substr(pos);
+            break;
+        }
+        out += html.substr(pos, start - pos);
+        const size_t end = html.find_first_of("<>", start + 1);
+        if (end == std::string_view::npos || html[end] == '<') {
+            // Opens no tag: text. With no ">" left, neither does any "<" after it.
+            out += "&lt;";
+            pos = start + 1;
+            if (end == std::string_view::npos) {
+                for (char c : html.substr(pos)) out += c == '<' ? std::string("&lt;") : std::string(1, c);
+                break;
+            }
+            continue;
+        }
+        pos = end + 1;
+        const std::string_view tag = html.substr(start + 1, end - start - 1);
+        const bool closing = !tag.empty() && tag[0] == '/';
+        const std::string_view rest = tag.substr(closing ? 1 : 0);
+        const size_t nameEnd = std::min(rest.find_first_of(" \t\r\n/"), rest.size());
+        const std::string name = UpperCase(rest.substr(0, nameEnd));
+        if (tags >= MaxMarkupTags) continue;
+        if (closing) {
+            // Only an element that is open; the elements inside it close with it.
+            const auto match = std::find(open.rbegin(), open.rend(), name);
+            if (match == open.rend()) continue;
+            open.erase(std::next(match).base(), open.end());
+        } else if (!name.empty() && std::isalpha(static_cast<unsigned char>(name[0])) && !IsVoidElement(name) &&
+                   !tag.ends_with("/")) {
+            if (ClosesItsLike(name) && !open.empty() && open.back() == name) open.pop_back();
+            if (open.size() >= static_cast<size_t>(MaxMarkupDepth)) continue;
+            open.push_back(name);
+        }
+        ++tags;
+        out += html.substr(start, end - start + 1);
+    }
+    return out;
+}
+
 std::string MessageHtml(const std::vector<std::string>& lines, std::string_view fontFace, bool allowImages) {
     std::string html = "<font face=\"" + CleanValue(fontFace) + "\">";
     for (const std::string& line : lines) html += FilterHtmlTags(AddLinks(line), allowImages) + "<br>";
-    return html + "</font>";
+    return BoundMarkup(html + "</font>");
 }

@@ -21,6 +21,16 @@ std::string ExpandMessageSections(std::string_view line, std::string (*expand)(s
 // with its alt text, never loaded.
 std::string FilterHtmlTags(std::string_view line, bool allowImages);
 
+// What a message view lays out of a message's markup: elements nested deeper than MaxMarkupDepth and
+// tags past the first MaxMarkupTags are left out, their text kept, so that any message (a server's
+// message of the day, a private message) is shown within a frame or two.
+inline constexpr int MaxMarkupDepth = 32;
+inline constexpr int MaxMarkupTags = 2000;
+// The markup within those bounds. A tag is "<" up to the next ">"; a "<" before any ">" is text and is
+// written "&lt;". An end tag closes the nearest open element of its name (one that is not open goes),
+// and P, LI, DT, DD, TR, TD, TH and OPTION close an element of their own name just before them.
+std::string BoundMarkup(std::string_view html);
+
 // The page of a read message: the lines, each with its links added and its tags filtered, ended by
-// "<br>", inside a FONT of the given face.
+// "<br>", inside a FONT of the given face; within the bounds above.
 std::string MessageHtml(const std::vector<std::string>& lines, std::string_view fontFace, bool allowImages);

@@ -331,7 +331,7 @@ std::string ReceivedImageName(std::string_view name) {
 
 std::string ReceivedLevelName(std::string_view name) {
     std::string bare = BareFileName(name);
-    if (bare == "." || bare == "..") bare.clear();
+    if (bare == "." || bare == ".." || bare.size() > MaxLevelNameLength) bare.clear();
     return bare;
 }
 

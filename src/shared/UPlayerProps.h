@@ -181,7 +181,9 @@ std::string PlayerPropEntry(int id, std::string_view payload);
 std::string ReceivedImageName(std::string_view name);
 // An animation name or parameter from the wire: the same without the ".gif" rule.
 std::string ReceivedPlainName(std::string_view name);
-// A level name from the wire as the lower-case bare name; empty (refused) for "", "." and "..".
+// A level name from the wire as the lower-case bare name; empty (refused) for "", "." and "..", and for
+// a name longer than MaxLevelNameLength (no file on disk has a longer name).
+inline constexpr size_t MaxLevelNameLength = 255;
 std::string ReceivedLevelName(std::string_view name);
 
 // ---- what the local player keeps in step ----

@@ -39,9 +39,27 @@ int NextAnimatedTile(int tile) {
     return tile;
 }
 
-TAdventureLevel::TAdventureLevel(std::string fileName) : FileName(std::move(fileName)) { Board.Fill(NewLevelTile); }
+namespace {
+uint64_t gLevelUses = 0;
+}  // namespace
+
+TAdventureLevel::TAdventureLevel(std::string fileName) : FileName(std::move(fileName)), LastUse(++gLevelUses) {
+    Board.Fill(NewLevelTile);
+}
 
 TAdventureLevel::~TAdventureLevel() { Clear(); }
+
+void TAdventureLevel::LoadImages() {
+    for (auto& npc : NPCs) npc->LoadImages();
+    for (auto& baddy : Baddies) baddy->LoadImages();
+    for (auto& horse : Horses) horse->LoadImages();
+}
+
+void TAdventureLevel::ReleaseImages() {
+    for (auto& npc : NPCs) npc->ReleaseImages();
+    for (auto& baddy : Baddies) baddy->ReleaseImages();
+    for (auto& horse : Horses) horse->ReleaseImages();
+}
 
 void TAdventureLevel::Clear() {
     FreeMovingObjects();
@@ -55,6 +73,12 @@ void TAdventureLevel::Clear() {
     Chests.clear();
     Horses.clear();
     Players.clear();
+}
+
+void TAdventureLevel::BuryBaddy(std::unique_ptr<TComputer> baddy) {
+    if (!baddy) return;
+    if (DeadBaddies.size() >= static_cast<size_t>(MaxLevelObjects)) DeadBaddies.pop_front();
+    DeadBaddies.push_back(std::move(baddy));
 }
 
 void TAdventureLevel::FreeMovingObjects() {
@@ -339,6 +363,9 @@ void TAdventureLevel::ApplyBoardModify(const TBoardModify& change) {
 TAdventureLevel* FindLoadedLevel(std::string_view fileName) {
     const std::string bare = BareFileName(fileName);
     for (const auto& level : OnlineLevels)
-        if (level && BareFileName(level->FileName) == bare) return level.get();
+        if (level && BareFileName(level->FileName) == bare) {
+            level->LastUse = ++gLevelUses;
+            return level.get();
+        }
     return nullptr;
 }

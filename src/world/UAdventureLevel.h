@@ -7,6 +7,7 @@
 #include "ULevelModel.h"
 #include "ULevelObjects.h"
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,15 +48,18 @@ inline constexpr int AnimatedTileCycle[4] = {16, 2101, 2102, 2103};
 // The tile that follows in the water cycle (16 -> 2101 -> 2102 -> 2103 -> 16), or the tile itself.
 int NextAnimatedTile(int tile);
 
-class TAdventureLevel {
+class TAdventureLevel : public TImageHolder {
 public:
     explicit TAdventureLevel(std::string fileName = "");
-    ~TAdventureLevel();
+    ~TAdventureLevel() override;
     TAdventureLevel(const TAdventureLevel&) = delete;
     TAdventureLevel& operator=(const TAdventureLevel&) = delete;
 
     std::string FileName;
     std::string Stamp;  // 5 characters when known
+    // When the level was made or last found by name (a count of such moments): the least recently
+    // used levels are let go first.
+    uint64_t LastUse = 0;
     bool FromCache = false;
     bool SparringZone = false;
     TBoard Board;
@@ -67,8 +71,10 @@ public:
     std::vector<std::unique_ptr<TLevelVariable>> Variables;
     std::vector<std::unique_ptr<TComputer>> Baddies;
     // Baddies that died since the enemies' last step: out of `Baddies` (no lookup finds them), kept
-    // until that step frees them, because the one dying may still be at work.
-    std::vector<std::unique_ptr<TComputer>> DeadBaddies;
+    // until that step frees them, because the one dying may still be at work. At most MaxLevelObjects,
+    // like the living: BuryBaddy frees the one that died first when a new one would pass that.
+    std::deque<std::unique_ptr<TComputer>> DeadBaddies;
+    void BuryBaddy(std::unique_ptr<TComputer> baddy);
     std::vector<std::unique_ptr<TEditorChest>> Chests;
     std::vector<std::unique_ptr<TAdventureBall>> Balls;
     std::vector<std::unique_ptr<TAdventureHorse>> Horses;
@@ -84,6 +90,10 @@ public:
 
     // Frees the level's contents (players are only forgotten), the moving objects included.
     void Clear();
+    // The level came among the 3 x 3 levels around the local player: its NPCs, its enemies and its
+    // horses take their pictures again. Or it left them: they let their pictures go.
+    void LoadImages() override;
+    void ReleaseImages() override;
     // Frees the moving objects; an NPC still in flight goes back into the NPC list first, so that the
     // level frees it once.
     void FreeMovingObjects();
@@ -189,7 +199,11 @@ private:
 // last "§" or "$" (names without either sign form one group).
 bool SameLevelGroup(std::string_view name1, std::string_view name2);
 
-// The levels loaded while online; FindLoadedLevel finds one by its bare, lower-case file name.
+// The levels loaded while online; FindLoadedLevel finds one by its bare, lower-case file name and marks
+// it as used. Online, at most MaxOnlineLevels are kept besides the player's neighbourhood: past that
+// the least recently used are let go (the player's LetGoOfFarLevels), and a level let go comes back
+// from the web-level cache when it is needed again. So the list stays short, and a walk finds a name.
+inline constexpr size_t MaxOnlineLevels = 32;
 extern std::vector<std::shared_ptr<TAdventureLevel>> OnlineLevels;
 TAdventureLevel* FindLoadedLevel(std::string_view fileName);
 

@@ -592,8 +592,9 @@ void TComputer::Die(TObjectHost* host, bool withSound) {
         auto& list = Level->Baddies;
         auto it = std::find_if(list.begin(), list.end(), [this](const auto& b) { return b.get() == this; });
         if (it != list.end()) {
-            Level->DeadBaddies.push_back(std::move(*it));
+            std::unique_ptr<TComputer> self = std::move(*it);
             list.erase(it);
+            Level->BuryBaddy(std::move(self));
         }
     }
     if (!host) return;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "UImageHolder.h"
 #include "ULevelObjects.h"
 
 class TAdventureLevel;
@@ -37,7 +38,7 @@ struct TSwordBlow {
     bool ByNPC = false;
 };
 
-class TComputer : public TSurfaceOwner {
+class TComputer : public TPictureHolder {
 public:
     // `host` may be nullptr (then the baddy faces down); `image` "" means the type's default.
     TComputer(const TObjectHost* host, double x, double y, int type, int id, std::string verse1, std::string verse2,

@@ -59,6 +59,7 @@ void InitDisplay() {
     }
     if (!View) {
         View = new TGameView(Parent);
+        View->SetWaitVertical(WaitVertical);
         View->resize(SurfaceWidth, SurfaceHeight);
         if (Parent) View->show();
     }
@@ -102,7 +103,7 @@ void FreeDisplay() {
 }
 
 void FlipDisplay() {
-    if (View && Initialized) View->update();
+    if (View && Initialized) View->Present();
 }
 
 void FocusDisplay() {
@@ -123,7 +124,10 @@ void DisableFullScreen() {
     if (View) View->SetFullScreenView(false, ModeWidth, ModeHeight);
 }
 
-void ApplyVSyncOption(bool waitVertical) { WaitVertical = waitVertical; }
+void ApplyVSyncOption(bool waitVertical) {
+    WaitVertical = waitVertical;
+    if (View) View->SetWaitVertical(waitVertical);
+}
 
 void SetDisplayCursor(const QCursor& cursor) {
     if (View) View->setCursor(cursor);

@@ -14,7 +14,8 @@ class TOrlumImage;
 
 // Colour and zoom effects are drawn (the configuration value "dontusedirectx7" clears it).
 extern bool UseDirectX7;
-// Wait for the vertical blank (configuration value "waitvertical").
+// Wait for the vertical blank (configuration value "waitvertical"): a flip is shown at the screen's
+// next refresh instead of at once. Set it with ApplyVSyncOption, which tells the game view.
 extern bool WaitVertical;
 
 // The full-screen modes. A mode is available when the screen is at least that large; mode 0 always.

@@ -82,7 +82,7 @@ std::vector<std::string> WordsAfterKeyword(const std::vector<std::string>& words
 
 }  // namespace
 
-TLevelReadResult ReadTextLevel(std::string_view data, TLevelFileContents& into) {
+TLevelReadResult ReadStoredTextLevel(std::string_view data, TBoard& board, TStoredLevelEntries& into) {
     enum class TBlock { None, Sign, NPC, Baddy } block = TBlock::None;
     bool blockGivesEntry = false;
     std::string blockText;
@@ -132,15 +132,10 @@ TLevelReadResult ReadTextLevel(std::string_view data, TLevelFileContents& into) 
             for (int i = 0; i < width; ++i) {
                 int hi = Base64Value(tiles[2 * i]), lo = Base64Value(tiles[2 * i + 1]);
                 if (hi < 0 || lo < 0) break;  // the tiles before a foreign character stay
-                into.Board.SetTile(x + i + y * BoardSize, hi * 64 + lo);
+                board.SetTile(x + i + y * BoardSize, hi * 64 + lo);
             }
         } else if (keyword == "LINK") {
-            try {
-                TEditorLink link;
-                link.ParseFields(WordsAfterKeyword(words));
-                into.Links.push_back(std::move(link));
-            } catch (const TConversionError&) {
-            }
+            into.LinkFields.push_back(WordsAfterKeyword(words));
         } else if (keyword == "SIGN") {
             block = TBlock::Sign;
             blockText.clear();
@@ -175,15 +170,11 @@ TLevelReadResult ReadTextLevel(std::string_view data, TLevelFileContents& into) 
     return {};
 }
 
-void ReadBinaryLevel(std::string_view data, TLevelFileContents& into, bool entries) {
-    ReadBinaryLevel(data, into, entries, {});
-}
-
-void ReadBinaryLevel(std::string_view data, TLevelFileContents& into, bool entries,
-                     const std::function<void()>& afterBoard) {
+void ReadStoredBinaryLevel(std::string_view data, TBoard& board, TStoredLevelEntries& into, bool entries,
+                           const std::function<void()>& afterBoard) {
     const std::string_view magic = data.substr(0, 8);
     size_t pos = magic.size();
-    DecodeBoard(data, pos, into.Board, BoardCodeBits(magic));
+    DecodeBoard(data, pos, board, BoardCodeBits(magic));
     if (afterBoard) afterBoard();
     auto byteAt = [](std::string_view s, size_t i) { return static_cast<int>(static_cast<unsigned char>(s[i])); };
 
@@ -191,12 +182,7 @@ void ReadBinaryLevel(std::string_view data, TLevelFileContents& into, bool entri
     while (pos < data.size()) {
         std::string line = ReadStreamLine(data, pos);
         if (line.empty() || line == "#") break;
-        try {
-            TEditorLink link;
-            link.ParseLine(line);
-            into.Links.push_back(std::move(link));
-        } catch (const TConversionError&) {
-        }
+        into.LinkFields.push_back(SplitWords(line));
     }
 
     // Baddies: a line feed among a record's first three bytes is data (x, y or type 10).
@@ -265,9 +251,50 @@ void ReadBinaryLevel(std::string_view data, TLevelFileContents& into, bool entri
         TEditorSign sign;
         sign.X = byteAt(line, 0) - 32;
         sign.Y = byteAt(line, 1) - 32;
-        sign.Text = DecodeSignText(std::string_view(line).substr(2));
+        sign.Text = line.substr(2);
         into.Signs.push_back(std::move(sign));
     }
+}
+
+namespace {
+
+// The records of the stored entries: links by the game's link line, sign codes decoded.
+void AddStoredEntries(TStoredLevelEntries& stored, bool signsCoded, TLevelFileContents& into) {
+    for (const std::vector<std::string>& fields : stored.LinkFields) {
+        try {
+            TEditorLink link;
+            link.ParseFields(fields);
+            into.Links.push_back(std::move(link));
+        } catch (const TConversionError&) {
+        }
+    }
+    for (TEditorBaddy& b : stored.Baddies) into.Baddies.push_back(std::move(b));
+    for (TNPCRecord& n : stored.NPCs) into.NPCs.push_back(std::move(n));
+    for (TEditorChest& c : stored.Chests) into.Chests.push_back(c);
+    for (TEditorSign& s : stored.Signs) {
+        if (signsCoded) s.Text = DecodeSignText(s.Text);
+        into.Signs.push_back(std::move(s));
+    }
+}
+
+}  // namespace
+
+TLevelReadResult ReadTextLevel(std::string_view data, TLevelFileContents& into) {
+    TStoredLevelEntries stored;
+    const TLevelReadResult result = ReadStoredTextLevel(data, into.Board, stored);
+    AddStoredEntries(stored, false, into);
+    return result;
+}
+
+void ReadBinaryLevel(std::string_view data, TLevelFileContents& into, bool entries) {
+    ReadBinaryLevel(data, into, entries, {});
+}
+
+void ReadBinaryLevel(std::string_view data, TLevelFileContents& into, bool entries,
+                     const std::function<void()>& afterBoard) {
+    TStoredLevelEntries stored;
+    ReadStoredBinaryLevel(data, into.Board, stored, entries, afterBoard);
+    AddStoredEntries(stored, true, into);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -378,8 +405,10 @@ void WriteSignSection(const std::vector<TEditorSign>& signs, std::string& out, T
     for (size_t i = 0; i < signs.size(); ++i) {
         TEditorSign sign = signs[i];
         const std::string what = Ordinal("Sign", i);
-        // The editor reads sign positions back within 0..62.
-        int x = ClampInt(sign.X, 0, 62), y = ClampInt(sign.Y, 0, 62);
+        // A sign off the board keeps its place (the running level reads it as written); only a value its
+        // byte cannot hold is drawn into the range the editor reads signs back in.
+        int x = FitsByteField(sign.X) ? sign.X : ClampInt(sign.X, 0, 62);
+        int y = FitsByteField(sign.Y) ? sign.Y : ClampInt(sign.Y, 0, 62);
         if (x != sign.X || y != sign.Y)
             report.Changes.push_back(what + "position (" + IntToText(sign.X) + ", " + IntToText(sign.Y) +
                                      ") written as (" + IntToText(x) + ", " + IntToText(y) + ").");
@@ -396,13 +425,9 @@ void WriteSignSection(const std::vector<TEditorSign>& signs, std::string& out, T
     }
 }
 
-void WriteBinaryLevel(const TLevelFileContents& level, std::string& out, TLevelWriteReport& report) {
-    out += BinaryLevelMagic;
-    EncodeBoard(out, FileBoard(level.Board, report));
-    WriteLinkSection(level.Links, out, report);
-
-    for (size_t i = 0; i < level.Baddies.size(); ++i) {
-        const TEditorBaddy& b = level.Baddies[i];
+void WriteBaddySection(const std::vector<TEditorBaddy>& baddies, std::string& out, TLevelWriteReport& report) {
+    for (size_t i = 0; i < baddies.size(); ++i) {
+        const TEditorBaddy& b = baddies[i];
         const std::string what = Ordinal("Baddy", i);
         // A first byte of 128 or more ends the baddy section.
         int x = ClampInt(b.X, 0, 127), y = ClampInt(b.Y, 0, 255), type = ClampInt(b.Type, 0, 255);
@@ -430,12 +455,17 @@ void WriteBinaryLevel(const TLevelFileContents& level, std::string& out, TLevelW
         out += v1 + '\\' + v2 + '\\' + v3 + '\n';
     }
     out += "\xFF\xFF\xFF\n";
+}
 
-    for (size_t i = 0; i < level.NPCs.size(); ++i) {
-        const TNPCRecord& npc = level.NPCs[i];
+void WriteNPCSection(const std::vector<TNPCRecord>& npcs, std::string& out, TLevelWriteReport& report) {
+    for (size_t i = 0; i < npcs.size(); ++i) {
+        const TNPCRecord& npc = npcs[i];
         const std::string what = Ordinal("NPC", i);
-        // Whole tiles; the editor reads positions back within 0..63.
-        int x = ClampInt(FloorCoord(npc.X), 0, 63), y = ClampInt(FloorCoord(npc.Y), 0, 63);
+        // Whole tiles, off the board too: a snapshot plays back with everyone where they stood. Only a
+        // value its byte cannot hold is drawn onto the board.
+        int x = FloorCoord(npc.X), y = FloorCoord(npc.Y);
+        if (!FitsByteField(x)) x = ClampInt(x, 0, 63);
+        if (!FitsByteField(y)) y = ClampInt(y, 0, 63);
         if (x != npc.X || y != npc.Y)
             report.Changes.push_back(what + "position (" + Num(npc.X) + ", " + Num(npc.Y) + ") written as (" +
                                      IntToText(x) + ", " + IntToText(y) + ").");
@@ -454,9 +484,11 @@ void WriteBinaryLevel(const TLevelFileContents& level, std::string& out, TLevelW
         out += '\n';
     }
     out += "#\n";
+}
 
-    for (size_t i = 0; i < level.Chests.size(); ++i) {
-        const TEditorChest& c = level.Chests[i];
+void WriteChestSection(const std::vector<TEditorChest>& chests, std::string& out, TLevelWriteReport& report) {
+    for (size_t i = 0; i < chests.size(); ++i) {
+        const TEditorChest& c = chests[i];
         const std::string what = Ordinal("Chest", i);
         int x = FloorCoord(c.X), y = FloorCoord(c.Y);
         if (!FitsByteField(x)) x = ClampInt(x, 0, 63);
@@ -477,7 +509,15 @@ void WriteBinaryLevel(const TLevelFileContents& level, std::string& out, TLevelW
         out += '\n';
     }
     out += "#\n";
+}
 
+void WriteBinaryLevel(const TLevelFileContents& level, std::string& out, TLevelWriteReport& report) {
+    out += BinaryLevelMagic;
+    EncodeBoard(out, FileBoard(level.Board, report));
+    WriteLinkSection(level.Links, out, report);
+    WriteBaddySection(level.Baddies, out, report);
+    WriteNPCSection(level.NPCs, out, report);
+    WriteChestSection(level.Chests, out, report);
     WriteSignSection(level.Signs, out, report);
 }
 

@@ -34,6 +34,19 @@ struct TLevelFileContents {
     std::vector<TEditorSign> Signs;
 };
 
+// A level file's entries as stored, before its link lines and sign codes are read into records: a
+// reader with forms of its own for those two (the level generator's) starts from here.
+struct TStoredLevelEntries {
+    std::vector<std::vector<std::string>> LinkFields;  // the words of each link line
+    std::vector<TEditorBaddy> Baddies;
+    std::vector<TNPCRecord> NPCs;                      // a binary file's x and y as byte - 32
+    std::vector<TEditorChest> Chests;
+    std::vector<TEditorSign> Signs;  // a text level's sign text; a binary level's stored sign code
+};
+TLevelReadResult ReadStoredTextLevel(std::string_view data, TBoard& board, TStoredLevelEntries& into);
+void ReadStoredBinaryLevel(std::string_view data, TBoard& board, TStoredLevelEntries& into, bool entries = true,
+                           const std::function<void()>& afterBoard = {});
+
 // Reads a text level from its start. A board line whose x, y or width is not an integer ends the
 // reading with an error; what was read before stays in `into`.
 TLevelReadResult ReadTextLevel(std::string_view data, TLevelFileContents& into);
@@ -53,6 +66,10 @@ void WriteBinaryLevel(const TLevelFileContents& level, std::string& out, TLevelW
 
 // The sections of a binary level after the board, for writers that assemble their own file.
 void WriteLinkSection(const std::vector<TEditorLink>& links, std::string& out, TLevelWriteReport& report);
+void WriteBaddySection(const std::vector<TEditorBaddy>& baddies, std::string& out, TLevelWriteReport& report);
+// Positions as whole tiles (FloorCoord) within 0..63.
+void WriteNPCSection(const std::vector<TNPCRecord>& npcs, std::string& out, TLevelWriteReport& report);
+void WriteChestSection(const std::vector<TEditorChest>& chests, std::string& out, TLevelWriteReport& report);
 void WriteSignSection(const std::vector<TEditorSign>& signs, std::string& out, TLevelWriteReport& report);
 
 // Script text forms: "§" (byte 0xA7) between lines when stored, line feeds when written as lines.

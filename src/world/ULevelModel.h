@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "UHelpers.h"
-#include "USurfaceOwner.h"
+#include "UImageHolder.h"
 
 inline constexpr int BoardSize = 64;
 inline constexpr int BoardTiles = BoardSize * BoardSize;
@@ -80,6 +80,10 @@ struct TEditorLink {
     std::string FormatLine() const;
     bool operator==(const TEditorLink&) const = default;
 };
+
+// A sign the server sends keeps at most this many bytes of text (a level has up to MaxLevelObjects signs,
+// each kept in memory and in the web-level cache).
+inline constexpr size_t MaxReceivedSignText = 4096;
 
 struct TEditorSign {
     int X = 0, Y = 0;
@@ -161,7 +165,7 @@ struct TCoverPicture {
 
 // An NPC as the level and its files see it. The scripted NPC derives from it; the script engine makes
 // the NPCs of level files (UNPCScripts.h).
-class TLevelNPC {
+class TLevelNPC : public TImageHolder {
 public:
     virtual ~TLevelNPC() = default;
     TObjectIdentity Identity{};
@@ -203,8 +207,12 @@ public:
     virtual void ClearShownImages() {}
     // Its compiled script is dropped: it compiles again before it next runs.
     virtual void DropCompiledScript() {}
-    // Joining a level: a visible NPC whose picture is not loaded loads it by its name.
-    virtual void ShowPictureAgain() {}
+    // Shown or hidden; a hidden NPC is not drawn and holds no picture of its own.
+    virtual void SetVisible(bool value) {}
+    // Its pictures (its own, a character's parts, the images it shows) follow the levels around the
+    // local player; a hidden one takes only those of the images it shows, a mere record none.
+    void LoadImages() override {}
+    void ReleaseImages() override {}
 };
 
 // The body box of an NPC shown as a character at (npcX, npcY).
@@ -218,6 +226,7 @@ public:
     explicit TPlainNPC(TNPCRecord record) : Data(std::move(record)) {}
     TNPCRecord Record() const override { return Data; }
     bool IsVisible() const override { return Visible; }
+    void SetVisible(bool value) override { Visible = value; }
     bool DontBlock() const override { return NoBlock; }
     bool CoversPoint(double x, double y) const override { return CharacterBoxContains(Data.X, Data.Y, x, y); }
     bool CoverBox(double& left, double& top, double& right, double& bottom) const override {

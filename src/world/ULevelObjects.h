@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "UImageHolder.h"
 #include "ULevelCanvas.h"
 #include "ULevelModel.h"
 #include "USurfaceOwner.h"
@@ -225,7 +226,7 @@ public:
     bool Tick(TObjectHost& host, TAdventureLevel& level);
 };
 
-class TAdventureHorse : public TSurfaceOwner {
+class TAdventureHorse : public TPictureHolder {
 public:
     int Bushes = 0;       // 0..6: speed; lowered when the rider is hurt
     int FireCharges = 0;  // breaths of fire left; the horse does not eat while it has some

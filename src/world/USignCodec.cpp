@@ -7,7 +7,7 @@
 namespace {
 
 // The sign font's glyphs 0..96 and their characters; 0 marks a picture glyph.
-constexpr char GlyphChars[97] = {
+constexpr char GlyphChars[SignGlyphCount] = {
     'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 'Q', 'R', 'S', 'T',
     'U', 'V', 'W', 'X', 'Y', 'Z', 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n',
     'o', 'p', 'q', 'r', 's', 't', 'u', 'v', 'w', 'x', 'y', 'z', '0', '1', '2', '3', '4', '5', '6', '7',
@@ -53,6 +53,10 @@ const TGlyphIndex& GlyphIndex() {
 void PutGlyph(std::string& out, int glyph) { out += static_cast<char>(glyph + 32); }
 
 }  // namespace
+
+char SignGlyphCharacter(int glyph) { return glyph >= 0 && glyph < SignGlyphCount ? GlyphChars[glyph] : 0; }
+
+int SignGlyphOf(char c) { return GlyphIndex().Glyph[static_cast<unsigned char>(c)]; }
 
 std::string EncodeSignText(std::string_view text) {
     const TGlyphIndex& index = GlyphIndex();

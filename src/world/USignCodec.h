@@ -6,6 +6,13 @@
 #include <string>
 #include <string_view>
 
+// The sign font: 97 glyphs, each stored as glyph + 32.
+inline constexpr int SignGlyphCount = 97;
+// The character a glyph stands for; 0 for a picture glyph and for numbers outside the font.
+char SignGlyphCharacter(int glyph);
+// The first glyph that stands for the character, -1 when the font has none.
+int SignGlyphOf(char c);
+
 std::string EncodeSignText(std::string_view text);
 // Bytes outside 32..128 stand for no glyph and give nothing.
 std::string DecodeSignText(std::string_view code);

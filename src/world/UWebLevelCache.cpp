@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::string_view WebLevelMagic = "QWEBL001";
 
-std::string WebLevelsFolder() { return ProgramFolder() + "weblevels/"; }
+std::string WebLevelsFolder() { return ProgramFolder() + std::string(WebLevelsFolderName); }
 
 // Deletes a cache file, but only one that lies inside the cache folder.
 void DeleteCacheFile(const std::string& path) {
@@ -111,7 +111,12 @@ bool TAdventureLevel::SaveWebLevel(const TWebLevelServer& server, std::string_vi
     for (const auto& s : Signs)
         if (FitsByteField(s->X) && FitsByteField(s->Y)) WriteSignRecord(*s, data);
     TSealRandom random(FileSealSeedFor(bare));
-    return SealStreamToFile(data, file, random);
+    if (!SealStreamToFile(data, file, random)) return false;
+    // The web-level cache shares the disk bound of the received files.
+    std::error_code sizeError;
+    const uintmax_t written = fs::file_size(file, sizeError);
+    if (!sizeError) KeepCacheWithin(file, written);
+    return true;
 }
 
 void TAdventureLevel::LoadWebLevel(const TWebLevelServer& server) {

@@ -9,37 +9,8 @@
 
 #include <QJsonArray>
 #include <QLabel>
-#include <fstream>
-#include <unistd.h>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORLUM_HEAP_COUNTED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define ORLUM_HEAP_COUNTED 1
-#endif
-#ifdef ORLUM_HEAP_COUNTED
-#include <sanitizer/allocator_interface.h>
-#endif
-
-namespace {
-// The resident memory, and under the address sanitizer the heap bytes held (its freed blocks wait in a
-// quarantine that resident memory would count as kept).
-size_t ResidentBytes() {
-    long pages = 0, resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    return static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
-}
-size_t HeldBytes() {
-#ifdef ORLUM_HEAP_COUNTED
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    return ResidentBytes();
-#endif
-}
-}  // namespace
+#include "HeldBytes.h"
 
 TEST_F(WindowsTest, FiftyDropsAndReconnectsKeepTheMemoryFlat) {
     PutGameFolder();

@@ -181,7 +181,10 @@ TEST_F(WindowsTest, OptionsWindowShowsAndAppliesItsControls) {
     w.Edit2->setText(QStringLiteral("huge"));
     w.Edit3->setText(QStringLiteral("x"));
     w.ComboBox1->setCurrentIndex(1);
+    w.CheckBox(1)->setChecked(true);  // wait for the vertical blank
     w.hide();
+    EXPECT_TRUE(WaitVertical);  // the game view takes it (made now or later)
+    ApplyVSyncOption(false);
     EXPECT_FALSE(GameOptions.musicon);
     EXPECT_FALSE(MusicOn);
     EXPECT_TRUE(GameOptions.dontusedirectx7);

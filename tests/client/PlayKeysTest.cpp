@@ -7,7 +7,10 @@
 #include "ULoadLevel.h"
 #include "UOnlinePlayers.h"
 #include "UDisplayModes.h"
+#include "UChatLine.h"
 #include "UPlayKeys.h"
+#include "UPlayMouse.h"
+#include "UPlayTools.h"
 #include "UPlayerRender.h"
 #include "UServerListFrame.h"
 #include "UServerPlayer.h"
@@ -309,8 +312,14 @@ TEST_F(PlayKeysTest, LoadLevelLeavesTheOnlineGame) {
     StartTraining();
     ServerHost = "127.0.0.1";
     ServerPort = "1";
+    // The login is still running: the frame shows the loading picture.
+    OnlineSession = true;
     OpenGameConnection();
     ASSERT_TRUE(IsOnline());
+    ASSERT_LT(LoginStage, 6);
+    LoadingPicture = QImage(8, 8, QImage::Format_RGB32);
+    DrawFrame();
+    ASSERT_FALSE(LoadingPicture.isNull());
     Fakes().Shell.Answers = {TMsgResult::Cancel};
     ShowLoadLevel();  // the question comes first; Cancel stops
     ASSERT_EQ(boxes.size(), 1u);
@@ -322,6 +331,10 @@ TEST_F(PlayKeysTest, LoadLevelLeavesTheOnlineGame) {
     EXPECT_FALSE(IsOnline());
     EXPECT_EQ(ServerHost, "");
     EXPECT_EQ(LocalPlayer->LevelName, "tutorial_b-4.orlum");
+    // The login ended with the online game: the offline level is drawn, not the loading picture.
+    EXPECT_FALSE(OnlineSession);
+    DrawFrame();
+    EXPECT_TRUE(LoadingPicture.isNull());
 }
 
 TEST_F(PlayKeysTest, RecorderKeysWriteTheReplayScriptIntoTheLevelsFolder) {

@@ -5,8 +5,10 @@
 #include "UPlayKeys.h"
 #include "UMessageBrowser.h"
 #include "UWebAddress.h"
+#include "ULanguage.h"
 
 #include <QImage>
+#include <functional>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTextBrowser>
@@ -59,6 +61,25 @@ TEST_F(WindowsTest, ServerMessagesLoadNothingAndTheLastIsInFront) {
     std::ifstream rtfIn(dir / "m.rtf", std::ios::binary), txtIn(dir / "m.txt", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(rtfIn), {}), rtf);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(txtIn), {}), "Hello world\n");
+}
+
+TEST_F(WindowsTest, EveryServerMessageTakesTheLanguagesCaption) {
+    PutGameFolder();
+    Start();
+    ConnectFrame->hide();
+    struct TBuiltInCaption {
+        ~TBuiltInCaption() { RTFMessageCaption = "Server message"; }
+    } builtIn;
+    Put("languagetest.txt", "RTFMessage=Servernachricht\n");
+    ASSERT_TRUE(ApplyLanguageFile((root / "languagetest.txt").string()));
+    TServerMessage& w = *TServerMessageInstance;
+    const std::function<void()> shows[] = {[&] { w.ShowHTML({"<b>Wartung</b>"}); },
+                                           [&] { w.ShowRTF("{\\rtf1 Wartung\\par}"); }};
+    for (const auto& show : shows) {
+        w.setWindowTitle(QStringLiteral("History: Ann"));  // a history was shown before
+        show();
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Servernachricht"));
+    }
 }
 
 TEST_F(WindowsTest, AddressWindowShowsExactlyWhatOpens) {

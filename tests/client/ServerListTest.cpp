@@ -122,6 +122,26 @@ TEST_F(WindowsTest, SecondServerDuringAGameIsNoFirstStart) {
     EXPECT_EQ(Fakes().OnlineGame.Resets, 1);
 }
 
+// Connecting from the list during a game makes a new local player: the profile window showing the
+// old one lets go of it, so painting its icon and Send read nothing freed.
+TEST_F(WindowsTest, ConnectDuringAGameLeavesNoProfileOnTheFreedPlayer) {
+    PutGameFolder();
+    Start();
+    ConnectFrame->Button2->click();  // training
+    ASSERT_NE(LocalPlayer, nullptr);
+    TProfileEdit& profile = *TProfileEditInstance;
+    profile.EditOwnProfile(true);
+    ASSERT_EQ(profile.Player, LocalPlayer);
+    TServerListFrame& w = *TServerListFrameInstance;
+    w.ServerListReceived({Entry("Other", "127.0.0.1", "1")});
+    w.Button1Click();
+    ASSERT_NE(LocalPlayer, nullptr);
+    EXPECT_EQ(profile.Player, nullptr);
+    profile.PaintBox1->repaint();
+    profile.findChild<QPushButton*>("Button2")->click();
+    EXPECT_EQ(profile.Player, nullptr);
+}
+
 // A dropped connection leaves none behind, yet the world maps of its server stay loaded: connecting
 // from the list to another server loads the new server's grid and picture all the same.
 TEST_F(WindowsTest, ConnectAfterADropLoadsTheNewServersMaps) {

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int ClPrivateMessage = 28, ClWantProfile = 80, ClProfile = 81;
-
 class SocialOnlineTest : public SocialFixture {
 protected:
     std::unique_ptr<TRecordingClient> Client;
@@ -90,7 +88,7 @@ TEST_F(SocialOnlineTest, MessageArrivesIsReadAnsweredAndLogged) {
     EXPECT_TRUE(log[2].starts_with("Opposite (")) << log[2];
 }
 
-TEST_F(SocialOnlineTest, IgnoreInTheMessageWindowDeletesTheSavedHistoryAndTheBuddyMark) {
+TEST_F(SocialOnlineTest, IgnoreInTheMessageWindowKeepsTheSavedHistoryAndTheBuddyMark) {
     TServerPlayer* bea = Arrive(23, "Bea", "Bea");
     ASSERT_NE(bea, nullptr);
     SetPlayerBuddy(*bea, true);
@@ -102,11 +100,15 @@ TEST_F(SocialOnlineTest, IgnoreInTheMessageWindowDeletesTheSavedHistoryAndTheBud
     read->findChild<QPushButton*>("Button2")->click();  // Ignore
     EXPECT_FALSE(read->isVisible());
     EXPECT_TRUE(bea->Ignored);
-    EXPECT_FALSE(bea->Buddy);
+    EXPECT_TRUE(bea->Buddy);
+    EXPECT_TRUE(bea->UnreadMessages.empty());
+    EXPECT_TRUE(bea->MessageHistory.empty());
+    LoadAccountLists();  // both lists as saved
     EXPECT_EQ(IgnoredAccounts, std::vector<std::string>{"bea"});
-    EXPECT_TRUE(BuddyAccounts.empty());
-    EXPECT_FALSE(std::filesystem::exists(MessageLogPath(bea->Account)));
-    EXPECT_TRUE(bea->LoadMessageLog().empty());
+    EXPECT_EQ(BuddyAccounts, std::vector<std::string>{"bea"});
+    EXPECT_EQ(bea->LoadMessageLog().size(), 2u);  // the saved conversation stays
+    Line(SvPrivateMessage, EncodeInt2(23) + "\"buy my shield\"");
+    EXPECT_TRUE(bea->UnreadMessages.empty());  // ignored from now on
 }
 
 TEST_F(SocialOnlineTest, IgnoredPlayerGetsTheAutoReply) {

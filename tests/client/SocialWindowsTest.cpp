@@ -1,6 +1,8 @@
 // The social windows offscreen: message windows, the player list, its options and the profile window,
 // found by their object names, against players of a small online game.
 #include "SocialFixture.h"
+#include "ImageFixtures.h"
+#include "../net/PeerProcess.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,9 +12,11 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
 
 #include "UCommaList.h"
+#include "UMessageBanner.h"
 #include "UMessageBrowser.h"
 #include "UMessageEditor.h"
 #include "UMoreOptions.h"
@@ -23,6 +27,7 @@
 #include "UPlayerListOptions.h"
 #include "UProfileEdit.h"
 #include "UServerMessage.h"
+#include "USettingsStore.h"
 #include "USocialFiles.h"
 #include "UText.h"
 #include "UWire.h"
@@ -91,6 +96,88 @@ TEST_F(SocialWindowsTest, ReadMessageIsFilteredAndLoadsNothing) {
     EXPECT_FALSE(html.contains("javascript"));
     EXPECT_FALSE(html.contains("<img"));
     EXPECT_EQ(browser->RefusedResources(), 0);
+}
+
+TEST(MessageBanner, AddressesStayOnTheServicesHost) {
+    EXPECT_EQ(BannerPageAddress("www.example.org", "/site/banner.html"), "http://www.example.org/site/banner.html");
+    EXPECT_EQ(BannerPageAddress("127.0.0.1:8080", "/b.html"), "http://127.0.0.1:8080/b.html");
+    EXPECT_EQ(BannerPageAddress("", "/site/banner.html"), "");
+    EXPECT_EQ(BannerPageAddress("www.example.org", "site/banner.html"), "");
+    const std::string page = "http://www.example.org:8080/site/banner.html";
+    const struct {
+        const char* Source;
+        const char* Address;
+    } cases[] = {
+        {"pics/top.png", "http://www.example.org:8080/site/pics/top.png"},
+        {"/top.gif", "http://www.example.org:8080/top.gif"},
+        {"http://WWW.example.org:8080/top.png", "http://www.example.org:8080/top.png"},
+        {"http://www.example.org/top.png", ""},  // another port
+        {"http://tracker.example/pixel.png", ""},
+        {"//tracker.example/pixel.png", ""},
+        {"https://www.example.org:8080/top.png", ""},
+        {"file:///etc/passwd", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(BannerPictureAddress(page, c.Source), c.Address) << c.Source;
+}
+
+TEST_F(SocialWindowsTest, TheBannerShowsTheServicesPageAndOnlyItsOwnPictures) {
+    fixtures::TPng picture;
+    picture.Width = picture.Height = 8;
+    picture.Pixels.assign(64, 3);
+    const std::string png = (root / "banner.png").string();
+    std::ofstream(png, std::ios::binary) << fixtures::MakePng(picture);
+    TPeerProcess web("web_server.py", {"--png", png});
+    ASSERT_TRUE(web.Started());
+    const std::string here = "127.0.0.1:" + std::to_string(web.Port);
+    const std::string raw = "127.0.0.1:" + std::to_string(web.Hello.value("raw").toInt());
+    auto setService = [](const std::string& host, const std::string& page) {
+        TSettingsStore service(QStringLiteral("Service"));
+        service.Write(QStringLiteral("webhost"), QString::fromStdString(host));
+        service.Write(QStringLiteral("bannerpage"), QString::fromStdString(page));
+    };
+    auto paths = [&] {
+        std::vector<std::string> out;
+        for (const auto& v : web.Command({{"cmd", "requests"}}).value("paths").toArray()) out.push_back(v.toString().toStdString());
+        return out;
+    };
+    TServerPlayer* ann = Add(2, "Ann", "ann");
+    const struct {
+        std::string Host, Page;
+        bool Shown;
+    } cases[] = {
+        {"", "/site/banner.html", false},         // no web site
+        {here, "/missing.html", false},           // the page fails
+        {here, "/site/banner.html", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Host + c.Page);
+        setService(c.Host, c.Page);
+        TMessageEditor* w = OpenSendWindow({ann});
+        ASSERT_NE(w, nullptr);
+        TMessageBanner* banner = w->BannerBrowser;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !banner->Fetching(); }, 10000));
+        EXPECT_EQ(banner->isVisible(), c.Shown);
+        if (c.Shown) {
+            EXPECT_EQ(banner->size(), QSize(472, 64));
+            EXPECT_TRUE(banner->toPlainText().contains(QStringLiteral("Orlum Square")));
+            EXPECT_EQ(banner->PicturesShown(), std::vector<std::string>{"/site/banner.png"});
+        }
+        w->close();
+    }
+    EXPECT_EQ(paths(), (std::vector<std::string>{"/missing.html", "/site/banner.html", "/site/banner.png"}));
+    // The page's picture on another host was never asked for.
+    EXPECT_TRUE(web.Command({{"cmd", "requests"}}).value("raw").toArray().isEmpty());
+
+    // A page that does not come: hiding the window ends the download.
+    setService(raw, "/silent.png");
+    TMessageEditor* w = OpenSendWindow({ann});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return web.Command({{"cmd", "requests"}}).value("raw").toArray().size() == 1; }, 10000));
+    EXPECT_TRUE(w->BannerBrowser->Fetching());
+    w->hide();
+    EXPECT_FALSE(w->BannerBrowser->Fetching());
+    EXPECT_FALSE(w->BannerBrowser->isVisible());
+    w->close();
 }
 
 TEST_F(SocialWindowsTest, HistoryShowsBlocksNewestFirstWithNames) {

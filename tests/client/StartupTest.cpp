@@ -5,6 +5,7 @@
 #include "UDisplay.h"
 #include "UPlayer.h"
 #include "UPaintButton.h"
+#include "UPlayerProps.h"
 #include "USettingsStore.h"
 #include "USockets.h"
 #include "UStartup.h"
@@ -20,17 +21,31 @@ TEST(Heads, LineParsing) {
     EXPECT_EQ(h.Name, "Hero");
     EXPECT_EQ(h.ImageFile, "head1.png");
     EXPECT_TRUE(h.Male);
-    const std::array<std::string, 5> expected{"red", "white", "blue", "red", "black"};
-    EXPECT_EQ(h.ColourNames, expected);
-    ASSERT_TRUE(ParseHeadLine("Gal=head2.png,Male,\"light blue\",green,,x,y,z", h));
+    ASSERT_TRUE(ParseHeadLine("Gal=head2.png,Male,x", h));
     EXPECT_FALSE(h.Male);  // exactly "male" only
-    EXPECT_EQ(h.ColourNames[0], "light blue");
-    EXPECT_EQ(h.ColourNames[1], "green");
-    EXPECT_EQ(h.ColourNames[2], "blue");  // an empty entry takes the default
-    EXPECT_EQ(h.ColourNames[3], "x");
     EXPECT_FALSE(ParseHeadLine("no equals, male, red", h));
     EXPECT_FALSE(ParseHeadLine("Name = head.png", h));
     EXPECT_FALSE(ParseHeadLine("Name = head.png, male", h));  // ends right after the gender
+}
+
+TEST(Heads, AColourThatNamesNoColourTakesItsDefault) {
+    // The defaults by place: orange, white, blue, red, black.
+    const int orange = ColorIndex("orange"), white = ColorIndex("white"), blue = ColorIndex("blue"),
+              red = ColorIndex("red"), black = ColorIndex("black");
+    const struct {
+        const char* Colours;
+        std::array<int, 5> Expected;
+    } cases[] = {
+        {"red", {red, white, blue, red, black}},
+        {"lightblue,green,,x,yellow,z", {ColorIndex("lightblue"), ColorIndex("green"), blue, red, ColorIndex("yellow")}},
+        {"Red,\"darkred\",Green", {orange, ColorIndex("darkred"), blue, red, black}},  // names are lower case
+        {"", {orange, white, blue, red, black}},
+    };
+    for (const auto& c : cases) {
+        TAdventureHead h;
+        ASSERT_TRUE(ParseHeadLine(std::string("Hero=head1.png,male,") + c.Colours, h)) << c.Colours;
+        EXPECT_EQ(h.Colors, c.Expected) << c.Colours;
+    }
 }
 
 TEST_F(ClientTest, HeadIconsComeFromTheFrontView) {

@@ -71,6 +71,22 @@ TEST_F(TrainingGameTest, EnteringTheEditorEndsTheDebuggersPauseAndTakesBackTheTi
     EXPECT_EQ(CurrentTilesetName, "pics1.png");
 }
 
+TEST_F(TrainingGameTest, ThePlayWindowRefusesToBeMinimisedButTheEditorMinimises) {
+    Adventure->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Adventure));
+    Adventure->showMinimized();
+    QTest::qWait(50);
+    EXPECT_FALSE(Adventure->isMinimized());
+    EXPECT_TRUE(Adventure->isVisible());
+
+    Adventure->OpenEditor();
+    ASSERT_EQ(Adventure->Mode, 1);
+    Adventure->showMinimized();
+    QTest::qWait(50);
+    EXPECT_TRUE(Adventure->isMinimized());
+    Adventure->showNormal();
+}
+
 // A level whose NPC gives the tileset a night palette shows it in the editor; the next tab puts the
 // level's own palette back; Play hands the game the palette the editor shows.
 TEST_F(TrainingGameTest, TheEditorShowsAScriptsPaletteAndTabsAndPlayHandItOver) {

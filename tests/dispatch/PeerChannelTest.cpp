@@ -31,7 +31,6 @@ std::string Bytes(std::initializer_list<int> values) {
 // Our id 5 and the other player's 37 scramble with 5 XOR 37 = 32: every space of a line travels as a
 // zero byte.
 constexpr int MyId = 5, PeerId = 37;
-constexpr int PeerChatId = 22, PeerBombAddId = 10, PeerItemAddId = 19, ClBombAddId = 4;
 
 int64_t PeerNow = 100;
 int64_t PeerTestClock() { return PeerNow; }
@@ -106,7 +105,7 @@ protected:
     // the peer sent before it has been read by then.
     bool Barrier() {
         ++Barriers;
-        PeerSends(PeerItemAddId, Bytes({32 + 2 * Barriers, 32 + 2 * 40, 32}));
+        PeerSends(PeerItemAdd, Bytes({32 + 2 * Barriers, 32 + 2 * 40, 32}));
         return Play([&] { return Me->Level && Me->Level->Extras.size() == static_cast<size_t>(Barriers); });
     }
     TServerPlayer* Other() { return FindOtherPlayer(PeerId); }
@@ -149,11 +148,11 @@ TEST_F(PeerChannel, DatagramsFromTheAnnouncedPlayerOnly) {
     ASSERT_TRUE(Play([&] { return Me->Level && Me->PlayerId == MyId && Other() && !LevelPlayers.empty(); }));
 
     // Accepted from the announced address and port.
-    PeerSends(PeerChatId, "hi");
+    PeerSends(PeerChat, "hi");
     ASSERT_TRUE(Play([&] { return Other()->ChatText == "hi"; }));
 
     // The stranger's datagram is dropped; the very same bytes from the player's port are taken.
-    const std::string fromStranger = PeerSends(PeerItemAddId, Bytes({32 + 2 * 50, 32 + 2 * 50, 32}), true);
+    const std::string fromStranger = PeerSends(PeerItemAdd, Bytes({32 + 2 * 50, 32 + 2 * 50, 32}), true);
     ASSERT_TRUE(Barrier());
     EXPECT_EQ(Me->Level->Extras.size(), 1u) << "nothing from the stranger";
     RawFromPeer(fromStranger);
@@ -166,24 +165,24 @@ TEST_F(PeerChannel, DatagramsFromTheAnnouncedPlayerOnly) {
     EXPECT_GT(Client->UdpPort, 0u);
 
     // A datagram of 1500 bytes cannot be read whole: dropped, not handled cut short.
-    const std::string sent1500 = PeerSends(PeerChatId, std::string(1498, 'x'));
+    const std::string sent1500 = PeerSends(PeerChat, std::string(1498, 'x'));
     ASSERT_EQ(sent1500.size(), 1500u);
     ASSERT_TRUE(Barrier());
     EXPECT_EQ(Other()->ChatText, "hi");
 
     // Zero bytes inside a datagram are data.
-    const std::string withZeros = PeerSends(PeerChatId, "hello world");
+    const std::string withZeros = PeerSends(PeerChat, "hello world");
     ASSERT_NE(withZeros.find('\0'), std::string::npos);
     ASSERT_TRUE(Play([&] { return Other()->ChatText == "hello world"; }));
 
     // Two bombs within one second put one; the next second puts another.
     const size_t bombs = Me->Level->Bombs.size();
-    PeerSends(PeerBombAddId, Bytes({32 + 20, 32 + 20, 33, 82}));
-    PeerSends(PeerBombAddId, Bytes({32 + 24, 32 + 20, 33, 82}));
+    PeerSends(PeerBombAdd, Bytes({32 + 20, 32 + 20, 33, 82}));
+    PeerSends(PeerBombAdd, Bytes({32 + 24, 32 + 20, 33, 82}));
     ASSERT_TRUE(Barrier());
     EXPECT_EQ(Me->Level->Bombs.size(), bombs + 1);
     PeerNow = 101;
-    PeerSends(PeerBombAddId, Bytes({32 + 28, 32 + 20, 33, 82}));
+    PeerSends(PeerBombAdd, Bytes({32 + 28, 32 + 20, 33, 82}));
     ASSERT_TRUE(Play([&] { return Me->Level->Bombs.size() == bombs + 2; }));
 }
 
@@ -215,9 +214,9 @@ TEST_F(PeerChannel, NoUdpSendsEverythingThroughTheServer) {
     // With the channel: the bomb goes straight to the other player, whom it reaches, and not to the server.
     Client->SendBombAdd(10, 10, 1, true, 50);
     std::vector<int> ids = serverIds();
-    EXPECT_EQ(std::count(ids.begin(), ids.end(), ClBombAddId), 0);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), ClBombAdd), 0);
     const std::vector<std::string> direct = peerLines();
-    EXPECT_NE(std::find(direct.begin(), direct.end(), static_cast<char>(PeerBombAddId + 32) + bombAt(10)), direct.end());
+    EXPECT_NE(std::find(direct.begin(), direct.end(), static_cast<char>(PeerBombAdd + 32) + bombAt(10)), direct.end());
 
     // "noudp": no channel, so the server carries the bomb, and nothing leaves by datagram.
     NetOptions.NoUdp = true;
@@ -229,7 +228,7 @@ TEST_F(PeerChannel, NoUdpSendsEverythingThroughTheServer) {
     Me->X += 1;
     Me->SendChangedProps();
     Client->FlushOutput();
-    const QJsonObject bomb{{"id", ClBombAddId}, {"hex", TPeerProcess::Hex(bombAt(12))}};
+    const QJsonObject bomb{{"id", ClBombAdd}, {"hex", TPeerProcess::Hex(bombAt(12))}};
     const QJsonObject got = Server->Command({{"cmd", "expect_among"}, {"timeout", 1}, {"line", bomb}});
     EXPECT_TRUE(got.value("ok").toBool()) << QJsonDocument(got).toJson().toStdString();
     EXPECT_TRUE(peerLines().empty());

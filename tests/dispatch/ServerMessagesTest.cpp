@@ -30,8 +30,6 @@ std::string Bytes(std::initializer_list<int> values) {
     return out;
 }
 
-constexpr int ClKilledById = 14;
-
 std::string Line(int id, std::string_view payload = {}) { return static_cast<char>(id + 32) + std::string(payload); }
 
 TEST(ServerMessages, ALoginStartsWithoutFlags) {
@@ -272,15 +270,18 @@ TEST_F(Dispatch, ReceivedFilesKeepToTheirRule) {
 }
 
 TEST_F(Dispatch, TextsForTheWindows) {
-    // The box has the language's caption, and the map's hint window goes before it comes.
+    // The administrator's box has the language's caption, and the map's hint window goes before it
+    // comes; the line handler waits for no message box.
     const std::string englishCaption = NetTexts.AdminCaption;
     NetTexts.AdminCaption = "Nachricht des Administrators";
     Fakes().Windows.Calls.clear();
     Send(SvAdminMessage, "<b>bold</b>\xA7<a href='x'>y</a>");
+    Send(SvAdminMessage, "");
     NetTexts.AdminCaption = englishCaption;
-    ASSERT_EQ(Fakes().Shell.Boxes.size(), 1u);
-    EXPECT_EQ(Fakes().Shell.Boxes[0].Caption, "Nachricht des Administrators");
-    EXPECT_EQ(Fakes().Shell.Boxes[0].Text, "<b>bold</b>\n<a href='x'>y</a>");
+    EXPECT_TRUE(Fakes().Shell.Boxes.empty());
+    ASSERT_EQ(Fakes().Windows.AdminMessages.size(), 1u);
+    EXPECT_EQ(Fakes().Windows.AdminMessages[0].first, "Nachricht des Administrators");
+    EXPECT_EQ(Fakes().Windows.AdminMessages[0].second, "<b>bold</b>\n<a href='x'>y</a>");
     EXPECT_EQ(std::count(Fakes().Windows.Calls.begin(), Fakes().Windows.Calls.end(), "ReleaseMapHint"), 1);
 
     // A message of the day shows once, also after a restart: its file remembers it.
@@ -411,7 +412,7 @@ TEST_F(Dispatch, HurtsFromOtherPlayers) {
     seven->X = 31;
     seven->Nickname = "Seven";
     Send(SvHurtPlayer, EncodeInt2(7) + Bytes({96, 96, 34}));
-    EXPECT_EQ(Client->LinesOf(ClKilledById), std::vector<std::string>{EncodeInt2(7)});
+    EXPECT_EQ(Client->LinesOf(ClKilledBy), std::vector<std::string>{EncodeInt2(7)});
     SetOnline(false);
 }
 

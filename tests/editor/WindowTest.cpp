@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QGridLayout>
 #include <QListWidget>
@@ -33,6 +34,7 @@
 #include <QTabBar>
 #include <QTextBrowser>
 #include <QTest>
+#include <QTimer>
 
 #include <fstream>
 #include <functional>
@@ -539,6 +541,38 @@ TEST_F(WindowTest, LanguageTextsReachTheSyntaxTestAndTheWorldMapQuestion) {
     ASSERT_EQ(Fakes().Shell.Boxes.size(), 1u);
     EXPECT_EQ(Fakes().Shell.Boxes[0].Caption, "Karte erzeugen");
     EXPECT_EQ(Fakes().Shell.Boxes[0].Text, "Das dauert. Weiter?");
+}
+
+// The title of the file dialog that `open` shows; the dialog is cancelled.
+QString TitleOfTheFileDialog(const std::function<void()>& open) {
+    QString title;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            title = dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    poll.start(10);
+    open();
+    return title;
+}
+
+TEST_F(WindowTest, LanguageTextsTitleTheImageAndPictureDialogs) {
+    auto& texts = Fakes().Shell.Texts;
+    texts["MainWindow-Dialog3"] = "Bild laden";
+    texts["MainWindow-Dialog6"] = "Bildschirmfoto speichern";
+    struct TBackToEnglish {
+        ~TBackToEnglish() { Fakes().Shell.Texts.clear(); }
+    } english;
+    Ed().New();
+    Ed().Level->NPCs.push_back(std::make_unique<TPlainNPC>(TNPCRecord{3, 3, "", ""}));
+    Controls->EditPerson->LoadNPC(0);
+    EXPECT_EQ(TitleOfTheFileDialog([&] { Controls->EditPerson->BrowseButton->click(); }), QStringLiteral("Bild laden"));
+    Controls->EditPerson->hide();
+    TSurface picture(8, 8);
+    EXPECT_EQ(TitleOfTheFileDialog([&] { Controls->SavePictureAs(picture, Folder / "shot.png"); }),
+              QStringLiteral("Bildschirmfoto speichern"));
 }
 
 TEST_F(WindowTest, ATestWithoutErrorKeepsTheSelectionAndTheUndoSteps) {

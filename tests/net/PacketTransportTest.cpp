@@ -186,13 +186,12 @@ TEST_F(PacketTransport, CorruptPacketIsDroppedAloneAndReportedUnlessSwitchedOff)
         Fakes().Shell.Boxes.clear();
         NetOptions.NoDecompressionError = quiet;
         TRecorder client;
-        // A corrupt packet and a good one arrive in one read: the corrupt one stops this frame, the
-        // good one is handled in the next, read from its own start.
+        // A corrupt packet and a good one arrive in one read: the corrupt one goes, the good one is
+        // read from its own start at once. A box ends the frame's reading; a quiet drop does not.
         std::string bytes = std::string("\x00\x03zzz", 5) + Packet("!ok\n");
-        EXPECT_FALSE(client.ProcessReceived(bytes.data(), bytes.size()));
-        EXPECT_TRUE(client.Units.empty());
-        EXPECT_TRUE(client.ProcessReceived(nullptr, 0));
+        EXPECT_EQ(client.ProcessReceived(bytes.data(), bytes.size()), quiet);
         EXPECT_EQ(client.Units, std::vector<std::string>{"L!ok"});
+        EXPECT_TRUE(client.ReceiveBuffer.empty());
         EXPECT_EQ(BoxTexts().size(), quiet ? 0u : 1u);
     }
 }
@@ -230,6 +229,37 @@ TEST_F(PacketTransport, CorruptPacketsAreToldOnceAtATime) {
     EXPECT_EQ(BoxTexts().size(), 1u);
 }
 
+// A flood of corrupt packets (4,000 empty ones, 8 KB) ahead of the server's next line: the frame
+// drops the run and reads on, so the line is handled in the frame it arrives in, or the one after
+// the box. The box is told once.
+TEST_F(PacketTransport, ARunOfCorruptPacketsGoesInAFrame) {
+    std::string flood;
+    for (int i = 0; i < 4000; ++i) flood += std::string("\x00\x00", 2);
+    flood += Packet("!next\n");
+    for (bool quiet : {true, false}) {
+        SCOPED_TRACE(quiet ? "quiet" : "told");
+        Fakes().Shell.Boxes.clear();
+        NetOptions.NoDecompressionError = quiet;
+        int pair[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+        TRecorder client;
+        client.Socket = pair[0];
+        client.Connected = true;
+        ASSERT_EQ(write(pair[1], flood.data(), flood.size()), static_cast<ssize_t>(flood.size()));
+        client.ReadPackets();
+        // The box ends the first frame's reading; the next frame takes the rest of the run.
+        if (!quiet) {
+            EXPECT_TRUE(client.Units.empty());
+            client.ReadPackets();
+        }
+        EXPECT_EQ(client.Units, std::vector<std::string>{"L!next"});
+        EXPECT_EQ(BoxTexts().size(), quiet ? 0u : 1u);
+        EXPECT_TRUE(client.Connected);
+        close(pair[1]);
+        client.CloseConnection();
+    }
+}
+
 TEST_F(PacketTransport, RawModeNeverOutlivesItsPacketUnlessTheBlockStartsTheNext) {
     TRecorder client;
     // A raw length of 0 does not leave every later packet swallowed.
@@ -262,13 +292,12 @@ TEST_F(PacketTransport, AdminPolicy) {
     std::string bytes = Packet("!a\n\n\"b\n" + RawLengthLine(3) + "\x85xy\n") + Packet(largest) +
                         std::string("\x00\x03zzz", 5) + Packet("#c\n");
     EXPECT_FALSE(client.ProcessReceived(bytes.data(), bytes.size()));
-    ASSERT_EQ(client.Units.size(), 5u);
+    ASSERT_EQ(client.Units.size(), 6u);
     EXPECT_EQ(client.Units[1], "L\"b");
     EXPECT_EQ(client.Units[3], "L\x85xy");
     EXPECT_EQ(client.Units[4].size(), largest.size());
+    EXPECT_EQ(client.Units[5], "L#c");
     EXPECT_EQ(BoxTexts().size(), 1u);
-    EXPECT_TRUE(client.ProcessReceived(nullptr, 0));
-    EXPECT_EQ(client.Units.back(), "L#c");
     const std::string tooLarge = Packet(largest + "!");
     EXPECT_FALSE(client.ProcessReceived(tooLarge.data(), tooLarge.size()));
     EXPECT_EQ(client.Units.size(), 6u);

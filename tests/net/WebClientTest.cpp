@@ -195,6 +195,37 @@ TEST_F(WebDownload, OnlyWholeImagesAreDelivered) {
     EXPECT_EQ(fetched, 1);
 }
 
+TEST_F(WebDownload, APageTakesAnyBodyWithinItsLimitAndMayBeKeptOnItsHost) {
+    const TWebFetch page{false, true, 64 * 1024}, picture{true, false}, pictureHere{true, true};
+    const struct {
+        const char* Path;
+        TWebFetch Fetch;
+        TWebClient::TState Expected;
+    } cases[] = {
+        {"/site/banner.html", page, TWebClient::TState::Done},
+        {"/site/banner.html", picture, TWebClient::TState::Failed},  // a page is no picture
+        {"/site/banner.html", {false, true, 100}, TWebClient::TState::Failed},  // longer than its limit
+        {"/missing.png", page, TWebClient::TState::Failed},
+        {"/away.png", picture, TWebClient::TState::Done},  // a redirect to another port
+        {"/away.png", pictureHere, TWebClient::TState::Failed},
+        {"/r/1/img.png", pictureHere, TWebClient::TState::Done},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path);
+        TWebClient client(Http(c.Path), [this] { return now; }, c.Fetch);
+        TWebClient::TState state = TWebClient::TState::Running;
+        ASSERT_TRUE(PollUntil(-1, 0, [&] { return state != TWebClient::TState::Running; }, [&] {
+            size_t budget = 1 << 20;
+            state = client.Poll(budget);
+        }));
+        EXPECT_EQ(state, c.Expected);
+        if (state == TWebClient::TState::Done && !c.Fetch.Picture)
+            EXPECT_NE(client.TakeBody().find("Orlum Square"), std::string::npos);
+    }
+    // The redirect kept on its host never reached the other port: only the one that was let go did.
+    EXPECT_EQ(RawRequests().size(), 1u);
+}
+
 TEST_F(WebDownload, LimitsOnTheGamesClock) {
     downloads.Start(Raw("/silent.png"));
     ASSERT_TRUE(PollUntil(-1, 0, [&] { return RawRequests().size() == 1; }, [&] { downloads.Poll(); }, 10));

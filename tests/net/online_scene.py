@@ -5,13 +5,14 @@ It runs game_server.py and plays one short session against a client that logs in
 properties, flags, a level composed from a few tiles (a warp, the raw board, links, a sign, a chest and
 its time stamp), six other players (one of them "Walker", who walks three steps with a chat text), a
 to-all text, a board change, a picture sent under the name of the game's own tileset "pics1.png" (which
-the client must not use), two NPCs made from their properties, a rider, a player carrying an NPC and
-two players showing pictures beside themselves (stages 20 to 22), the client's two sword swings in a row
+the client must not use), three NPCs made from their properties (the server then hides one through its
+visibility), a rider, a player carrying an NPC and two players showing pictures beside themselves, a
+rider who gets her horse while far away and then rides onto the square (stages 20 to 24), the client's two sword swings in a row
 (the transcript in the log tells what animations the server received) and a warp to a second square
 where one of the NPCs follows and runs the new script the server gave it (stages 12 to 14), and at last
 the text "bye" before the server closes the connection; after the player's "&Reconnect" it takes the
 new login and sends the square again, puts a notice the player may carry in front of it, and drops the
-connection while the player carries it (stages 23 and 24).
+connection while the player carries it (stages 25 and 26).
 
 Usage: online_scene.py STATE_FOLDER
 It writes STATE_FOLDER/port (the game server's port) and, after each stage, STATE_FOLDER/stage-N; it
@@ -177,6 +178,15 @@ def play_field_stages(server, folder):
     stage(folder, 21)
     # The client holds R: every player's rating and deviation over its head (the client's step).
     stage(folder, 22)
+    # Farrah gets her horse while she is on a level far from the player's, then rides onto the square:
+    # she arrives on it.
+    server.send({"msg": "other_player", "id": 26, "props": [[0, "Farrah"], [11, "head3.gif"],
+                                                             [20, "faraway.orlum"], [15, 12], [16, 24],
+                                                             [17, {"dir": 3, "code": 0}], [21, "ride.gif"],
+                                                             [10, "ridestill"]]})
+    stage(folder, 23)
+    server.send({"msg": "other_player", "id": 26, "props": [[20, "square.orlum"], [15, 12], [16, 24], [50, 1]]})
+    stage(folder, 24)
 
 
 def carried_when_dropped(server, folder):
@@ -184,11 +194,11 @@ def carried_when_dropped(server, folder):
     it (the check script presses the action key), then the server drops the connection while it is
     carried. The client plays offline after that, and nothing of this game goes with it."""
     server.send({"msg": "player_props", "props": [[17, {"dir": 2, "code": 0}]]},
-                {"msg": "npc", "id": 1002, "props": [[0, "noticeboard.png"], [2, 30.5], [3, 33], [14, 2],
+                {"msg": "npc", "id": 1003, "props": [[0, "noticeboard.png"], [2, 30.5], [3, 33], [14, 2],
                                                      [15, "Carry me"]]})
-    stage(folder, 23)  # the player carries the notice
+    stage(folder, 25)  # the player carries the notice
     server.command({"cmd": "close"})
-    stage(folder, 24)  # the reconnect window over the dropped game
+    stage(folder, 26)  # the reconnect window over the dropped game
 
 
 def main():
@@ -241,8 +251,14 @@ def main():
                 {"msg": "npc", "id": 1001, "props": [[0, "#c#"], [2, 22], [3, 25], [20, "Hedda"],
                                                      [22, "head4.gif"], [19, [3, 5, 12, 4, 18]],
                                                      [18, {"dir": 2, "frame": 0}]]},
-                {"msg": "npc_script", "id": 1001, "script": "if (playerenters) {message Fresh bread!;}"})
+                {"msg": "npc_script", "id": 1001, "script": "if (playerenters) {message Fresh bread!;}"},
+                {"msg": "npc", "id": 1002, "props": [[0, "#c#"], [2, 37], [3, 22], [20, "Pedlar"],
+                                                     [22, "head2.gif"], [19, [1, 8, 6, 2, 18]],
+                                                     [18, {"dir": 2, "frame": 0}], [15, "Pots for sale!"]]})
     stage(folder, 8)
+    # The server hides the pedlar through its visibility: neither he nor his words stay on the square.
+    server.send({"msg": "npc", "id": 1002, "props": [[13, 0]]})
+    stage(folder, 15)
     play_field_stages(server, folder)
     sword_twice_and_npc_moving(server, folder)
     server.send({"msg": "disconnect_message", "text": "bye"})

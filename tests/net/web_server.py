@@ -9,6 +9,10 @@ Two listeners on 127.0.0.1, reported as the first line on stdout ({"port": N, "r
     /tohttps.png         302 to the same server's /img.png under https://
     /big.png             200 without a length, then more than 4 MB
     /text.png            200, a body that is no picture
+    /away.png            302 to the raw port's /crlf.png (another host: same name, other port)
+    /site/banner.html    the service's banner page: a line of text, the picture as /site/banner.png,
+                         and a picture on the raw port (another host, never to be fetched)
+    /site/banner.png     the banner's emblem: a 48 x 48 palette picture made here
 - port M is a raw socket for answers http.server will not give. It keeps the exact bytes of every
   request it reads:
     /crlf.png            header lines ending CR LF, Content-Length, the picture
@@ -27,17 +31,49 @@ import http.server
 import os
 import socket
 import socketserver
+import struct
 import sys
 import threading
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from peer_server import reply, serve_commands  # noqa: E402  (the shared command loop)
 
 PNG = b""
+RAW_PORT = 0
+BANNER = """<html><body bgcolor="#203050"><table width="100%%" cellpadding="4"><tr>
+<td><img src="/site/banner.png" alt="banner"></td>
+<td><font color="#ffe080" size="5"><b>Orlum Square</b></font><br>
+<font color="#ffffff">Games, guilds and news at <a href="http://127.0.0.1:%(port)d/">our site</a></font></td>
+<td><img src="http://127.0.0.1:%(raw)d/crlf.png" alt="elsewhere"></td>
+</tr></table></body></html>
+"""
 LOCK = threading.Lock()
 PATHS = []
 RAW = []
 RELEASED = threading.Event()
+
+
+def emblem_png():
+    """A gold coin with a dark rim on a transparent ground (palette index 0), as a palette PNG."""
+    size = 48
+    rows = b""
+    for y in range(size):
+        rows += b"\0"
+        for x in range(size):
+            d = ((x - 23.5) ** 2 + (y - 23.5) ** 2) ** 0.5
+            rows += bytes([0 if d > 22 else 1 if d > 18 else 2 if (x + y) % 12 < 9 else 3])
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    palette = bytes([0, 0, 0, 90, 50, 10, 240, 190, 40, 255, 240, 150])
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 3, 0, 0, 0)) +
+            chunk(b"PLTE", palette) + chunk(b"tRNS", b"\0") + chunk(b"IDAT", zlib.compress(rows)) +
+            chunk(b"IEND", b""))
+
+
+EMBLEM = emblem_png()
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -81,6 +117,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     self.wfile.write(b"\0" * 65536)
             except OSError:
                 pass
+        elif self.path == "/away.png":
+            self.redirect("http://127.0.0.1:%d/crlf.png" % RAW_PORT)
+        elif self.path == "/site/banner.html":
+            body = (BANNER % {"port": self.server.server_address[1], "raw": RAW_PORT}).encode("latin-1")
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+        elif self.path == "/site/banner.png":
+            self.send_response(200)
+            self.send_header("Content-Type", "image/png")
+            self.send_header("Content-Length", str(len(EMBLEM)))
+            self.end_headers()
+            self.wfile.write(EMBLEM)
         elif self.path == "/text.png":
             body = b"This is not a picture."
             self.send_response(200)
@@ -136,7 +187,7 @@ def raw_loop(listener):
 
 
 def main():
-    global PNG
+    global PNG, RAW_PORT
     parser = argparse.ArgumentParser()
     parser.add_argument("--png", required=True)
     args = parser.parse_args()
@@ -147,6 +198,7 @@ def main():
     raw = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     raw.bind(("127.0.0.1", 0))
     raw.listen(16)
+    RAW_PORT = raw.getsockname()[1]
     threading.Thread(target=raw_loop, args=(raw,), daemon=True).start()
     reply({"port": httpd.server_address[1], "raw": raw.getsockname()[1]})
 

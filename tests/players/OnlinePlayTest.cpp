@@ -146,6 +146,36 @@ TEST_F(OnlinePlay, APlayerMarkedGoneLeavesEveryList) {
     EXPECT_TRUE(Me->Level->Players.empty());
 }
 
+// Another player holds its pictures only among the levels around the local player: a horse named while
+// it was far comes with it, and what it showed there goes when it walks away (its client sends it again).
+TEST_F(OnlinePlay, APlayersPicturesComeAndGoWithItsDistance) {
+    WriteImage("steed.gif", 32, 32);
+    WriteImage("badge.png", 16, 16);
+    OnlineLevels.push_back(std::make_shared<TAdventureLevel>("here.orlum"));
+    Me->Level = OnlineLevels.back().get();
+    Me->NeighbourLevels[4] = Me->Level;
+    OnlineLevels.push_back(std::make_shared<TAdventureLevel>("far.orlum"));
+    TServerPlayer* rider = AddPeer(9, 0, 0);
+    const std::string toFar = PlayerPropEntry(PlayerPropLevel, FormatTextProp("far.orlum"));
+    const std::string toHere = PlayerPropEntry(PlayerPropLevel, FormatTextProp("here.orlum"));
+
+    rider->SetProps(toFar + PlayerPropEntry(PlayerPropHorse, FormatTextProp("steed")));
+    ASSERT_TRUE(rider->Horse);
+    EXPECT_EQ(rider->Horse->GetAnimation(), nullptr) << "named far away, not loaded";
+    rider->SetProps(toHere);
+    ASSERT_TRUE(rider->Horse);
+    EXPECT_NE(rider->Horse->GetAnimation(), nullptr) << "it arrives on its horse";
+
+    auto badge = std::make_shared<TDisplayedNPCImg>();
+    badge->SetImage("badge.png");
+    ASSERT_NE(badge->GetAnimation(), nullptr);
+    rider->ShownImages.push_back(badge);
+    rider->SetProps(toFar);
+    EXPECT_EQ(rider->Horse->GetAnimation(), nullptr);
+    EXPECT_EQ(rider->Horse->ImageName, "steed.gif");
+    EXPECT_TRUE(rider->ShownImages.empty()) << "what it showed is freed";
+}
+
 // Levels of the world grid "west" | "east" | "gate$inside": a neighbour the cache holds comes with the
 // level the server sends, and walking into it asks only for what changed since its stamp.
 TEST_F(OnlinePlay, LevelChangesUseTheCacheOfServerLevels) {

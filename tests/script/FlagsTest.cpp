@@ -66,3 +66,22 @@ TEST_P(Flags, FoldedNamesFindEachOther) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OfflineAndOnline, Flags, ::testing::Bool());
+
+// The index views the stored lines: when the line it views goes, an equal line left behind is still
+// found (under the address sanitizer a stale view would be a use after free).
+TEST(FlagList, TheIndexFollowsEqualLinesWhenOneGoes) {
+    TFlagList flags;
+    for (const char* line : {"Key", "KEY", "name=1", "NAME=2", "x"}) ASSERT_TRUE(flags.Add(line));
+    flags.Delete(0);
+    EXPECT_TRUE(flags.Has("key"));
+    EXPECT_EQ(flags.IndexOf("key"), 0);
+    flags.Delete(flags.IndexOfName("name"));
+    EXPECT_EQ(flags.Line(flags.IndexOfName("Name")), "NAME=2");
+    ASSERT_TRUE(flags.Replace(flags.IndexOfName("name"), "other=3"));
+    EXPECT_EQ(flags.IndexOfName("name"), -1);
+    EXPECT_EQ(flags.IndexOfName("OTHER"), 1);
+    flags.Delete(flags.IndexOf("key"));
+    EXPECT_FALSE(flags.Has("KEY"));
+    EXPECT_EQ(flags.Lines(), (Lines{"other=3", "x"}));
+    EXPECT_EQ(flags.Bytes(), 7 + 1 + 2 * FlagLineCost);
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeScriptWorld.h"
+#include "UConstArrays.h"
 #include "UNPC.h"
 
 namespace {
@@ -57,6 +58,7 @@ TEST(ScriptCheck, EveryMessageWithItsPlace) {
         {"function f {}", 10, 4, "Expected format: function funcname() { commands }"},
         {"play missing.wav", 6, 11, "File does not exist: missing.wav"},
         {"play known.wav; play #c", 0, 0, ""},
+        {"putnpc known.wav,missing.txt,1,2", 18, 11, "File does not exist: missing.txt"},
         {"play http://x", 6, 5, "File does not exist: http:"},  // "//" starts a comment, even here
         {"lay foo", 5, 3, "Unknown item: foo"},
         {"setskincolor mauve", 14, 5, "Unknown color: mauve"},
@@ -88,6 +90,25 @@ TEST(ScriptCheck, EveryMessageWithItsPlace) {
             *r.Message ? std::to_string(r.Pos) + " " + std::to_string(r.Len) + " " + r.Message : "";
         EXPECT_EQ(Check(npc, r.Script), expected) << r.Script;
     }
+}
+
+TEST(ScriptCheck, MessagesComeFromTheLanguagesTable) {
+    TFakeScriptWorld world;
+    TEditorNPC npc;
+    struct TBuiltInTexts {
+        ~TBuiltInTexts() {
+            for (size_t i = 0; i < ScriptErrorTexts.size(); ++i) ScriptErrorTexts[i] = ScriptErrorMessages[i];
+        }
+    } builtIn;
+    ScriptErrorTexts[ErrMissingBracket] = "Klammerende fehlt";
+    ScriptErrorTexts[ErrUnknownCommand] = "Unbekannter Befehl";
+    const TCheckRow rows[] = {
+        {"x = (a", 5, 1, "Klammerende fehlt: )"},
+        {"if (a) { x;", 8, 1, "Klammerende fehlt: }"},
+        {"foo", 1, 3, "Unbekannter Befehl: foo"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(Check(npc, r.Script), std::to_string(r.Pos) + " " + std::to_string(r.Len) + " " + r.Message) << r.Script;
 }
 
 TEST(ScriptCheck, PlayFileTestOnlyOffline) {

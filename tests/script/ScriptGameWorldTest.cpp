@@ -97,16 +97,24 @@ TEST_F(GameWorldCommands, AThrownThingFliesClearOfTheCharacterWhoThrewIt) {
     }
 }
 
+// With its picture or without it (a picture the game folder lacks is only named), the NPC is put and
+// runs its script.
 TEST_F(GameWorldCommands, APutNPCGreetsThePlayer) {
     WriteImage("pup.png", 32, 32);
     Write("pup.txt", "if (playerenters) set pupgreeted;\n");
-    Run("putnpc pup.png,pup.txt,40,40;");
-    ASSERT_EQ(L->NPCs.size(), 2u);
-    auto* put = dynamic_cast<TEditorNPC*>(L->NPCs[1].get());
-    ASSERT_NE(put, nullptr);
-    EXPECT_EQ(put->X, 40);
-    RunLevelScripts(*P, true, true);
-    EXPECT_TRUE(PlayerFlags.Has("pupgreeted"));
+    for (const char* image : {"pup.png", "missingpup.png"}) {
+        SCOPED_TRACE(image);
+        PlayerFlags.Clear();
+        L->NPCs.clear();
+        Run(std::string("putnpc ") + image + ",pup.txt,40,40;");
+        ASSERT_EQ(L->NPCs.size(), 2u);
+        auto* put = dynamic_cast<TEditorNPC*>(L->NPCs[1].get());
+        ASSERT_NE(put, nullptr);
+        EXPECT_EQ(put->X, 40);
+        EXPECT_EQ(put->GetImageName(), image);
+        RunLevelScripts(*P, true, true);
+        EXPECT_TRUE(PlayerFlags.Has("pupgreeted"));
+    }
 }
 
 // A script planting in a loop stops at the level's bound instead of filling the memory.

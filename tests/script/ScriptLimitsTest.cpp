@@ -1,11 +1,15 @@
 // Texts that nest or run long: every one gives its capped result at once, without exhausting the stack.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "FakeScriptWorld.h"
+#include "HeldBytes.h"
 #include "UConstArrays.h"
 #include "UNPC.h"
 #include "UFlags.h"
 #include "UPlayerFlags.h"
+#include "UShownImages.h"
 
 namespace {
 
@@ -102,7 +106,7 @@ TEST(ScriptLimits, TextsAScriptBuildsStayWithinTheirMemory) {
     EXPECT_EQ(GetStringVar("grow").substr(0, 4), "abab");
     EXPECT_EQ(npc.ChatText.size(), MaxScriptText);
     EXPECT_LE(PlayerFlags.Bytes(), MaxFlagBytes);
-    EXPECT_GT(PlayerFlags.Bytes(), MaxFlagBytes - MaxScriptText - 64);
+    EXPECT_GT(PlayerFlags.Bytes(), MaxFlagBytes - MaxScriptText - FlagLineCost - 64);
     EXPECT_EQ(GetStringVar("last"), "");  // refused: the flags are full
     // Room again once values go.
     for (int i = 0; i < 135; ++i) SetStringVar("many" + std::to_string(i), "");
@@ -110,4 +114,46 @@ TEST(ScriptLimits, TextsAScriptBuildsStayWithinTheirMemory) {
     EXPECT_EQ(GetStringVar("last").size(), MaxScriptText);
     PlayerFlags.Clear();
     EXPECT_EQ(PlayerFlags.Bytes(), 0u);
+}
+
+// Lists a script feeds with every run: the images it shows under ever new indices, and the items it
+// puts into the inventory, online a copy of the NPC each. Each keeps to its bound however often the
+// script runs, and the memory stays flat.
+TEST(ScriptLimits, ListsAScriptFeedsKeepToTheirBounds) {
+    std::string items;
+    for (int i = 0; i < 300; ++i) items += "toinventory gem" + std::to_string(i) + ";";
+    struct TCase {
+        const char* Name;
+        std::string Script;
+        std::function<void(TFakeScriptWorld&, TEditorNPC&)> Check;
+    };
+    const TCase cases[] = {
+        {"shown images of new indices",
+         // Without a picture name: the list is what is bounded here, not the pictures' loading.
+         "for (i = 0; i < 1500; i++) { showimg this.next,#s(nothing),1,1; this.next++; }",
+         [](TFakeScriptWorld&, TEditorNPC& npc) {
+             EXPECT_EQ(npc.ShownImages.size(), TShownImageList::MaxShownImages);
+             // Found by index: shown again it stays one image; hidden it goes.
+             ASSERT_NE(npc.ShownImages.Find(700), nullptr);
+             EXPECT_EQ(npc.ShownImages.Find(700)->Index, 700);
+             EXPECT_EQ(npc.ShownImages.Find(5000), nullptr);
+         }},
+        {"one item per flag", "for (i = 0; i < 500; i++) toinventory gem;",
+         [](TFakeScriptWorld& world, TEditorNPC&) { EXPECT_EQ(world.Player->HUDItems.size(), 1u); }},
+        {"items of many flags", items,
+         [](TFakeScriptWorld& world, TEditorNPC&) { EXPECT_EQ(world.Player->HUDItems.size(), TPlayer::MaxHUDItems); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFakeScriptWorld world;
+        world.IsOnline = true;
+        TEditorNPC& npc = world.AddNPC(20, 20, false);
+        npc.Script = TextToStored(c.Script);
+        npc.RunEvent("playerenters", world.Player.get());
+        c.Check(world, npc);
+        const size_t held = HeldBytes();
+        for (int run = 0; run < 3; ++run) npc.RunEvent("playerenters", world.Player.get());
+        c.Check(world, npc);
+        EXPECT_LT(HeldBytes(), held + (2u << 20));
+    }
 }

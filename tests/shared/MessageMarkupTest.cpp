@@ -59,4 +59,46 @@ TEST(MessageMarkup, PageOfLines) {
               "<font face=\"Sansscript\"><B>hi</B><br><A href=\"http://www.a.b\">www.a.b</A><br></font>");
 }
 
+std::string Repeated(std::string_view piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+int Count(std::string_view text, std::string_view piece) {
+    int n = 0;
+    for (size_t at = text.find(piece); at != std::string_view::npos; at = text.find(piece, at + 1)) ++n;
+    return n;
+}
+
+// A view lays out at most MaxMarkupDepth nested elements and MaxMarkupTags tags; every word of text
+// is still shown.
+TEST(MessageMarkup, BoundedMarkupKeepsTheText) {
+    const struct {
+        const char* Name;
+        std::string In, Out;
+    } cases[] = {
+        {"within the bounds", "<p>a<b class=x>b</b><br/><!-- c --></P>d", "<p>a<b class=x>b</b><br/><!-- c --></P>d"},
+        {"an end tag of nothing open", "a</b>b</i>", "ab"},
+        {"an end tag closes what is inside", "<b><i>x</b>y</i>", "<b><i>x</b>y"},
+        {"items close their like", Repeated("<li>i", 40), Repeated("<li>i", 40)},
+        {"no whole tag", "a < b <<c> d<", "a &lt; b &lt;<c> d&lt;"},
+        {"too deep", Repeated("<b>", 40) + "x" + Repeated("</b>", 40),
+         Repeated("<b>", MaxMarkupDepth) + "x" + Repeated("</b>", MaxMarkupDepth)},
+        {"void elements open nothing", Repeated("<br>", 40) + "<i>y</i>", Repeated("<br>", 40) + "<i>y</i>"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(BoundMarkup(c.In), c.Out) << c.Name;
+
+    // A server's message of 60,000 bold tags, and as many flat ones: the text is all there.
+    const std::string deep = BoundMarkup(Repeated("<b>", 60000) + "the end");
+    EXPECT_EQ(deep, Repeated("<b>", MaxMarkupDepth) + "the end");
+    const std::string flat = BoundMarkup(Repeated("<b>w</b> ", 30000));
+    EXPECT_EQ(Count(flat, "<b>") + Count(flat, "</b>"), MaxMarkupTags);
+    EXPECT_EQ(Count(flat, "w"), 30000);
+    // A private message page keeps within the bounds too.
+    const std::string page = MessageHtml({Repeated("<b>", 60000) + "hello"}, "Sans", false);
+    EXPECT_LE(Count(page, "<B>"), MaxMarkupDepth);
+    EXPECT_NE(page.find("hello<br>"), std::string::npos);
+}
+
 }  // namespace

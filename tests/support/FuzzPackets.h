@@ -1,6 +1,6 @@
 // Feeds a fuzz input to a connection's packet reader the way reads would bring it: the pattern byte
-// chooses whole (below 64), tiny (below 128) or mixed pieces. Every frame that stops at a corrupt
-// packet has removed it, so this ends; what stays buffered must be an incomplete packet.
+// chooses whole (below 64), tiny (below 128) or mixed pieces. Every walk takes each whole packet,
+// corrupt ones too, so what stays buffered must be an incomplete packet.
 #pragma once
 #include <algorithm>
 #include <cstddef>
@@ -15,12 +15,8 @@ void FeedPackets(Client& client, const uint8_t* data, size_t size, uint8_t patte
         state = state * 1103515245u + 12345u;
         size_t piece = pattern < 64 ? size : 1 + (state >> 16) % (pattern < 128 ? 4 : 1024);
         piece = std::min(piece, size - pos);
-        if (!client.ProcessReceived(data + pos, piece))
-            while (!client.ProcessReceived(nullptr, 0)) {
-            }
+        client.ProcessReceived(data + pos, piece);
         pos += piece;
-    }
-    while (!client.ProcessReceived(nullptr, 0)) {
     }
     if (client.ReceiveBuffer.size() >= 2) {
         const auto* p = reinterpret_cast<const unsigned char*>(client.ReceiveBuffer.data());

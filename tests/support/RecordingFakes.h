@@ -98,6 +98,8 @@ public:
     }
     void SetIdentityNickname(std::string_view nickname) override { Nicknames.emplace_back(nickname); }
     void ShowServerMessage(std::string_view text, bool richText) override { ServerMessages.emplace_back(text, richText); }
+    std::vector<std::pair<std::string, std::string>> AdminMessages;  // caption, text
+    void ShowAdminMessage(std::string_view caption, std::string_view text) override { AdminMessages.emplace_back(caption, text); }
     void ShowProfile(const std::vector<std::string>& fields, bool own) override { Profiles.emplace_back(fields, own); }
     void DisplayFinalizing() override { Calls.push_back("DisplayFinalizing"); }
     void DisplaySurfacesRestored() override { Calls.push_back("DisplaySurfacesRestored"); }

@@ -58,6 +58,7 @@ public:
     bool Head(int, TGameHead&) override { return false; }
     void SetIdentityNickname(std::string_view) override {}
     void ShowServerMessage(std::string_view, bool) override {}
+    void ShowAdminMessage(std::string_view, std::string_view) override {}
     void ShowProfile(const std::vector<std::string>&, bool) override {}
     void DisplayFinalizing() override {}
     void DisplaySurfacesRestored() override {}

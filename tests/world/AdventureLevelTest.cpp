@@ -351,13 +351,12 @@ TEST(AdventureLevel, LoadsBinaryWithItsBaddiesAndNPCs) {
         source.Baddies.push_back(std::move(b));
     }
     source.NPCs.push_back(std::make_unique<TPlainNPC>(TNPCRecord{0, 5, "n.gif", "s"}));
-    auto sign = std::make_unique<TEditorSign>();
-    sign->Setup(3, 4, "50%");
-    source.Signs.push_back(std::move(sign));
+    // Off the board, as a snapshot of a game stores it.
+    source.NPCs.push_back(std::make_unique<TPlainNPC>(TNPCRecord{-3, 70, "off.gif", ""}));
+    for (const TEditorSign& s : {TEditorSign{3, 4, "50%"}, TEditorSign{-2, 0, "edge"}})
+        source.Signs.push_back(std::make_unique<TEditorSign>(s));
     std::string bytes;
-    source.SaveBinary(bytes);
-    // A sign left of the board, as a server or old file may store it.
-    bytes += std::string("\x1E\x20", 2) + EncodeSignText("edge") + "\n";
+    EXPECT_TRUE(source.SaveBinary(bytes).Faithful());
 
     TAdventureLevel level("x.orlum");
     level.NextBaddyId = 40;
@@ -371,7 +370,10 @@ TEST(AdventureLevel, LoadsBinaryWithItsBaddiesAndNPCs) {
     EXPECT_EQ(level.Baddies[1]->Level, &level);
     EXPECT_EQ(level.NextBaddyId, 3);
     // The script engine made the NPC for this running level.
-    EXPECT_EQ(Fakes().Scripts.MadeFor, std::vector<TAdventureLevel*>{&level});
+    EXPECT_EQ(Fakes().Scripts.MadeFor, (std::vector<TAdventureLevel*>{&level, &level}));
+    ASSERT_EQ(Fakes().Scripts.MadeNPCs.size(), 2u);
+    EXPECT_EQ(Fakes().Scripts.MadeNPCs[1].X, -3);  // where it stood, unlike the editor
+    EXPECT_EQ(Fakes().Scripts.MadeNPCs[1].Y, 70);
     EXPECT_EQ(level.Board.GetTile(0), 7);
     EXPECT_EQ(level.Board.GetTile(1), 16);
     EXPECT_EQ(level.Board.GetTile(2), 2101);

@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTest>
 
 namespace {
 
@@ -19,6 +20,7 @@ protected:
         ScreenImage = TOrlumImage::CreateScreen();
     }
     void TearDown() override {
+        ApplyVSyncOption(false);
         ScreenImage.reset();
         DisableFullScreen();
         FreeDisplay();
@@ -119,4 +121,42 @@ TEST_F(DisplayTest, PicturesReachTheScreenWithTheirKey) {
     EXPECT_EQ(MakeImage(&pic, true), nullptr);
     DrawScreenTint(1, 1, 1, 1, 640, 480);
     EXPECT_EQ(ScreenImage->GetPixel(20, 20), PixelRGB(0, 0, 255));
+}
+
+// Counts the paints of a widget.
+struct TPaintCounter : QObject {
+    int Paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++Paints;
+        return false;
+    }
+};
+
+TEST_F(DisplayTest, WaitVerticalPacesTheFlipByTheScreensRefresh) {
+    // Set before the view exists, the option reaches the view made later.
+    FreeDisplay();
+    ApplyVSyncOption(true);
+    InitDisplay();
+    ASSERT_NE(GameView(), nullptr);
+    EXPECT_TRUE(GameView()->WaitsVertical());
+    TGameView& view = *GameView();
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    TPaintCounter counter;
+    view.installEventFilter(&counter);
+    for (const bool wait : {true, false}) {
+        SCOPED_TRACE(wait);
+        ApplyVSyncOption(wait);
+        EXPECT_EQ(view.WaitsVertical(), wait);
+        QCoreApplication::processEvents();
+        counter.Paints = 0;
+        FlipDisplay();
+        FlipDisplay();  // two flips before the screen shows one of them
+        EXPECT_EQ(view.RefreshPending(), wait);
+        EXPECT_GE(view.MillisecondsToRefresh(), 1);
+        EXPECT_LE(view.MillisecondsToRefresh(), 50);  // the next refresh, not a later one
+        EXPECT_TRUE(QTest::qWaitFor([&] { return counter.Paints > 0; }, 2000));
+        EXPECT_EQ(counter.Paints, 1);
+        EXPECT_FALSE(view.RefreshPending());
+    }
 }

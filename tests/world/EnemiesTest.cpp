@@ -533,3 +533,15 @@ TEST(Enemies, CountersFromOutsideStayInTheirTables) {
     TComputer near(&host, 5, 40, 0, 0, "", "", "");
     EXPECT_EQ(near.Dir, 3);
 }
+
+TEST(Enemies, DeadBaddiesAreBoundedLikeTheLiving) {
+    // Baddies die again and again before any enemy step frees them: the first dead go first.
+    TBaddyScene s(0);
+    TComputer* last = nullptr;
+    for (int i = 0; i < 3 * MaxLevelObjects; ++i) {
+        last = s.Add(0, 30, 30);
+        last->Die(nullptr, false);
+    }
+    EXPECT_EQ(s.Level.DeadBaddies.size(), size_t(MaxLevelObjects));
+    EXPECT_EQ(s.Level.DeadBaddies.back().get(), last);
+}

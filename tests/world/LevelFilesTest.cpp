@@ -284,8 +284,8 @@ TEST(LevelFiles, BinaryEdgeValues) {
     level.Signs.push_back(std::move(sign));
     std::string out;
     TLevelWriteReport report = level.SaveBinary(out);
-    // The NPC position and the quiet baddy's verses could not be kept, and say so.
-    EXPECT_EQ(report.Changes.size(), 2u);
+    // The quiet baddy's verses could not be kept, and say so; the NPC off the board keeps its place.
+    EXPECT_EQ(report.Changes.size(), 1u);
     EXPECT_NE(out.find(std::string("\x1F\n#\n", 4)), std::string::npos);  // sign index -1 as byte 31
 
     TEditorLevel back(0);
@@ -298,15 +298,45 @@ TEST(LevelFiles, BinaryEdgeValues) {
     EXPECT_EQ(back.Chests.at(0)->SignIndex, -1);
     EXPECT_EQ(back.Signs.at(0)->Text, "100%");
 
-    // A stored NPC at x = -3 (byte 29) reads back in the editor as 0.
-    std::string raw = out;
-    size_t at = raw.find("x.gif#");
+    // The NPC at x = -3 is stored as byte 29 (y 70 as 102); the editor reads it back within the board.
+    size_t at = out.find("x.gif#");
     ASSERT_NE(at, std::string::npos);
-    EXPECT_EQ(raw[at - 2], static_cast<char>(32));
-    raw[at - 2] = static_cast<char>(29);
-    TEditorLevel clamped(0);
-    clamped.LoadFromStream(raw);
-    EXPECT_EQ(NPCOf(clamped, 0).X, 0);
+    EXPECT_EQ(out.substr(at - 2, 2), std::string("\x1D\x66"));
+}
+
+// Positions off the board are stored as they are, as far as a byte holds them; the rest is drawn onto
+// the board and reported.
+TEST(LevelFiles, BinaryPositionsOffTheBoard) {
+    struct Case {
+        bool sign;         // a sign, else an NPC
+        double x, y;       // the position in the level
+        int fileX, fileY;  // what the file holds
+    };
+    const Case cases[] = {
+        {false, -3, 70, -3, 70},   {false, -2.5, 0.5, -3, 0}, {false, -32, 223, -32, 223}, {false, -33, 224, 0, 63},
+        {false, -22, 5, 0, 5},     {false, 5, -22, 5, 0},     {false, 1e9, -1e9, 63, 0},   {false, 63.9999, 0, 64, 0},
+        {true, -2, 70, -2, 70},    {true, -32, 223, -32, 223}, {true, -33, 300, 0, 62},    {true, -22, 1, 0, 1},
+        {true, 1, -22, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.sign ? "sign " : "NPC ") << c.x << ", " << c.y);
+        TEditorLevel level(0);
+        if (c.sign)
+            level.Signs.push_back(std::make_unique<TEditorSign>(TEditorSign{int(c.x), int(c.y), "hi"}));
+        else
+            level.NPCs.push_back(std::make_unique<TPlainNPC>(TNPCRecord{c.x, c.y, "n.gif", ""}));
+        std::string out;
+        const bool kept = level.SaveBinary(out).Faithful();
+        EXPECT_EQ(kept, c.fileX == c.x && c.fileY == c.y);
+        TLevelFileContents back;
+        ReadBinaryLevel(out, back);
+        ASSERT_EQ(back.NPCs.size() + back.Signs.size(), 1u);
+        const double backX = c.sign ? back.Signs[0].X : back.NPCs[0].X;
+        const double backY = c.sign ? back.Signs[0].Y : back.NPCs[0].Y;
+        EXPECT_EQ(backX, c.fileX);
+        EXPECT_EQ(backY, c.fileY);
+        if (c.sign) EXPECT_EQ(back.Signs[0].Text, "hi");
+    }
 }
 
 // Every value a format cannot hold is written as something that reads back as written, and reported.
@@ -322,7 +352,7 @@ TEST(LevelFiles, UnwritableValuesAreClampedAndReported) {
         {"link name with path", [](TEditorLevel& l) { auto k = std::make_unique<TEditorLink>(); k->ParseLine("a 1 2 3 4"); k->LevelName = "dir/Next.orlum"; l.Links.push_back(std::move(k)); }, true, true},
         {"empty link name", [](TEditorLevel& l) { auto k = std::make_unique<TEditorLink>(); k->ParseLine("a 1 2 3 4"); k->LevelName = ""; l.Links.push_back(std::move(k)); }, true, true},
         {"empty arrival", [](TEditorLevel& l) { auto k = std::make_unique<TEditorLink>(); k->ParseLine("a 1 2 3 4"); k->NewX = ""; l.Links.push_back(std::move(k)); }, true, true},
-        {"sign off the board", [](TEditorLevel& l) { auto s = std::make_unique<TEditorSign>(); s->Setup(70, -2, "x"); l.Signs.push_back(std::move(s)); }, true, false},
+        {"sign beyond a byte", [](TEditorLevel& l) { auto s = std::make_unique<TEditorSign>(); s->Setup(300, -40, "x"); l.Signs.push_back(std::move(s)); }, true, false},
         {"sign with final #", [](TEditorLevel& l) { auto s = std::make_unique<TEditorSign>(); s->Setup(1, 1, "x #"); l.Signs.push_back(std::move(s)); }, true, false},
         {"sign line SIGNEND", [](TEditorLevel& l) { auto s = std::make_unique<TEditorSign>(); s->Setup(1, 1, "a\n SIGNEND\nb"); l.Signs.push_back(std::move(s)); }, false, true},
         {"chest between tiles", [](TEditorLevel& l) { auto c = std::make_unique<TEditorChest>(); c->X = 2.5; l.Chests.push_back(std::move(c)); }, true, true},

@@ -186,3 +186,18 @@ TEST_F(WebLevelCache, NamesStayInsideTheCacheFolder) {
     EXPECT_TRUE(victim.Stamp.empty());
     EXPECT_TRUE(fs::exists(outside));
 }
+
+TEST_F(WebLevelCache, CachedLevelsShareTheDiskBoundOfReceivedFiles) {
+    SavedLevel("old.orlum");
+    SavedLevel("newer.orlum");
+    ASSERT_TRUE(fs::exists(CacheFile("old.orlum")));
+    const uint64_t levels = fs::file_size(CacheFile("old.orlum")) + fs::file_size(CacheFile("newer.orlum"));
+    // A received file that leaves room for one of them: the level saved first goes.
+    TCachedStream picture;
+    picture.FileName = "banner.png";
+    picture.Stream = std::string(1000, 'p');
+    ASSERT_TRUE(picture.SaveToCache(levels + 1000 - 1));
+    EXPECT_FALSE(fs::exists(CacheFile("old.orlum")));
+    EXPECT_TRUE(fs::exists(CacheFile("newer.orlum")));
+    EXPECT_TRUE(fs::exists(picture.FileName));
+}

@@ -2,8 +2,8 @@
 // 30,000 nested list items, as a server's message of the day or a private message brings them. The goal:
 // shown within a frame or two (under 100 ms) once the markup is bounded (BoundMarkup). The Unbounded
 // runs show what the view did with the message as it came (once each: they take seconds). A rich-text
-// message of 60,000 groups of alternating formats goes the way of the rich-text reader, whose groups
-// and size are bounded already.
+// message of 60,000 groups of alternating formats goes the way of the rich-text reader, whose runs are
+// bounded (MaxRichTextRuns) and written into the view as one edit: before both it took over two minutes.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

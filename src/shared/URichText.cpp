@@ -89,7 +89,8 @@ private:
             format.HasColor = true;
             format.Color = static_cast<uint32_t>(col.R) << 16 | static_cast<uint32_t>(col.G) << 8 | static_cast<uint32_t>(col.B);
         }
-        if (FRuns.empty() || !FRuns.back().SameFormat(format)) FRuns.push_back(format);
+        // Past the bound on runs the text is kept in the last run's format.
+        if (FRuns.empty() || (!FRuns.back().SameFormat(format) && FRuns.size() < MaxRichTextRuns)) FRuns.push_back(format);
         FRuns.back().Text += QChar(ch);
     }
 
@@ -243,6 +244,8 @@ QString RichTextPlain(const std::vector<TRichRun>& runs) {
 void FillRichDocument(QTextDocument& document, const std::vector<TRichRun>& runs, const QFont& base) {
     document.clear();
     QTextCursor cursor(&document);
+    // One edit: the view lays the document out once at the end, not after every run.
+    cursor.beginEditBlock();
     for (const TRichRun& run : runs) {
         QTextCharFormat f;
         f.setFontWeight(run.Bold ? QFont::Bold : QFont::Normal);
@@ -252,4 +255,5 @@ void FillRichDocument(QTextDocument& document, const std::vector<TRichRun>& runs
         if (run.HasColor) f.setForeground(QColor::fromRgb(run.Color));
         cursor.insertText(run.Text, f);
     }
+    cursor.endEditBlock();
 }

@@ -27,9 +27,10 @@ struct TRichRun {
     }
 };
 
-// Limits of the reader: bytes read, group nesting (text deeper down is dropped), and the letters and
-// digits of one control word.
+// Limits of the reader: bytes read, group nesting (text deeper down is dropped), runs of one format
+// (a view lays out every run), and the letters and digits of one control word.
 inline constexpr size_t MaxRichTextSize = 1 << 20;
+inline constexpr size_t MaxRichTextRuns = 4096;
 inline constexpr int MaxRichTextDepth = 100;
 inline constexpr int MaxControlWordLetters = 32;
 inline constexpr int MaxControlWordDigits = 10;

@@ -64,4 +64,10 @@ TEST(RichText, LimitsAndDamage) {
     };
     for (const auto& c : cases) EXPECT_EQ(Plain(c.Rtf), c.Text) << c.Rtf.substr(0, 60);
     EXPECT_EQ(ReadRichText(std::string(2 << 20, 'a'))[0].Text.size(), qsizetype(MaxRichTextSize));
+    // A flood of format changes keeps every letter but no more runs than the bound.
+    std::string flood;
+    for (int i = 0; i < 60000; ++i) flood += i % 2 ? "{\\b x}" : "{\\i y}";
+    const std::vector<TRichRun> runs = ReadRichText(flood);
+    EXPECT_EQ(runs.size(), MaxRichTextRuns);
+    EXPECT_EQ(RichTextPlain(runs).size(), 60000);
 }

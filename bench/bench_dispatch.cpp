@@ -3,7 +3,10 @@
 // counter "frame_share_50_lines" is the time 50 lines take as a share of one 50 ms frame; the goal is
 // at most 0.25 %.
 //
-// Floods a hostile server may send, each with the goal of being handled in under a second of CPU:
+// Floods a hostile server may send, each with the goal of being handled in under a second of CPU,
+// each dispatched once on a fresh game: a million tiny NPC property lines (NPCs showing a picture the
+// server never sends), 100,000 distinct animation names played by other players, 100,000 distinct
+// missing pictures, and a received animation of 3,500 sprite pictures that 31 players play;
 // CorruptPacketFlood, 4,000 corrupt (empty) packets ahead of a line, read as the frame loop reads
 // them; its counter "frames" is how many frames the line waited (a frame is 50 ms of play).
 #include "RecordingClient.h"
@@ -14,6 +17,9 @@
 #include "UOnlinePlayers.h"
 #include "UPlayer.h"
 #include "UPlayerProps.h"
+#include "UOrlumAni.h"
+#include "USurfaceOwner.h"
+#include "UWebClient.h"
 #include "UServerMessages.h"
 #include "UWire.h"
 
@@ -22,6 +28,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <memory>
 #include <random>
 
 namespace {
@@ -56,36 +63,135 @@ std::vector<std::string> OneSecondOfPlay(std::mt19937& rng) {
     return lines;
 }
 
-void DispatchOneSecond(benchmark::State& state) {
-    ResetGlobals();
-    Fakes().InstallAll();
-    TServerMessages game;
-    InstallInterface<TOnlineGame>(&game);
-    TRecordingClient client(14900);
-    TPlayer me;
-    SetLocalPlayer(&me);
-    OnlineLevels.push_back(std::make_shared<TAdventureLevel>("here.orlum"));
-    me.Level = OnlineLevels.back().get();
-    me.ReceivingLevel = me.Level;
-    me.LevelName = "here.orlum";
-    LoginStage = 6;
-    for (int id = 2; id < 52; ++id)
-        game.ServerLine(client, Line(SvOtherPlayerProps, EncodeInt2(id) +
+// An online game on "here.orlum" with 50 other players on it, the real dispatcher behind a connection
+// that records what it would send.
+struct TBenchGame {
+    // The pictures' requests go to the connection's queues. Installed before anything that loads.
+    TConnectionFiles Files;
+    struct TWiring {
+        explicit TWiring(TConnectionFiles& files) {
+            ResetGlobals();
+            Fakes().InstallAll();
+            InstallInterface<TServerFiles>(&files);
+        }
+    } Wiring{Files};
+    TServerMessages Game;
+    TRecordingClient Client{14900};
+    TPlayer Me;
+
+    TBenchGame() {
+        InstallInterface<TOnlineGame>(&Game);
+        SetLocalPlayer(&Me);
+        OnlineLevels.push_back(std::make_shared<TAdventureLevel>("here.orlum"));
+        Me.Level = OnlineLevels.back().get();
+        Me.ReceivingLevel = Me.Level;
+        Me.LevelName = "here.orlum";
+        LoginStage = 6;
+        for (int id = 2; id < 52; ++id)
+            Game.ServerLine(Client, Line(SvOtherPlayerProps, EncodeInt2(id) +
                                                              PlayerPropEntry(PlayerPropNickname, FormatTextProp("p")) +
                                                              PlayerPropEntry(PlayerPropLevel, FormatTextProp("here.orlum")) +
                                                              PlayerPropEntry(PlayerPropJoinLevel, FormatByteProp(1))));
+    }
+    ~TBenchGame() {
+        ForgetOnlineGame();
+        SetLocalPlayer(nullptr);
+        WebDownloads().Clear();
+        FreeAniCache();
+    }
+    void Dispatch(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) Game.ServerLine(Client, line);
+    }
+};
+
+void DispatchOneSecond(benchmark::State& state) {
+    TBenchGame bench;
     std::mt19937 rng(7);
     const std::vector<std::string> lines = OneSecondOfPlay(rng);
-    for (auto _ : state)
-        for (const std::string& line : lines) game.ServerLine(client, line);
+    for (auto _ : state) bench.Dispatch(lines);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(lines.size()));
     // Time per 1,000 lines is the iteration time; 50 lines take a 20th of it.
     state.counters["frame_share_50_lines"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * 20 * 0.050, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    ForgetOnlineGame();
-    SetLocalPlayer(nullptr);
 }
 BENCHMARK(DispatchOneSecond)->Unit(benchmark::kMicrosecond);
+
+std::string NPCProps(int npc, const std::string& props) { return Line(SvNPCProps, EncodeInt3(npc) + props); }
+std::string Text(const std::string& text) { return static_cast<char>(32 + text.size()) + text; }
+constexpr int NPCImage = 0, NPCX = 2;
+
+// One flood on a fresh game, timed once; the lines are made before the clock runs.
+void Flood(benchmark::State& state, const std::vector<std::string>& lines) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto bench = std::make_unique<TBenchGame>();
+        state.ResumeTiming();
+        bench->Dispatch(lines);
+        state.PauseTiming();
+        state.counters["picture_owners"] = static_cast<double>(SurfaceOwners.size());
+        state.counters["file_requests"] = static_cast<double>(bench->Client.FileRequests.size());
+        state.counters["cached_animations"] = static_cast<double>(CachedAniCount());
+        bench.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(lines.size()));
+}
+
+// A million lines of two or three bytes of properties: NPCs come and move, each showing a picture the
+// server never sends.
+void FloodTinyNPCLines(benchmark::State& state) {
+    std::vector<std::string> lines;
+    lines.reserve(1000000);
+    for (int i = 0; i < 1000000; ++i) {
+        const int npc = 1000 + i % 20000;
+        lines.push_back(i < 20000 ? NPCProps(npc, std::string(1, char(NPCImage + 32)) + Text("flood.png"))
+                                  : NPCProps(npc, std::string(1, char(NPCX + 32)) + char(32 + i % 120)));
+    }
+    Flood(state, lines);
+}
+BENCHMARK(FloodTinyNPCLines)->Iterations(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// 100,000 distinct animation names, played in turn by the 50 other players.
+void FloodAnimationNames(benchmark::State& state) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 100000; ++i)
+        lines.push_back(Line(SvOtherPlayerProps, EncodeInt2(2 + i % 50) +
+                                                     PlayerPropEntry(PlayerPropAni, FormatTextProp("flood" + std::to_string(i)))));
+    Flood(state, lines);
+}
+BENCHMARK(FloodAnimationNames)->Iterations(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// 100,000 distinct missing pictures, shown in turn by 1,000 NPCs.
+void FloodMissingPictures(benchmark::State& state) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 100000; ++i)
+        lines.push_back(NPCProps(1000 + i % 1000, std::string(1, char(NPCImage + 32)) + Text("m" + std::to_string(i) + ".png")));
+    Flood(state, lines);
+}
+BENCHMARK(FloodMissingPictures)->Iterations(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// A received animation of 3,500 sprite pictures the server never sends, played by 31 other players.
+void FloodAnimationSprites(benchmark::State& state) {
+    std::string mova;
+    for (int i = 0; i < 3500; ++i) mova += "SPRITE " + std::to_string(i) + " s" + std::to_string(i) + ".png 0 0 8 8\n";
+    mova += "ANI\n0 0 0\n0 0 0\n0 0 0\n0 0 0\nANIEND\n";
+    std::vector<std::string> lines;
+    for (int id = 2; id < 33; ++id)
+        lines.push_back(Line(SvOtherPlayerProps, EncodeInt2(id) + PlayerPropEntry(PlayerPropAni, FormatTextProp("big"))));
+    const std::string file = static_cast<char>(SvFile + 32) + EncodeTime(1700000000) + EncodeShortText("big.mova") + mova;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto bench = std::make_unique<TBenchGame>();
+        state.ResumeTiming();
+        bench->Dispatch(lines);
+        bench->Game.ServerRawBlock(bench->Client, file);
+        state.PauseTiming();
+        state.counters["picture_owners"] = static_cast<double>(SurfaceOwners.size());
+        bench.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(FloodAnimationSprites)->Iterations(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 std::string Packet(const std::string& body) {
     uLongf size = compressBound(static_cast<uLong>(body.size()));

@@ -217,7 +217,7 @@ bool BuildScene() {
         npc->FrameTicks = 1;
         npc->X = 30 + (i % 5) * 3;
         npc->Y = 30 + (i / 5) * 3;
-        SurfaceOwners.push_back(npc.get());
+        SurfaceOwners.Add(npc.get());
         p.Level->NPCs.push_back(std::move(npc));
     }
     SetDefaultControls();

@@ -19,10 +19,6 @@ TScramblerSettings ScramblerSettings;
 
 namespace {
 TAdventureClient* gCurrentClient = nullptr;
-
-bool Contains(const std::vector<std::string>& list, std::string_view name) {
-    return std::find(list.begin(), list.end(), name) != list.end();
-}
 }  // namespace
 
 TAdventureClient* CurrentClient() { return gCurrentClient; }
@@ -220,6 +216,54 @@ void TAdventureClient::ResetOnlineState() {
     FreeAniCache();
 }
 
+bool TRequestQueue::Ask(const std::string& name) {
+    if (auto found = FIndex.find(name); found != FIndex.end()) {
+        if (!found->second.Sent) FWaiting.splice(FWaiting.begin(), FWaiting, found->second.At);
+        return false;
+    }
+    if (FSent.size() < FOutstanding) {
+        FSent.push_back(name);
+        FIndex[name] = {true, std::prev(FSent.end())};
+        return true;
+    }
+    if (FWaiting.size() >= MaxWaitingRequests) {
+        FIndex.erase(FWaiting.back());
+        FWaiting.pop_back();
+    }
+    FWaiting.push_front(name);
+    FIndex[name] = {false, FWaiting.begin()};
+    return false;
+}
+
+std::string TRequestQueue::Settle(const std::string& name) {
+    auto found = FIndex.find(name);
+    if (found == FIndex.end()) return {};
+    const TPlace place = found->second;
+    FIndex.erase(found);
+    if (!place.Sent) {
+        FWaiting.erase(place.At);
+        return {};
+    }
+    FSent.erase(place.At);
+    if (FWaiting.empty()) return {};
+    // The first waiting name moves up into the outstanding window.
+    FSent.splice(FSent.end(), FWaiting, FWaiting.begin());
+    FIndex[FSent.back()] = {true, std::prev(FSent.end())};
+    return FSent.back();
+}
+
+std::vector<std::string> TRequestQueue::Names() const {
+    std::vector<std::string> names(FSent.begin(), FSent.end());
+    names.insert(names.end(), FWaiting.begin(), FWaiting.end());
+    return names;
+}
+
+void TRequestQueue::clear() {
+    FIndex.clear();
+    FSent.clear();
+    FWaiting.clear();
+}
+
 void TAdventureClient::OpenPeerSocket() {
     CloseUdp();
     UdpPort = 0;
@@ -235,36 +279,19 @@ void TAdventureClient::OpenPeerSocket() {
 
 void TAdventureClient::RequestMissingFile(std::string_view name) {
     std::string bare = BareFileName(name);
-    if (bare.empty() || Contains(FileRequests, bare)) return;
-    FileRequests.push_back(bare);
-    if (FileRequests.size() <= OutstandingRequests) SendRequestFile(bare);
+    if (!bare.empty() && FileRequests.Ask(bare)) SendRequestFile(bare);
 }
 
 void TAdventureClient::RequestFileUpdate(std::string_view name) {
     std::string bare = BareFileName(name);
-    if (bare.empty() || Contains(UpdateRequests, bare) || AnsweredFiles.count(bare)) return;
-    UpdateRequests.push_back(bare);
-    if (UpdateRequests.size() <= OutstandingRequests) SendRequestFileUpdate(bare);
+    if (bare.empty() || AnsweredFiles.count(bare)) return;
+    if (UpdateRequests.Ask(bare)) SendRequestFileUpdate(bare);
 }
 
 void TAdventureClient::FileArrived(std::string_view name) {
     std::string bare = BareFileName(name);
-    auto settle = [&](std::vector<std::string>& queue, bool update) {
-        auto it = std::find(queue.begin(), queue.end(), bare);
-        if (it == queue.end()) return;
-        size_t index = static_cast<size_t>(it - queue.begin());
-        queue.erase(it);
-        // The name that just moved up into the outstanding window is asked for now.
-        if (index < OutstandingRequests && queue.size() >= OutstandingRequests) {
-            const std::string& next = queue[OutstandingRequests - 1];
-            if (update)
-                SendRequestFileUpdate(next);
-            else
-                SendRequestFile(next);
-        }
-    };
-    settle(FileRequests, false);
-    settle(UpdateRequests, true);
+    if (std::string next = FileRequests.Settle(bare); !next.empty()) SendRequestFile(next);
+    if (std::string next = UpdateRequests.Settle(bare); !next.empty()) SendRequestFileUpdate(next);
     if (AnsweredFiles.size() >= MaxAnsweredFiles) AnsweredFiles.clear();
     AnsweredFiles.insert(bare);
 }

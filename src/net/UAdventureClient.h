@@ -77,6 +77,37 @@ private:
 extern TReceivedFileList ReceivedFiles;
 TCachedStream* AddReceivedFile(std::unique_ptr<TCachedStream> file);
 
+// Names asked of the server, one entry per name: the first `outstanding` asked are on their way, the
+// rest wait, newest first, since what was asked last is what the player is looking at now; a name asked
+// again while it waits goes to the front. At most MaxWaitingRequests wait: beyond, the oldest waiting
+// one is dropped (an owner still showing it asks again). Every step takes constant time.
+class TRequestQueue {
+public:
+    static constexpr size_t MaxWaitingRequests = 512;
+    explicit TRequestQueue(size_t outstanding) : FOutstanding(outstanding) {}
+    // Queues the name; true when it is to be sent now.
+    bool Ask(const std::string& name);
+    // The server answered for that name: it leaves the queue, and the waiting name that is to be sent
+    // now comes back ("" for none).
+    std::string Settle(const std::string& name);
+    bool Contains(const std::string& name) const { return FIndex.count(name) != 0; }
+    size_t size() const { return FSent.size() + FWaiting.size(); }
+    bool empty() const { return size() == 0; }
+    // Those on their way in the order asked, then the waiting ones in the order they will go.
+    std::vector<std::string> Names() const;
+    void clear();
+
+private:
+    using TNames = std::list<std::string>;
+    struct TPlace {
+        bool Sent = false;
+        TNames::iterator At;
+    };
+    size_t FOutstanding;
+    TNames FSent, FWaiting;
+    std::unordered_map<std::string, TPlace> FIndex;
+};
+
 // The local player's side of the UDP channel (its id keys the datagrams); set with the local player.
 extern TPeer* ClientPeer;
 
@@ -126,7 +157,7 @@ public:
     // (Re)opens the UDP socket for the other players, obeying NetOptions; UdpPort 0 means none.
     void OpenPeerSocket();
 
-    // Request queues: at most four requests of each kind are outstanding.
+    // Request queues (TRequestQueue): at most four requests of each kind are outstanding.
     void RequestMissingFile(std::string_view name);
     void RequestFileUpdate(std::string_view name);
     void FileArrived(std::string_view name);
@@ -218,8 +249,8 @@ public:
     static constexpr size_t MaxRequestedLevels = 64;
     std::deque<std::string> RequestedLevels;
     void RequestLevel(std::string name, bool first);
-    std::vector<std::string> FileRequests;
-    std::vector<std::string> UpdateRequests;
+    TRequestQueue FileRequests{OutstandingRequests};
+    TRequestQueue UpdateRequests{OutstandingRequests};
     // Names the server answered this login (a file, "up to date" or "unavailable"): their update is not
     // asked for again. At most MaxAnsweredFiles are remembered; past it the memory starts afresh.
     std::unordered_set<std::string> AnsweredFiles;

@@ -268,24 +268,35 @@ TWebDownloads::~TWebDownloads() = default;
 bool TWebDownloads::Busy(std::string_view url) const {
     for (const auto& c : FLive)
         if (c->Url() == url) return true;
-    return std::find(FWaiting.begin(), FWaiting.end(), url) != FWaiting.end();
+    return FWaitingIndex.count(std::string(url)) != 0;
 }
 
 void TWebDownloads::Clear() {
     FLive.clear();
     FWaiting.clear();
+    FWaitingIndex.clear();
     FNext = 0;
 }
 
 void TWebDownloads::Start(const std::string& url) {
+    if (auto waiting = FWaitingIndex.find(url); waiting != FWaitingIndex.end()) {
+        FWaiting.splice(FWaiting.begin(), FWaiting, waiting->second);
+        return;
+    }
     if (!ParseDownloadAddress(url) || Busy(url)) return;
-    FWaiting.push_back(url);
+    if (FWaiting.size() >= MaxWaiting) {
+        FWaitingIndex.erase(FWaiting.back());
+        FWaiting.pop_back();
+    }
+    FWaiting.push_front(url);
+    FWaitingIndex[url] = FWaiting.begin();
     StartWaiting();
 }
 
 void TWebDownloads::StartWaiting() {
     while (FLive.size() < MaxLive && !FWaiting.empty()) {
         FLive.push_back(std::make_unique<TWebClient>(FWaiting.front(), FClock));
+        FWaitingIndex.erase(FWaiting.front());
         FWaiting.pop_front();
     }
 }

@@ -6,12 +6,13 @@
 #include "UOrlumClient.h"
 
 #include <cstdint>
-#include <deque>
+#include <list>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // A fetchable address: "http://" (any case), a host, an optional port from 1 to 65535 and a path
@@ -107,16 +108,20 @@ private:
     TState FState = TState::Running;
 };
 
-// The live downloads of the game (at most MaxLive; more wait in order) and the frame's poll.
+// The live downloads of the game and the frame's poll. At most MaxLive run; more wait, newest first,
+// since what was asked last is what the player is looking at now, and an address asked again while it
+// waits goes to the front. At most MaxWaiting wait: beyond, the oldest waiting one is dropped (an owner
+// still showing it asks again).
 class TWebDownloads {
 public:
     static constexpr size_t MaxLive = 8;
+    static constexpr size_t MaxWaiting = 256;
     static constexpr size_t ReadBudgetPerFrame = 256 * 1024;
 
     explicit TWebDownloads(std::function<int64_t()> clock = nullptr);
     ~TWebDownloads();
-    // Starts (or queues) a download unless one of the same address is live or waiting; an address
-    // that cannot be fetched is dropped.
+    // Starts (or queues) a download unless one of the same address is live or waiting (a waiting one
+    // goes to the front); an address that cannot be fetched is dropped.
     void Start(const std::string& url);
     // Once a frame: moves every live download on within the frame's read budget, delivers finished
     // images (DeliverDownload) and starts waiting ones.
@@ -131,7 +136,8 @@ private:
     void StartWaiting();
     std::function<int64_t()> FClock;
     std::vector<std::unique_ptr<TWebClient>> FLive;
-    std::deque<std::string> FWaiting;
+    std::list<std::string> FWaiting;
+    std::unordered_map<std::string, std::list<std::string>::iterator> FWaitingIndex;
     size_t FNext = 0;  // the download that reads first this frame, so all get their turn
 };
 

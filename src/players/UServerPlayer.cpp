@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "UGameFiles.h"
 #include "UGameWindows.h"
@@ -201,6 +203,8 @@ void TServerPlayer::RebuildAniLists() {
     AniParamImages.clear();
     AniParamNumbers.clear();
     AniSpriteImages.clear();
+    AniSpriteByWord[0].clear();
+    AniSpriteByWord[1].clear();
     // Parameters: pieces between commas; an empty last piece does not count.
     std::vector<std::string> pieces;
     {
@@ -226,7 +230,11 @@ void TServerPlayer::RebuildAniLists() {
         AniParamNumbers.push_back(number);
     }
     if (!Ani) return;
+    // One image per bare name and variant, plain ones first; each sprite's word then finds its image
+    // without a walk when a part is drawn.
+    std::vector<std::pair<TOrlumAniSprite*, std::string>> files;
     std::vector<std::string> plain, effect;
+    std::unordered_set<std::string> seen[2];
     for (const auto& s : Ani->Sprites) {
         std::string lower = LowerCase(s->ImageWord);
         if (!EndsWith(lower, ".gif") && !EndsWith(lower, ".png") && !EndsWith(lower, ".mng")) continue;
@@ -234,17 +242,24 @@ void TServerPlayer::RebuildAniLists() {
         // Without effects only a translucent sprite keeps the effect path.
         if (!UseDirectX7) fx = s->A != 1;
         s->Effect = fx;
-        std::vector<std::string>& group = fx ? effect : plain;
         std::string bare = BareFileName(s->ImageWord);
-        if (std::find(group.begin(), group.end(), bare) == group.end()) group.push_back(bare);
+        if (seen[fx].insert(bare).second) (fx ? effect : plain).push_back(bare);
+        files.emplace_back(s.get(), std::move(bare));
     }
+    std::unordered_map<std::string, TPlayerImage*> byBare[2];
     auto add = [&](const std::string& name, bool fx) {
         auto image = NewPlayerImage(fx);
         image->SetImage(name);
-        if (image->HasImage() || IsOnline()) AniSpriteImages.push_back(std::move(image));
+        if (!image->HasImage() && !IsOnline()) return;
+        byBare[fx][name] = image.get();
+        AniSpriteImages.push_back(std::move(image));
     };
     for (const auto& n : plain) add(n, false);
     for (const auto& n : effect) add(n, true);
+    for (const auto& [sprite, bare] : files) {
+        auto found = byBare[sprite->Effect].find(bare);
+        if (found != byBare[sprite->Effect].end()) AniSpriteByWord[sprite->Effect].emplace(sprite->ImageWord, found->second);
+    }
 }
 
 void TServerPlayer::StepAni() {
@@ -329,10 +344,9 @@ TPlayerImage* TServerPlayer::GetSpriteImage(const TOrlumAniSprite& sprite, bool*
         if (n < 1 || n > static_cast<int>(AniParamImages.size())) return nullptr;
         return AniParamImages[n - 1].get();
     }
-    std::string bare = BareFileName(w);
-    for (const auto& image : AniSpriteImages)
-        if (BareFileName(image->ImageName()) == bare && image->EffectVariant == sprite.Effect) return image.get();
-    return nullptr;
+    const auto& byWord = AniSpriteByWord[sprite.Effect];
+    auto found = byWord.find(w);
+    return found == byWord.end() ? nullptr : found->second;
 }
 
 std::vector<TResolvedPart> TServerPlayer::FrameParts(int blinkTick) const {

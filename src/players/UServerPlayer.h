@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "UOrlumAni.h"
@@ -128,6 +129,8 @@ public:
     std::vector<std::unique_ptr<TPlayerImage>> AniParamImages;
     std::vector<int> AniParamNumbers;
     std::vector<std::unique_ptr<TPlayerImage>> AniSpriteImages;
+    // The image of each sprite word among AniSpriteImages, plain [0] and with effects [1].
+    std::unordered_map<std::string, TPlayerImage*> AniSpriteByWord[2];
     // The animation has played to its end and holds its last frame.
     bool AniHeld = false;
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <list>
+#include <unordered_map>
 #include <sstream>
 
 #include "UGameFiles.h"
@@ -17,12 +19,17 @@ void TOrlumAni::Clear() {
     Loop = Continuous = SingleDirection = false;
     SetBackTo.clear();
     DefaultParams.clear();
+    FSpriteByIndex.clear();
+}
+
+void TOrlumAni::AddSprite(std::unique_ptr<TOrlumAniSprite> sprite) {
+    FSpriteByIndex.emplace(sprite->Index, sprite.get());
+    Sprites.push_back(std::move(sprite));
 }
 
 TOrlumAniSprite* TOrlumAni::FindSprite(int index) const {
-    for (const auto& s : Sprites)
-        if (s->Index == index) return s.get();
-    return nullptr;
+    auto found = FSpriteByIndex.find(index);
+    return found == FSpriteByIndex.end() ? nullptr : found->second;
 }
 
 int ParamNumberOf(std::string_view word) {
@@ -64,7 +71,7 @@ struct TAniParser {
                 if (i > 7) s->Description += ' ';
                 s->Description += w[i];
             }
-            Ani.Sprites.push_back(std::move(s));
+            Ani.AddSprite(std::move(s));
         } else if (key == "COLOREFFECT") {
             if (w.size() < 6) return;
             int index = 0;
@@ -193,11 +200,50 @@ struct TAniParser {
     }
 };
 
-std::vector<std::shared_ptr<TOrlumAni>>& Cache() {
-    static std::vector<std::shared_ptr<TOrlumAni>> cache;
+// The animations by name, and their names from the longest unasked for to the last asked for.
+struct TAniCache {
+    struct TEntry {
+        std::shared_ptr<TOrlumAni> Ani;
+        std::list<std::string>::iterator Age;
+    };
+    std::unordered_map<std::string, TEntry> ByName;
+    std::list<std::string> Ages;
+
+    TEntry* Find(const std::string& name) {
+        auto found = ByName.find(name);
+        if (found == ByName.end()) return nullptr;
+        Ages.splice(Ages.end(), Ages, found->second.Age);
+        return &found->second;
+    }
+    TOrlumAni* Add(std::shared_ptr<TOrlumAni> ani) {
+        Ages.push_back(ani->Name);
+        TOrlumAni* added = ani.get();
+        TEntry& entry = ByName[added->Name];
+        entry.Ani = std::move(ani);
+        entry.Age = std::prev(Ages.end());
+        // Beyond the bound the oldest ones nobody plays go; one that is played takes its turn again
+        // at the back, so each is passed over at most once per round.
+        for (size_t turns = Ages.size(); ByName.size() > MaxCachedAnis && turns > 0; --turns) {
+            auto oldest = ByName.find(Ages.front());
+            if (oldest->second.Ani.use_count() > 1 || oldest->second.Ani.get() == added) {
+                Ages.splice(Ages.end(), Ages, Ages.begin());
+                continue;
+            }
+            ByName.erase(oldest);
+            Ages.pop_front();
+        }
+        return added;
+    }
+    void Clear() {
+        ByName.clear();
+        Ages.clear();
+    }
+};
+
+TAniCache& Cache() {
+    static TAniCache cache;
     return cache;
 }
-
 
 }  // namespace
 
@@ -215,9 +261,8 @@ void ParseAniText(TOrlumAni& ani, std::string_view text, TAniSoundLookup sounds)
 }
 
 TOrlumAni* FindCachedAni(std::string_view name) {
-    for (const auto& a : Cache())
-        if (a->Name == name) return a.get();
-    return nullptr;
+    TAniCache::TEntry* entry = Cache().Find(std::string(name));
+    return entry ? entry->Ani.get() : nullptr;
 }
 
 TOrlumAni* LoadAni(std::string_view rawName, const std::string* data) {
@@ -230,22 +275,28 @@ TOrlumAni* LoadAni(std::string_view rawName, const std::string* data) {
         if (ani->FileTime >= GetFileUnixTime(ani->FilePath)) return ani;
     }
     std::string path = data ? std::string() : FindGameFile(fileName);
+    std::string received;
     if (!ani) {
         if (!data && path.empty()) {
             if (!IsOnline()) return nullptr;
             auto fresh = std::make_shared<TOrlumAni>();
             fresh->Name = name;
-            ani = fresh.get();
-            Cache().push_back(std::move(fresh));
-            ServerFiles().RequestMissingFile(fileName);
-            return ani;
+            ani = Cache().Add(std::move(fresh));
+            // A file the server sent before (the animation went from the cache since) is read again.
+            TReceivedFile file = ServerFiles().FindReceivedFile(fileName);
+            if (!file.HasData) {
+                if (!file.Found) ServerFiles().RequestMissingFile(fileName);
+                return ani;
+            }
+            received = std::move(file.Data);
+            data = &received;
+        } else {
+            auto fresh = std::make_shared<TOrlumAni>();
+            fresh->Name = name;
+            fresh->FilePath = path;
+            ani = Cache().Add(std::move(fresh));
+            if (!data && IsOnline()) ServerFiles().RequestFileUpdate(fileName);
         }
-        auto fresh = std::make_shared<TOrlumAni>();
-        fresh->Name = name;
-        fresh->FilePath = path;
-        ani = fresh.get();
-        Cache().push_back(std::move(fresh));
-        if (!data && IsOnline()) ServerFiles().RequestFileUpdate(fileName);
     } else if (!path.empty()) {
         ani->FilePath = path;
     }
@@ -263,11 +314,11 @@ TOrlumAni* LoadAni(std::string_view rawName, const std::string* data) {
 }
 
 std::shared_ptr<TOrlumAni> ShareCachedAni(const TOrlumAni* ani) {
-    for (const auto& a : Cache())
-        if (a.get() == ani) return a;
-    return nullptr;
+    if (!ani) return nullptr;
+    auto found = Cache().ByName.find(ani->Name);
+    return found != Cache().ByName.end() && found->second.Ani.get() == ani ? found->second.Ani : nullptr;
 }
 
-void FreeAniCache() { Cache().clear(); }
+void FreeAniCache() { Cache().Clear(); }
 
-size_t CachedAniCount() { return Cache().size(); }
+size_t CachedAniCount() { return Cache().ByName.size(); }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class TOrlumAniSprite {
@@ -55,8 +56,13 @@ public:
     std::map<int, std::string> DefaultParams;  // "DEFAULTPARAM n value"; the editor's defaults
 
     void Clear();
+    // Adds a sprite; FindSprite gives the first one of each index without a walk.
+    void AddSprite(std::unique_ptr<TOrlumAniSprite> sprite);
     TOrlumAniSprite* FindSprite(int index) const;
     int FrameCount() const { return static_cast<int>(Frames.size()); }
+
+private:
+    std::unordered_map<int, TOrlumAniSprite*> FSpriteByIndex;
 };
 
 // n of the word "PARAM" + n when n is a whole number of at least 1, else -1.
@@ -71,8 +77,12 @@ enum class TAniSoundLookup { GameFiles, KeepName };
 // read stays.
 void ParseAniText(TOrlumAni& ani, std::string_view text, TAniSoundLookup sounds = TAniSoundLookup::GameFiles);
 
+// The cache keeps at most MaxCachedAnis animations: beyond, the one longest unasked for that no player
+// plays (ShareCachedAni) is let go, and is read again when asked for. Lookups take constant time.
+inline constexpr size_t MaxCachedAnis = 512;
 // Loads (or returns the cached) animation of that name. With `data` the animation is parsed from those
-// bytes (a file received from the server). nullptr offline when no file of that name exists.
+// bytes (a file received from the server); online, a name the game folder lacks is taken from the files
+// received, else asked of the server. nullptr offline when no file of that name exists.
 TOrlumAni* LoadAni(std::string_view name, const std::string* data = nullptr);
 // The cached animation with exactly that lower-case name, or nullptr.
 TOrlumAni* FindCachedAni(std::string_view name);

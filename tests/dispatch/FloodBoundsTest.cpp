@@ -5,13 +5,20 @@
 #include <functional>
 #include <string>
 
+#include "ByteStrings.h"
 #include "HeldBytes.h"
 #include "OnlineFixture.h"
+#include "UAdventureClient.h"
 #include "UComputer.h"
 #include "UNPC.h"
 #include "UOnlinePlayers.h"
+#include "UOrlumAni.h"
 #include "UPlayerFlags.h"
+#include "UPlayerProps.h"
+#include "USurfaceOwner.h"
+#include "UWebClient.h"
 #include "UWire.h"
+#include "UWiring.h"
 
 namespace {
 
@@ -32,7 +39,28 @@ void Line(TOnlineFixture& f, int id, const std::string& payload) {
 
 std::string Text(size_t n, int i) { return std::to_string(i) + std::string(n, 'a'); }
 
+// NPC `npc` of the flood shows `picture`.
+void NPCPicture(TOnlineFixture& f, int npc, const std::string& picture) {
+    Line(f, SvNPCProps,
+         EncodeInt3(1000 + npc) + Entry(NPCPropImage, static_cast<char>(32 + picture.size()) + picture));
+}
+
+// What the small game holds before a flood of pictures (its players' pictures) is not counted: taken as
+// the flood's first line goes out.
+struct TBaseline {
+    size_t Owners = 0;
+    size_t Requests = 0;
+    void Take(int i) {
+        if (i != 0) return;
+        Owners = SurfaceOwners.size();
+        Requests = CurrentClient()->FileRequests.size();
+    }
+};
+
 TEST(FloodBounds, EveryListAServerFeedsKeepsToItsBound) {
+    const int npcs = 600;  // NPCs the floods of pictures cycle through
+    const size_t requests = TAdventureClient::OutstandingRequests + TRequestQueue::MaxWaitingRequests;
+    TBaseline base;
     const TFlood floods[] = {
         {"flags of 240 KB", 40, [](TOnlineFixture& f, int i) { Line(f, SvFlagSet, Text(240 << 10, i)); },
          [](TOnlineFixture&) {
@@ -99,8 +127,47 @@ TEST(FloodBounds, EveryListAServerFeedsKeepsToItsBound) {
              EXPECT_LE(f.Me->Level->Signs.size(), size_t(MaxLevelObjects));
              for (const auto& sign : f.Me->Level->Signs) EXPECT_LE(sign->Text.size(), MaxReceivedSignText);
          }},
+        {"one missing picture on many NPCs", 2 * npcs,
+         [&](TOnlineFixture& f, int i) {
+             base.Take(i);
+             NPCPicture(f, i % npcs, "same.png");
+         },
+         [&](TOnlineFixture& f) {
+             EXPECT_LE(SurfaceOwners.size(), base.Owners + 1) << "every NPC showing it is one more owner";
+             EXPECT_LE(f.Client->FileRequests.size(), base.Requests + 1);
+         }},
+        {"distinct missing pictures", int(2 * requests),
+         [&](TOnlineFixture& f, int i) {
+             base.Take(i);
+             NPCPicture(f, i % npcs, "missing" + std::to_string(i) + ".png");
+         },
+         [&](TOnlineFixture& f) {
+             EXPECT_LE(SurfaceOwners.size(), base.Owners + npcs);
+             EXPECT_LE(f.Client->FileRequests.size(), base.Requests + requests);
+         }},
+        {"distinct web pictures", int(2 * TWebDownloads::MaxWaiting),
+         [](TOnlineFixture& f, int i) {
+             NPCPicture(f, i % npcs, "http://127.0.0.1:9/p" + std::to_string(i) + ".png");
+         },
+         [](TOnlineFixture&) {
+             EXPECT_LE(WebDownloads().WaitingCount(), TWebDownloads::MaxWaiting);
+             EXPECT_LE(WebDownloads().LiveCount(), TWebDownloads::MaxLive);
+         }},
+        {"distinct animation names", int(2 * MaxCachedAnis),
+         [&](TOnlineFixture& f, int i) {
+             base.Take(i);
+             Line(f, SvOtherPlayerProps,
+                  EncodeInt2(7) + PlayerPropEntry(PlayerPropAni, FormatTextProp("flood" + std::to_string(i))));
+         },
+         [&](TOnlineFixture& f) {
+             EXPECT_LE(CachedAniCount(), MaxCachedAnis);
+             EXPECT_LE(f.Client->FileRequests.size(), base.Requests + requests);
+         }},
     };
     TOnlineFixture::InitializeFolder();
+    // Pictures and animations are asked for through the connection's queues, as in the game.
+    static TConnectionFiles files;
+    InstallInterface<TServerFiles>(&files);
     for (const TFlood& flood : floods) {
         SCOPED_TRACE(flood.Name);
         TOnlineFixture f;
@@ -112,6 +179,8 @@ TEST(FloodBounds, EveryListAServerFeedsKeepsToItsBound) {
         for (int i = flood.Lines; i < 2 * flood.Lines; ++i) flood.Send(f, i);
         flood.Check(f);
         EXPECT_LT(HeldBytes(), held + (4u << 20)) << "a second flood holds more";
+        WebDownloads().Clear();
+        FreeAniCache();
     }
 }
 

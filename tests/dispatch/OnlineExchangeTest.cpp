@@ -359,7 +359,7 @@ TEST_F(OnlineSession, TheClientAnswersTheServerByteByByte) {
     for (qsizetype i = 0; i < ids.size(); ++i)
         if (ids[i].toInt() == 23) asked.push_back(TPeerProcess::Bytes(lines[i]).substr(1));
     ASSERT_EQ(asked.size(), 4u) << "four requests outstanding: " << QJsonDocument(requests).toJson().toStdString()
-                                << " queue " << [&] { std::string q; for (auto& n : Client->FileRequests) q += n + " "; return q; }();
+                                << " queue " << [&] { std::string q; for (auto& n : Client->FileRequests.Names()) q += n + " "; return q; }();
 
     const std::string gif = std::string("GIF89a") + std::string(20, '\x01') + "\n\x00 end";
     Send({QJsonObject{{"msg", "file"}, {"name", Latin(asked[0])}, {"time", 1600000000}, {"hex", TPeerProcess::Hex(gif)}}});

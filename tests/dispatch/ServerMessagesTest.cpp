@@ -247,7 +247,7 @@ TEST_F(Dispatch, WarpsAndLevelNames) {
 }
 
 TEST_F(Dispatch, ReceivedFilesKeepToTheirRule) {
-    Client->FileRequests = {"a.gif", "b.gif", "x", "c.gif", "d.gif", "e.gif"};
+    for (const char* name : {"a.gif", "b.gif", "x", "c.gif", "d.gif", "e.gif"}) Client->RequestMissingFile(name);
     const std::string stamp = EncodeTime(1700000000);
     auto file = [&](std::string_view name, std::string_view bytes) {
         Game.ServerRawBlock(*Client, Bytes({32 + SvFile}) + stamp + EncodeShortText(name) + std::string(bytes));
@@ -265,7 +265,7 @@ TEST_F(Dispatch, ReceivedFilesKeepToTheirRule) {
     EXPECT_EQ(ReceivedFiles[0]->Stream, "GIF89b");
     Send(SvFileUnavailable, "b");
     Send(SvFileUpToDate, "c");
-    EXPECT_EQ(Client->FileRequests, (std::vector<std::string>{"d.gif", "e.gif"}));
+    EXPECT_EQ(Client->FileRequests.Names(), (std::vector<std::string>{"e.gif", "d.gif"})) << "the newest waiting went first";
     ReceivedFiles.clear();
 }
 

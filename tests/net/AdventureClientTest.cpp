@@ -136,8 +136,28 @@ TEST_F(AdventureClient, RequestQueuesKeepFourOutstandingAndAskForUpdatesOnce) {
     std::vector<std::string> expected = {"7a.png", "7b.gif", "7c.wav", "7d.mova",
                                          "B" + EncodeTime(0) + "x.png", "7e.png", "\\marker"};
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), expected);
-    EXPECT_EQ(client->FileRequests, (std::vector<std::string>{"a.png", "c.wav", "d.mova", "e.png"}));
+    EXPECT_EQ(client->FileRequests.Names(), (std::vector<std::string>{"a.png", "c.wav", "d.mova", "e.png"}));
     EXPECT_TRUE(client->UpdateRequests.empty());
+}
+
+TEST(RequestQueue, TheNewestWaitingGoesFirstAndTheOldestWaitingGoesBeyondTheBound) {
+    const size_t bound = TRequestQueue::MaxWaitingRequests;
+    auto name = [](size_t i) { return "w" + std::to_string(i); };
+    TRequestQueue queue(2);
+    EXPECT_TRUE(queue.Ask("a"));
+    EXPECT_TRUE(queue.Ask("b"));
+    EXPECT_FALSE(queue.Ask("a")) << "asked once";
+    for (size_t i = 0; i < bound + 10; ++i) EXPECT_FALSE(queue.Ask(name(i)));
+    EXPECT_EQ(queue.size(), 2 + bound);
+    EXPECT_FALSE(queue.Contains(name(9))) << "the oldest waiting were dropped";
+    EXPECT_TRUE(queue.Contains(name(10)));
+    EXPECT_FALSE(queue.Ask(name(10)));  // asked again while waiting: it goes first
+    EXPECT_EQ(queue.Settle("a"), name(10));
+    EXPECT_EQ(queue.Settle("b"), name(bound + 9)) << "then the newest";
+    EXPECT_EQ(queue.Settle(name(11)), "") << "a waiting one leaves without a send";
+    EXPECT_EQ(queue.Settle("unknown"), "");
+    EXPECT_EQ(queue.size(), bound - 1);
+    EXPECT_EQ(queue.Names().front(), name(10));
 }
 
 TEST_F(AdventureClient, ServerLinesAndRawBlocksReachTheDispatch) {
@@ -287,7 +307,7 @@ TEST_F(AdventureClient, FileTrafficOfTheLowerLayersReachesTheConnection) {
     files.RequestFileUpdate("head1.png");
     client.FileArrived("head1.png");
     files.RequestFileUpdate("head1.png");  // answered once this login
-    EXPECT_EQ(client.FileRequests, std::vector<std::string>{"boom.wav"});
+    EXPECT_EQ(client.FileRequests.Names(), std::vector<std::string>{"boom.wav"});
     EXPECT_TRUE(client.UpdateRequests.empty());
 
     auto file = std::make_unique<TCachedStream>();
@@ -309,7 +329,7 @@ TEST_F(AdventureClient, FileTrafficOfTheLowerLayersReachesTheConnection) {
     // Without a connection nothing is asked.
     SetCurrentClient(nullptr);
     files.RequestMissingFile("late.png");
-    EXPECT_EQ(client.FileRequests, std::vector<std::string>{"boom.wav"});
+    EXPECT_EQ(client.FileRequests.Names(), std::vector<std::string>{"boom.wav"});
 }
 
 // Received files are kept in arrival order within a byte limit: the oldest go first when it would be

@@ -249,3 +249,20 @@ TEST_F(WebDownload, NineAtOnceTheNinthWaits) {
     EXPECT_EQ(Delivered().size(), 9u);
     EXPECT_EQ(RawRequests().size(), 9u);
 }
+
+TEST(WebDownloads, WaitingAddressesAreBoundedOldestDroppedFirst) {
+    int64_t now = 0;
+    TWebDownloads downloads([&] { return now; });
+    auto url = [](size_t i) { return "http://127.0.0.1:9/p" + std::to_string(i) + ".png"; };
+    const size_t total = TWebDownloads::MaxLive + TWebDownloads::MaxWaiting + 20;
+    for (size_t i = 0; i < total; ++i) downloads.Start(url(i));
+    downloads.Start(url(total - 1));  // already waiting: no second entry
+    EXPECT_EQ(downloads.LiveCount(), TWebDownloads::MaxLive);
+    EXPECT_EQ(downloads.WaitingCount(), TWebDownloads::MaxWaiting);
+    EXPECT_TRUE(downloads.Busy(url(0))) << "live";
+    EXPECT_FALSE(downloads.Busy(url(TWebDownloads::MaxLive + 19))) << "the oldest waiting went";
+    EXPECT_TRUE(downloads.Busy(url(TWebDownloads::MaxLive + 20)));
+    downloads.Clear();
+    EXPECT_EQ(downloads.WaitingCount(), 0u);
+    EXPECT_FALSE(downloads.Busy(url(total - 1)));
+}

@@ -383,3 +383,32 @@ TEST_F(AniTest, TheEffectsOptionDecidesWhichSpritesUseEffects) {
     }
     UseDirectX7 = true;
 }
+
+// Every unknown name a player plays online makes an entry: the cache keeps its bound by letting go of
+// the animations nobody plays, longest unasked for first; one the server sent is read again from the
+// received files rather than asked for anew.
+TEST_F(AniTest, TheCacheKeepsItsBoundAndWhatIsPlayed) {
+    Write("levels/wave.mova", std::string("SPRITE 0 BODY 0 0 8 8\nANI\n") + FourDirections + "ANIEND\n");
+    TServerPlayer keeper(3), flooder(2);
+    keeper.SetAni("wave", "");
+    SetOnline(true);
+    auto& files = Fakes().ServerFiles;
+    const size_t names = 3 * MaxCachedAnis;
+    for (size_t i = 0; i < names; ++i) flooder.SetAni("flood" + std::to_string(i), "");
+    EXPECT_EQ(CachedAniCount(), MaxCachedAnis);
+    EXPECT_EQ(FindCachedAni("wave"), keeper.Ani) << "played: kept";
+    EXPECT_EQ(FindCachedAni("flood" + std::to_string(names - 1)), flooder.Ani);
+    EXPECT_EQ(FindCachedAni("flood0"), nullptr);
+    EXPECT_EQ(files.Missing.size(), names);
+
+    TReceivedFile sent;
+    sent.Found = sent.HasData = true;
+    sent.Name = "flood0.mova";
+    sent.Data = std::string("SPRITE 0 BODY 0 0 8 8\nANI\n") + FourDirections + FourDirections + "ANIEND\n";
+    files.Received.emplace_back("flood0.mova", sent);
+    flooder.SetAni("flood0", "");
+    EXPECT_EQ(flooder.Ani->FrameCount(), 2);
+    EXPECT_EQ(files.Missing.size(), names) << "not asked again";
+    EXPECT_EQ(CachedAniCount(), MaxCachedAnis);
+    SetOnline(false);
+}

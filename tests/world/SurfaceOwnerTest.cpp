@@ -83,13 +83,13 @@ TEST_F(SurfaceOwnerTest, SameStillPictureIsSharedAndHandedOver) {
     EXPECT_EQ(a->GetImage(), b.GetImage());
     EXPECT_EQ(a->GetAnimation(), b.GetAnimation());
     EXPECT_FALSE(b.OwnsImage);
-    EXPECT_EQ(SurfaceOwners, std::vector<TSurfaceOwner*>{a.get()});
+    EXPECT_EQ(SurfaceOwners.Items(), std::vector<TSurfaceOwner*>{a.get()});
     EXPECT_DOUBLE_EQ(b.GetDepth(), 2.0);  // y + 32 / 16
     TOrlumImage* shared = a->GetImage();
     a.reset();  // the owner goes: the sharer takes the picture over
     EXPECT_TRUE(b.OwnsImage);
     EXPECT_EQ(b.GetImage(), shared);
-    EXPECT_EQ(SurfaceOwners, std::vector<TSurfaceOwner*>{&b});
+    EXPECT_EQ(SurfaceOwners.Items(), std::vector<TSurfaceOwner*>{&b});
     EXPECT_EQ(b.GetImage()->GetPixel(0, 0), TOrlumImage::ColorMatch(48, 21, 252));  // palette entry 3
     b.ReleaseImage();
     EXPECT_TRUE(SurfaceOwners.empty());
@@ -104,7 +104,7 @@ TEST_F(SurfaceOwnerTest, VariantsAndFiniteAnimationsAreNotShared) {
     EXPECT_NE(a.GetAnimation(), b.GetAnimation());
     c.SetImage("forever.gif");
     d.SetImage("forever.gif");
-    EXPECT_EQ(d.SharedFrom, &c);  // loops for ever: shared
+    EXPECT_EQ(d.SharedFrom(), &c);  // loops for ever: shared
     e.DecodeOnly = true;
     e.SetImage("forever.gif");
     EXPECT_TRUE(e.OwnsImage);
@@ -148,7 +148,8 @@ TEST_F(SurfaceOwnerTest, MissingPicturesAndTheirSources) {
     EXPECT_EQ(Missing, std::vector<std::string>{"nothere.gif"});
     web1.SetImage("http://example.org/pics/Banner.gif");
     web2.SetImage("http://example.org/pics/Banner.gif");
-    EXPECT_EQ(Downloads.size(), 2u);  // the downloader drops the second of the same bare name
+    EXPECT_EQ(web2.SharedFrom(), &web1);  // waits with the first
+    EXPECT_EQ(Downloads.size(), 2u);  // asked again: the downloader keeps one of the same address
     broken.SetImage("broken.png");
     EXPECT_EQ(broken.GetImage(), nullptr);
     EXPECT_EQ(Updates, std::vector<std::string>{"broken.png"});
@@ -188,4 +189,83 @@ TEST_F(SurfaceOwnerTest, SurfacesAreFreedAndMadeAgain) {
     RemakeOwnerSurfaces();
     ASSERT_NE(b.GetImage(), nullptr);
     EXPECT_EQ(b.GetImage()->Height(), 32);
+}
+
+TEST_F(SurfaceOwnerTest, PictureOnItsWayIsSharedAndShownToAllWhenItArrives) {
+    SetOnline(true);
+    auto first = std::make_unique<TSurfaceOwner>();
+    TSurfaceOwner second, third, effect;
+    first->SetImage("late.gif");
+    second.SetImage("Pics/LATE.GIF");
+    third.SetImage("late.gif");
+    effect.EffectVariant = true;
+    effect.SetImage("late.gif");  // another display variant waits on its own
+    // Each asks (the request queue keeps one entry and moves it to the front), but one of each variant
+    // waits for the file.
+    EXPECT_EQ(Missing, std::vector<std::string>(4, "late.gif"));
+    EXPECT_EQ(SurfaceOwners.size(), 2u);
+    EXPECT_EQ(SharedPictureCount(), 2u);
+    EXPECT_EQ(second.SharedFrom(), first.get());
+    EXPECT_EQ(first->SharerCount(), 2u);
+
+    first.reset();  // the first sharer inherits the wait, and the remaining sharer follows it
+    EXPECT_EQ(second.SharedFrom(), nullptr);
+    EXPECT_EQ(third.SharedFrom(), &second);
+    EXPECT_EQ(second.SharerCount(), 1u);
+
+    TReceivedFile arrived;
+    arrived.Found = arrived.HasData = true;
+    arrived.Name = "late.gif";
+    arrived.Data = StillGif(4, 4, 5);
+    Fakes().ServerFiles.Received.emplace_back("late.gif", arrived);
+    ReloadImagesNamed("late.gif");
+    ASSERT_NE(second.GetImage(), nullptr);
+    EXPECT_EQ(second.GetImage()->Width(), 4);
+    EXPECT_EQ(third.GetImage(), second.GetImage());
+    ASSERT_NE(effect.GetImage(), nullptr);
+    EXPECT_NE(effect.GetImage(), second.GetImage());
+    EXPECT_EQ(Missing.size(), 4u) << "nothing asked again";
+}
+
+TEST_F(SurfaceOwnerTest, WaitersOfAnAnimationPlayedOnceGetTheirOwnCopies) {
+    SetOnline(true);
+    TSurfaceOwner a, b;
+    a.SetImage("once.gif");
+    b.SetImage("once.gif");
+    TReceivedFile arrived;
+    arrived.Found = arrived.HasData = true;
+    arrived.Name = "once.gif";
+    arrived.Data = AnimatedGif(std::nullopt, 3);
+    Fakes().ServerFiles.Received.emplace_back("once.gif", arrived);
+    ReloadImagesNamed("once.gif");
+    ASSERT_NE(a.GetAnimation(), nullptr);
+    ASSERT_NE(b.GetAnimation(), nullptr);
+    EXPECT_NE(a.GetAnimation(), b.GetAnimation());
+    EXPECT_TRUE(b.OwnsImage);
+    EXPECT_EQ(SurfaceOwners.size(), 2u);
+}
+
+TEST_F(SurfaceOwnerTest, SharersLeaveAndInheritInAnyOrder) {
+    // Owners leave from the front, the middle and the back; whoever is left shows the one picture.
+    std::vector<std::unique_ptr<TSurfaceOwner>> owners;
+    for (int i = 0; i < 6; ++i) {
+        owners.push_back(std::make_unique<TSurfaceOwner>());
+        owners.back()->SetImage("head1.gif");
+    }
+    TOrlumImage* picture = owners[0]->GetImage();
+    ASSERT_NE(picture, nullptr);
+    for (std::ptrdiff_t leave : {3, 0, 3, 0}) {
+        owners.erase(owners.begin() + leave);
+        ASSERT_EQ(SurfaceOwners.size(), 1u);
+        TSurfaceOwner* owner = SurfaceOwners[0];
+        EXPECT_EQ(owner->SharerCount(), owners.size() - 1);
+        for (const auto& o : owners) {
+            EXPECT_EQ(o->GetImage(), picture);
+            EXPECT_EQ(o->SharedFrom(), o.get() == owner ? nullptr : owner);
+        }
+    }
+    EXPECT_EQ(SharedPictureCount(), 1u);
+    owners.clear();
+    EXPECT_TRUE(SurfaceOwners.empty());
+    EXPECT_EQ(SharedPictureCount(), 0u);
 }

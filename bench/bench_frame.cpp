@@ -24,6 +24,7 @@
 
 #include "UAdventureLevel.h"
 #include "UArrays.h"
+#include "UCarriedNPCs.h"
 #include "UComputer.h"
 #include "UCompositionRoot.h"
 #include "UDisplay.h"
@@ -95,7 +96,6 @@ struct TScene {
     std::vector<std::shared_ptr<TAdventureLevel>> ExtraLevels;
     std::vector<std::unique_ptr<TServerPlayer>> Others;
     std::vector<std::unique_ptr<TSurfaceOwner>> Animated;
-    std::vector<std::unique_ptr<TLevelNPC>> Carried;  // the NPCs other players carry
     int Tick = 0;
 };
 
@@ -168,9 +168,8 @@ bool BuildScene() {
         } else if (i % 6 == 0) {
             auto carried = std::make_unique<TBenchNPC>();
             carried->SetImage("bomb1.png");
-            other->CarriedNPC = carried.get();
+            (void)CarryNPC(*other, std::move(carried));
             other->SetAni("carrystill", "");
-            s->Carried.push_back(std::move(carried));
         }
         // Each shows pictures beside itself (an emoticon, a weapon's pictures), one past its share.
         for (int k = 0; k < 3; ++k) {

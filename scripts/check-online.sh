@@ -8,9 +8,10 @@
 # by its visibility, a rider, a player carrying an NPC, two players showing pictures and the ratings
 # with R held, a rider named while far away arriving on her horse, a second sword swing in a
 # row (the scene log's transcript says what the server received), a second square that one of those
-# NPCs follows the player to with a new script, the reconnect window with the server's "bye", and the
-# square again after "&Reconnect"; then the next run, offline, on the training level with the game's own
-# tiles. The game runs from
+# NPCs follows the player to with a new script, the reconnect window with the server's "bye", the
+# square again after "&Reconnect", the player lifting a notice and the server dropping the connection
+# while it is carried, and "&Play offline" with a lift in the training level that shows nothing of the
+# old game; then the next run, offline, on the training level with the game's own tiles. The game runs from
 # a copy of the game folder with an empty temporary settings folder, so the player's own settings stay
 # untouched. The pictures go to the folder given (default /tmp/orlum-online); look at them, they are
 # not checked automatically.
@@ -150,6 +151,28 @@ reconnect=$(xdotool search --onlyvisible --name "Connection failed" 2>/dev/null 
 [ -n "$reconnect" ] && xdotool windowfocus --sync "$reconnect" 2>/dev/null
 xdotool key alt+r
 stage 9 09-reconnected 2
+# The player lifts a notice the server put in front of it (A), and the server drops the connection
+# while it is carried; "&Play offline" goes on in the training level, where a lift (A) shows nothing of
+# the old game.
+for _ in $(seq 300); do [ -e "$ORLUM_CHECK_STATE/stage-25" ] && break; sleep 0.1; done
+sleep 1
+shot 25-notice-in-front
+focus_game
+xdotool keydown a; sleep 0.1; xdotool keyup a
+sleep 1
+shot 26-carrying-the-notice
+touch "$ORLUM_CHECK_STATE/shot-25"
+stage 26 27-dropped-while-carrying 2
+dropped=$(xdotool search --onlyvisible --name "Connection failed" 2>/dev/null | head -1)
+[ -n "$dropped" ] && xdotool windowfocus --sync "$dropped" 2>/dev/null
+xdotool key alt+p
+sleep 3
+shot 28-offline-after-the-drop
+focus_game
+xdotool keydown a; sleep 0.1; xdotool keyup a
+sleep 1.5
+shot 29-offline-lift-nothing-old
+touch "$ORLUM_CHECK_STATE/shot-26"
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
 exit 0

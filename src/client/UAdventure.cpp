@@ -4,6 +4,7 @@
 #include "UGameConnection.h"
 #include "UAdventureLevel.h"
 #include "UArrays.h"
+#include "UCarriedNPCs.h"
 #include "UClientWindows.h"
 #include "UDisplay.h"
 #include "UDisplayModes.h"
@@ -254,9 +255,8 @@ void TAdventure::OpenEditor() {
         p->Level = nullptr;
         p->NeighbourLevels.fill(nullptr);
         p->Renderer->Field.FreeViewBuffer();
-        p->CarriedNPC = nullptr;
-        p->SetCarrySprite(-1);
-        p->Carrying = 0;
+        // What it carried goes with the game's state.
+        (void)StopCarrying(*p);
     }
     OnlineLevels.clear();
     editor.MakeImages();

@@ -48,12 +48,10 @@ void LeaveOnlineGame() {
     ServerHost.clear();
     ServerPort.clear();
     ForgetOnlineGame();
+    // (What the player carried went with the online game.)
     if (TPlayer* p = LocalPlayer) {
         p->FollowingNPCs.clear();
         p->NeighbourNames.fill(std::string());
-        p->CarriedNPC = nullptr;
-        p->SetCarrySprite(-1);
-        p->Carrying = 0;
     }
 }
 

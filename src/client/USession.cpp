@@ -10,6 +10,7 @@
 #include "UAdventure.h"
 #include "UAdventureLevel.h"
 #include "UAdventureClient.h"
+#include "UCarriedNPCs.h"
 #include "UClientWindows.h"
 #include "UGameConnection.h"
 #include "UConnectFrame.h"
@@ -57,6 +58,7 @@ void FreeSession() {
     FreeLocalPlayer();
     // The played levels go now, while the list of shared pictures their NPCs leave is still there; at
     // the program's exit that list may already be gone.
+    ForgetCarriedNPCs();
     DetachedNPCs.clear();
     OnlineLevels.clear();
     SetWorldMapPicture(nullptr);

@@ -53,7 +53,7 @@ void MoveServerNPC(TEditorNPC& npc, TAdventureLevel* level) {
     }
     if (played && level == played) {
         if (auto owned = TakeNPC(&npc)) {
-            PutNPCIntoLevel(*me, std::move(owned));
+            me->PutNPCIntoLevel(std::move(owned));
             npc.AddEvent("playerenters");
         }
     } else {

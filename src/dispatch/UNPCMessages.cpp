@@ -2,6 +2,7 @@
 #include "UServerMessages.h"
 
 #include "UAdventureLevel.h"
+#include "UCarriedNPCs.h"
 #include "UGlobals.h"
 #include "UHelpers.h"
 #include "UMessageCommon.h"
@@ -49,7 +50,7 @@ void TServerMessages::HandleNPCProps(int npcId, std::string_view props) {
         if (global) ServerNPCs.push_back(made.get());
         if (current && me) {
             TEditorNPC* raw = made.get();
-            PutNPCIntoLevel(*me, std::move(made));
+            me->PutNPCIntoLevel(std::move(made));
             raw->AddEvent("playerenters");
         } else {
             PutNPC(std::move(made), receiving);
@@ -59,7 +60,11 @@ void TServerMessages::HandleNPCProps(int npcId, std::string_view props) {
 
     const double oldX = npc->X, oldY = npc->Y;
     npc->SetNPCProps(props);
-    if (receiving && me) {
+    // Every other player carrying it lets go, so that it rests where the server places it next; the
+    // local player keeps what it holds until it throws it.
+    TServerPlayer* carrier = CarrierOf(npc);
+    if (global && carrier && carrier != me) PutNPC(StopCarrying(*carrier), nullptr);
+    if (receiving && me && CarrierOf(npc) != me) {
         if (!LevelHolds(receiving, npc)) {
             MoveServerNPC(*npc, receiving);
         } else if (current && (npc->X != oldX || npc->Y != oldY) && npc->IsVisible() &&
@@ -71,13 +76,6 @@ void TServerMessages::HandleNPCProps(int npcId, std::string_view props) {
                 SendEventToNPCs(*me, "playertouchsme", at);
         }
     }
-    if (global)
-        for (const auto& p : OtherPlayers)
-            if (p && p->CarriedNPC == npc) {
-                p->CarriedNPC = nullptr;
-                p->SetCarrySprite(-1);
-                p->SetAni("idle", "");
-            }
 }
 
 void TServerMessages::NPCScript(std::string_view payload) {

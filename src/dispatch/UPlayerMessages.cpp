@@ -195,8 +195,10 @@ void TServerMessages::HandleHurt(TServerPlayer* sender, std::string_view payload
         for (const auto& candidate : me->Level->NPCs)
             if (TServerPlayer* p = NPCPlayer(candidate.get()); p && p->PlayerId == npcId) npc = candidate.get();
         if (!npc) return;
+        // From its middle: a picture's, or a character's 48-pixel box (x + 1.5, y + 1.5), so that a hit
+        // reaches as far to either side.
         int width = 0, height = 0;
-        npc->ImageSize(width, height);
+        if (!npc->ImageSize(width, height) && npc->DrawnAsCharacter()) width = height = 48;
         const TNPCRecord at = npc->Record();
         distX = at.X + width / 32.0 - (me->X + 1.5);
         distY = at.Y + height / 32.0 - (me->Y + 2);

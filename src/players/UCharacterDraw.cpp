@@ -160,7 +160,7 @@ void TPlayerRenderer::DrawAnimationFrame(TServerPlayer& who) {
 void TPlayerRenderer::DrawCarriedObject(TServerPlayer& who, double x, double y, double ground) {
     // The shadow on the ground while the object is lifted.
     if (who.GetClassicSprite() == 23 && !who.Hidden) Field.DrawSprite(0, x + 0.25, ground + 1.25);
-    if (TLevelNPC* npc = who.CarriedNPC) {
+    if (TLevelNPC* npc = who.CarriedNPC()) {
         int w = 0, h = 0;
         if (npc->ImageSize(w, h)) {
             npc->PlaceAt(x + 1 - w / 32.0, y + 2 - h / 16.0);

@@ -2,6 +2,7 @@
 
 #include "UAdventureClient.h"
 #include "UAdventureLevel.h"
+#include "UCarriedNPCs.h"
 #include "UGameFiles.h"
 #include "UGameWindows.h"
 #include "UGlobals.h"
@@ -26,14 +27,6 @@ void EraseValue(TServerNPCList& list, const TServerPlayer* value) { list.Remove(
 bool IsLoaded(const TAdventureLevel* level) {
     return level && std::any_of(OnlineLevels.begin(), OnlineLevels.end(),
                                 [level](const std::shared_ptr<TAdventureLevel>& l) { return l.get() == level; });
-}
-
-// A player lets go of what it carries: carry sprite, animation and, for the local player, carrying.
-void StopCarrying(TServerPlayer& p) {
-    p.CarriedNPC = nullptr;
-    p.SetCarrySprite(-1);
-    p.SetAni("idle", "");
-    if (&p == LocalPlayer) LocalPlayer->Carrying = 0;
 }
 
 }  // namespace
@@ -110,12 +103,8 @@ void ForgetNPC(const TLevelNPC* npc) {
     if (!npc) return;
     TServerPlayer* asPlayer = NPCPlayer(const_cast<TLevelNPC*>(npc));
     EraseValue(ServerNPCs, asPlayer);
-    for (const auto& p : OtherPlayers)
-        if (p && p->CarriedNPC == npc) StopCarrying(*p);
-    if (LocalPlayer) {
-        if (LocalPlayer->CarriedNPC == npc) StopCarrying(*LocalPlayer);
-        EraseValue(LocalPlayer->FollowingNPCs, asPlayer);
-    }
+    std::unique_ptr<TLevelNPC> carried = TakeFromCarrier(npc);
+    if (LocalPlayer) EraseValue(LocalPlayer->FollowingNPCs, asPlayer);
     // A thrown NPC in flight belongs to its throw, which goes with it.
     for (const auto& level : OnlineLevels)
         if (level)
@@ -126,26 +115,29 @@ void ForgetNPC(const TLevelNPC* npc) {
 // ---- what the property stream does to players ----
 
 void TServerPlayer::CarryServerNPC(int npcId) {
-    if (CarriedNPC) {
-        const TServerPlayer* carried = NPCPlayer(CarriedNPC);
-        if (!carried || carried->PlayerId != npcId) CarriedNPC = nullptr;
+    if (TLevelNPC* held = CarriedNPC()) {
+        const TServerPlayer* carried = NPCPlayer(held);
+        // Another id: what it carried rests outside every level, where the server may place it again.
+        if (!carried || carried->PlayerId != npcId) PutNPC(TakeCarriedNPC(*this), nullptr);
     }
     if (npcId <= 0) return;
     TServerPlayer* found = FindServerNPC(npcId);
     TLevelNPC* npc = found ? PlayerNPC(found) : nullptr;
-    if (!npc || CarriedNPC == npc) return;
-    // Carried, it is in no level.
-    if (auto owned = TakeNPC(npc)) PutNPC(std::move(owned), nullptr);
-    if (LocalPlayer && LocalPlayer != this && LocalPlayer->CarriedNPC == npc) StopCarrying(*LocalPlayer);
-    for (const auto& p : OtherPlayers)
-        if (p && p.get() != this && p->CarriedNPC == npc) StopCarrying(*p);
-    CarriedNPC = npc;
+    if (!npc || CarriedNPC() == npc) return;
+    // From the hands of whoever carried it (they carry nothing from now on), or out of its level and
+    // the runs there.
+    std::unique_ptr<TLevelNPC> owned = TakeFromCarrier(npc);
+    if (!owned && LocalPlayer) owned = LocalPlayer->RemoveNPCFromLevel(npc);
+    if (!owned) owned = TakeNPC(npc);
+    // An NPC nobody holds (in the middle of a throw) cannot be carried as well.
+    if (!owned) return;
+    PutNPC(CarryNPC(*this, std::move(owned)), nullptr);
 }
 
 TAdventureCarry* TServerPlayer::ThrowCarried(TPlayer& target, int distance) {
     TAdventureCarry* thrown = nullptr;
     const int sprite = GetCarrySprite();
-    if ((sprite >= 0 || CarriedNPC) && target.Level) {
+    if ((sprite >= 0 || CarriedNPC()) && target.Level) {
         // Per direction (up, left, down, right): the flight's step in x and y, and of its ground line.
         static constexpr double Step[4][3] = {{0, -0.8, -1.0}, {-1.0, 0.2, 0}, {0, 1.2, 1.0}, {1.0, 0.2, 0}};
         const int dir = ((GetDir() % 4) + 4) % 4;
@@ -157,16 +149,17 @@ TAdventureCarry* TServerPlayer::ThrowCarried(TPlayer& target, int distance) {
         carry->Sprite = sprite;
         carry->Direction = dir;
         carry->Ticks = 9 - distance;
-        carry->NPC = TakeNPC(CarriedNPC);
+        carry->NPC = TakeCarriedNPC(*this);
         carry->ThrowerNPC = PlayerNPC(this);
         if (target.Level->Carried.size() < static_cast<size_t>(MaxLevelObjects)) {
             thrown = AddLevelObject(target.Level->Carried, std::move(carry));
         } else if (carry->NPC) {
             // A full level takes no more flights: the NPC lands at once instead of being lost.
-            PutNPC(std::move(carry->NPC), target.Level);
+            target.PutNPCIntoLevel(std::move(carry->NPC));
         }
     }
-    StopCarrying(*this);
+    // Without a level to throw into, a carried NPC rests outside every level.
+    PutNPC(StopCarrying(*this), nullptr);
     return thrown;
 }
 
@@ -176,9 +169,9 @@ void TServerPlayer::JoinOrLeaveLocalLevel(bool enters) {
     if (!enters) {
         EraseValue(LevelPlayers, this);
         // What it carried leaves with it: no pictures, and a script that compiles again where it runs.
-        if (CarriedNPC) {
-            CarriedNPC->ReleaseImages();
-            CarriedNPC->DropCompiledScript();
+        if (TLevelNPC* held = CarriedNPC()) {
+            held->ReleaseImages();
+            held->DropCompiledScript();
         }
         return;
     }
@@ -194,27 +187,24 @@ void TServerPlayer::JoinOrLeaveLocalLevel(bool enters) {
     }
     if (level->SparringZone) RatingTimer = 60;
     ShownImages.clear();
-    // Its pictures come back, and with them the NPC it carries, shown with its own picture and out of
-    // the level's list.
+    // Its pictures come back, and with them the NPC it carries (in its hands, never in a level), shown
+    // with its own picture.
     LoadImagesIfNear();
-    if (CarriedNPC)
-        if (auto owned = TakeNPC(CarriedNPC)) PutNPC(std::move(owned), nullptr);
     LocalPlayer->ResendImages = true;
 }
 
 void TServerPlayer::LeaveGame() {
     const bool wasOnLevel = std::find(LevelPlayers.begin(), LevelPlayers.end(), this) != LevelPlayers.end();
-    if (TLevelNPC* npc = CarriedNPC) {
-        CarriedNPC = nullptr;
+    if (std::unique_ptr<TLevelNPC> owned = TakeCarriedNPC(*this)) {
         // What it carried is put down below it on the local player's level, or rests unseen.
-        std::unique_ptr<TLevelNPC> owned = wasOnLevel && LocalPlayer && LocalPlayer->Level ? TakeNPC(npc) : nullptr;
-        if (owned) {
+        if (wasOnLevel && LocalPlayer && LocalPlayer->Level) {
             const TNPCRecord place = owned->Record();
             owned->PlaceAt(place.X, place.Y + 2);
-            PutNPC(std::move(owned), LocalPlayer->Level);
+            LocalPlayer->PutNPCIntoLevel(std::move(owned));
         } else {
-            npc->ReleaseImages();
-            npc->DropCompiledScript();
+            owned->ReleaseImages();
+            owned->DropCompiledScript();
+            PutNPC(std::move(owned), nullptr);
         }
     }
     if (IsLoaded(Level)) EraseValue(Level->Players, this);
@@ -266,14 +256,11 @@ void LetGoOfOnlineLevel(TAdventureLevel* level) {
             going.insert(npc.get());
         }
     }
-    for (const auto& p : OtherPlayers) {
-        if (!p) continue;
-        if (going.count(p->CarriedNPC)) StopCarrying(*p);
-        if (p->Level == level) p->Level = nullptr;
-    }
+    // A carried NPC lies in no level: the carriers keep what they hold.
+    for (const auto& p : OtherPlayers)
+        if (p && p->Level == level) p->Level = nullptr;
     if (LocalPlayer) {
         TPlayer& me = *LocalPlayer;
-        if (going.count(me.CarriedNPC)) StopCarrying(me);
         std::erase_if(me.FollowingNPCs, [&](TServerPlayer* f) { return going.count(PlayerNPC(f)) > 0; });
         auto unplace = [level](TLevelNPC* npc) {
             if (TServerPlayer* p = NPCPlayer(npc); p && p->Level == level) p->Level = nullptr;
@@ -293,6 +280,13 @@ void ForgetOnlineGame() {
         if (p) GameWindows().PlayerListRemove(p->PlayerId);
     LevelPlayers.clear();
     ServerNPCs.clear();
+    // Nothing of the old game stays in anyone's hands: the local player stops carrying (a bomb, an
+    // object or an NPC), and every carried NPC goes with the players and levels.
+    if (TPlayer* me = LocalPlayer; me && me->IsCarrying()) {
+        me->CarriedBomb.reset();
+        (void)StopCarrying(*me);
+    }
+    ForgetCarriedNPCs();
     OtherPlayers.clear();
     if (LocalPlayer) {
         TPlayer& p = *LocalPlayer;
@@ -303,7 +297,6 @@ void ForgetOnlineGame() {
         p.ReceivingLevel = nullptr;
         PlayerFlags.Clear();
         p.ForgetSentProps();
-        p.CarriedNPC = nullptr;
     }
     DetachedNPCs.clear();
     OnlineLevels.clear();

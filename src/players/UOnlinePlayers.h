@@ -16,8 +16,9 @@ extern std::vector<std::unique_ptr<TServerPlayer>> OtherPlayers;
 // The other players standing in the local player's current level (a view of OtherPlayers, not owned).
 extern std::vector<TServerPlayer*> LevelPlayers;
 // The server's global NPCs (ids of 1000 and more), found here by id without a walk, but not owned: an
-// NPC belongs to the level that lists it, to the player that carries it, or, while it is in no level,
-// to DetachedNPCs. An NPC keeps the id it was made with.
+// NPC belongs to the level that lists it, to the carrying list while a player carries it (UCarriedNPCs),
+// to a throw in flight, or, while it is in none of them, to DetachedNPCs. A freed NPC leaves this index
+// itself. An NPC keeps the id it was made with.
 class TServerNPCList {
 public:
     // Lists an NPC whose id is not listed yet (another of the same id is not listed).
@@ -54,8 +55,8 @@ TServerPlayer* FindServerNPC(int npcId);
 std::unique_ptr<TLevelNPC> TakeNPC(const TLevelNPC* npc);
 // Puts an NPC into a level's list (DetachedNPCs for nullptr); its level follows.
 void PutNPC(std::unique_ptr<TLevelNPC> npc, TAdventureLevel* level);
-// An NPC that goes away: it leaves ServerNPCs, every level list, every carrier and the local player's
-// following NPCs, and is freed.
+// An NPC that goes away: it leaves ServerNPCs, every level list, every throw, every carrier and the
+// local player's following NPCs, and is freed.
 void ForgetNPC(const TLevelNPC* npc);
 
 // The player under an NPC's level-side face, nullptr for NPCs that are only records.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "UAdventureLevel.h"
+#include "UCarriedNPCs.h"
 #include "UGameFiles.h"
 #include "UGameWindows.h"
 #include "UGlobals.h"
@@ -76,11 +77,11 @@ void TPlayer::Respawn(bool keepPlace) {
     FreezeTimer = HideSwordTimer = -1;
     Carrying = 0;
     RideRamp = -1;
-    // What was carried and ridden goes with the old life, freed rather than dropped.
+    // What was carried and ridden goes with the old life, freed rather than dropped; a carried NPC goes
+    // back into the level it was lifted from.
     CarriedBomb.reset();
     Horse.reset();
-    if (CarriedNPCHeld) PutNPCIntoLevel(std::move(CarriedNPCHeld));
-    CarriedNPC = nullptr;
+    PutNPCIntoLevel(TakeCarriedNPC(*this));
     SetCarrySprite(-1);
     FHidePlayerTimer = -1;
     LavaCounter = 0;

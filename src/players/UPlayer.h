@@ -147,7 +147,7 @@ public:
     void SetMode(int v) { FMode = v; }
     void SetX(double v) { X = v; }
     void SetY(double v) { Y = v; }
-    bool IsCarrying() const { return CarriedNPC != nullptr || GetCarrySprite() >= 0; }
+    bool IsCarrying() const { return CarriedNPC() != nullptr || GetCarrySprite() >= 0; }
 
     // Creation and respawn.
     void Respawn(bool keepPlace);
@@ -255,8 +255,6 @@ public:
 
     // ---- Objects the player puts into its level (UPlayerObjects.cpp) ----
     std::unique_ptr<TAdventureBomb> CarriedBomb;
-    // The NPC being carried, out of its level while it is (CarriedNPC shows it).
-    std::unique_ptr<TLevelNPC> CarriedNPCHeld;
     void AddLeap(int kind, double x, double y) override;
     TAdventureFlying* ShootFlying(int kind, int weaponMark, bool send, double speed, double x, double y, int dir,
                                   int value);
@@ -289,7 +287,8 @@ public:
     void SwordHitsNPCs(const TServerPlayer* attacker, int sprite, int swordDir, double power, double attackerX,
                        double attackerY);
 
-    // ---- Actions (UPlayerActions.cpp) ----
+    // ---- Actions (UPlayerActions.cpp; by family UPlayerSword, UPlayerCarry, UPlayerPushPull, UPlayerHorse,
+    // UPlayerChests) ----
     void ReadSignInFront();
     void ActionKey(int key);
     void SwingSword();
@@ -305,7 +304,10 @@ public:
     void DismountHorse(int dir, bool free);
     bool HorseEatInFront();
     void KickBall();
-    void FightStatusTick();
+    // The per-tick work of a swing or spin, and of the horse eating or breathing fire (StatusTick).
+    void SwordTick();
+    void HorseEatTick();
+    void HorseFireTick();
     void ShowEmoticon(char c);
     // The weapon menu's keys, laid out for the player's play field.
     void NavigateWeaponMenu(int action);
@@ -314,7 +316,8 @@ public:
     // The horse ridden: its bushes eaten (speed) and whether it swims.
     int HorseBushes() const;
     bool HorseSwims() const;
-    // The NPC leaves the player's level (nullptr when it is not there).
+    // The NPC leaves the player's level and a pass of the scripts in progress (nullptr when the level
+    // does not hold it).
     std::unique_ptr<TLevelNPC> RemoveNPCFromLevel(TLevelNPC* npc);
     // A text read like a sign's (a chest's sign).
     void ShowReadingText(const std::string& text);
@@ -338,7 +341,10 @@ public:
     std::vector<TLevelPlayerPlace> OtherPlayerPlaces() const override;
     void ShowEffect(double x, double y) override;
     void EnemyShoots(int sprite, int value, double x, double y, int direction) override;
-    void PutNPCIntoLevel(std::unique_ptr<TLevelNPC> npc) override;
+    // The one way an NPC joins the current level: it reads that level from now on, compiles its script
+    // again, a visible one shows its picture, and a pass of the scripts in progress runs it too. The NPC
+    // where it now lies; nullptr when there is no level, and then it is freed.
+    TLevelNPC* PutNPCIntoLevel(std::unique_ptr<TLevelNPC> npc) override;
     void EventToLevelNPCs(std::string_view event) override;
     void PlaySound(std::string_view name, double x, double y) override;
     void SendKilledBy(int playerId) override;
@@ -416,6 +422,11 @@ void SetLocalPlayer(TPlayer* player);
 // The player of the current script run or evaluation: the script engine sets it for each run and reads
 // it after the run too (the debugger's names). It lives here so that a freed player can leave it empty.
 extern TPlayer* ScriptPlayer;
+
+// The NPCs whose scripts run in the current pass of the frame's script runs, nullptr outside a pass.
+// An NPC put into the player's level during a pass joins it (it runs in the same pass); one that leaves
+// the level becomes nullptr in it, so that the places of the others stay.
+extern std::vector<TLevelNPC*>* RunList;
 
 // Where the local player's play messages go: the current connection while online, nullptr offline.
 TAdventureClient* OnlineClient();

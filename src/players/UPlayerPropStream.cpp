@@ -2,6 +2,7 @@
 // clients, and how the local player writes its own and keeps the server and the nearby players in step.
 #include "UAdventureClient.h"
 #include "UAdventureLevel.h"
+#include "UCarriedNPCs.h"
 #include "UGameFiles.h"
 #include "UGameWindows.h"
 #include "UGlobals.h"
@@ -496,7 +497,7 @@ void TPlayer::ApplyProps(std::string_view stream) {
                 break;
             case PlayerPropCarryNPC:
                 // Only an NPC it carries under another id is put down.
-                if (CarriedNPC && CarriedNPCId() != PropInt3(v)) DropCarriedNPC();
+                if (CarriedNPC() && CarriedNPCId() != PropInt3(v)) DropCarriedNPC();
                 break;
             case PlayerPropMP:
                 if (PropByte(v) <= 100) SetMP(PropByte(v));
@@ -542,18 +543,20 @@ void TPlayer::RideServerHorse(std::string_view text) {
 }
 
 int TPlayer::CarriedNPCId() const {
-    const TServerPlayer* npc = CarriedNPC ? NPCPlayer(CarriedNPC) : nullptr;
+    TLevelNPC* held = CarriedNPC();
+    const TServerPlayer* npc = held ? NPCPlayer(held) : nullptr;
     return npc ? npc->PlayerId : 0;
 }
 
 void TPlayer::DropCarriedNPC() {
-    TLevelNPC* npc = CarriedNPC;
-    if (!npc) return;
-    CarriedNPC = nullptr;
-    // The player holds what it lifted itself; what it carries otherwise rests in no level.
-    std::unique_ptr<TLevelNPC> owned = CarriedNPCHeld.get() == npc ? std::move(CarriedNPCHeld) : TakeNPC(npc);
-    // Online it goes back into the level; offline it is freed.
-    if (owned && IsOnline() && Level) PutNPCIntoLevel(std::move(owned));
+    std::unique_ptr<TLevelNPC> owned = TakeCarriedNPC(*this);
+    if (!owned) return;
+    // Online it goes back into the level (or, awaiting one, rests outside every level); offline it is
+    // freed.
+    if (IsOnline()) {
+        if (Level) PutNPCIntoLevel(std::move(owned));
+        else PutNPC(std::move(owned), nullptr);
+    }
     SetAni("idle", "");
     Carrying = 0;
 }

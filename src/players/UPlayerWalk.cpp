@@ -276,9 +276,12 @@ void TPlayer::StatusTick() {
             if (StatusCounter >= 0) StatusCounter -= 1;
             if (StatusCounter < 0) SetStatus(StatusIdle);
             break;
-        default:
-            FightStatusTick();
-            break;
+        case StatusHurt: KnockbackTick(); break;
+        case StatusSword:
+        case StatusSpin: SwordTick(); break;
+        case StatusHorseEating: HorseEatTick(); break;
+        case StatusHorseFire: HorseFireTick(); break;
+        default: break;
     }
     if (EffectTimer >= 0) EffectTimer -= 1;
 }

@@ -12,9 +12,11 @@
 #include "UGlobals.h"
 #include "ULevelCanvas.h"
 #include "UAdventureLevel.h"
+#include "UCarriedNPCs.h"
 #include "UDisplay.h"
 #include "UHelpers.h"
 #include "UPlayField.h"
+#include "UOnlinePlayers.h"
 #include "UPlayer.h"
 #include "UPlayerRender.h"
 #include "USounds.h"
@@ -126,6 +128,9 @@ TServerPlayer::TServerPlayer(int playerId, bool isNPC) : TPeer(playerId), FIsNPC
 }
 
 TServerPlayer::~TServerPlayer() {
+    // What it carries goes with it, and a server NPC leaves the index of the server's NPCs.
+    (void)TakeCarriedNPC(*this);
+    if (FIsNPC) ServerNPCs.Remove(this);
     // Only a level that is still loaded is touched: a player may outlive the level it was last seen in.
     bool loaded = Level && std::any_of(OnlineLevels.begin(), OnlineLevels.end(),
                                        [this](const std::shared_ptr<TAdventureLevel>& l) { return l.get() == Level; });
@@ -510,7 +515,7 @@ std::string TServerPlayer::ShownNickname() const {
 
 bool TServerPlayer::CarriedObjectPlace(double& x, double& y, double& ground) const {
     int c = GetClassicSprite();
-    if (!CarriedNPC && !(GetCarrySprite() >= 0 && c >= 23 && c <= 32)) return false;
+    if (!CarriedNPC() && !(GetCarrySprite() >= 0 && c >= 23 && c <= 32)) return false;
     x = X + 0.5;
     y = Y - 1.375;
     ground = Y + 1;
@@ -549,9 +554,9 @@ void TServerPlayer::LoadImages() {
     reload(HeadImage.get());
     for (auto& i : AniParamImages) reload(i.get());
     for (auto& i : AniSpriteImages) reload(i.get());
-    if (CarriedNPC) {
-        CarriedNPC->SetVisible(true);
-        CarriedNPC->LoadImages();
+    if (TLevelNPC* held = CarriedNPC()) {
+        held->SetVisible(true);
+        held->LoadImages();
     }
 }
 
@@ -568,7 +573,7 @@ void TServerPlayer::ReleaseImages() {
     for (auto& i : AniParamImages) release(i.get());
     for (auto& i : AniSpriteImages) release(i.get());
     ShownImages.clear();
-    if (CarriedNPC) CarriedNPC->ReleaseImages();
+    if (TLevelNPC* held = CarriedNPC()) held->ReleaseImages();
 }
 
 void TServerPlayer::SetBowImage(std::string_view name) {

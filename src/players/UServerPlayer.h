@@ -89,8 +89,8 @@ public:
     int StatusBits = 16;
     bool Paused = false, Hidden = false, Dead = false;
     std::string LevelName;
-    // The NPC it carries (not owned: the local player keeps its own in CarriedNPCHeld).
-    TLevelNPC* CarriedNPC = nullptr;
+    // The NPC it carries, nullptr for none (the carrying list of UCarriedNPCs owns it).
+    TLevelNPC* CarriedNPC() const;
     // The horse it rides, out of the level's list while ridden.
     std::unique_ptr<TAdventureHorse> Horse;
     std::string Account;

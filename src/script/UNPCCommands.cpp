@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "UAdventureLevel.h"
+#include "UCarriedNPCs.h"
 #include "UConstArrays.h"
 #include "UFlags.h"
 #include "UGameFiles.h"
@@ -360,7 +361,7 @@ bool TEditorNPC::ExecuteNPCState(const TAdventureCommand& c) {
         }
         // Put first (the player has a level, so it joins it): joining clears what the NPC had queued.
         TEditorNPC* raw = npc.get();
-        PutNPCIntoLevel(*p, std::move(npc));
+        p->PutNPCIntoLevel(std::move(npc));
         raw->AddEvent("playerenters");
         return true;
     }
@@ -432,13 +433,9 @@ bool TEditorNPC::ExecutePlayer(const TAdventureCommand& c) {
     case CmdHidePlayer: p->SetHidePlayerTimer(Whole(Clamp(Arg(c, 0), 0, 30) * 20)); return true;
     case CmdTakePlayerCarry:
         if (p->GetStatus() == StatusHidden) p->SetStatus(0);
-        p->Carrying = 0;
-        p->CarriedNPC = nullptr;
         // A carried NPC is out of its level while in the player's hands: it goes back there, not away.
-        if (p->CarriedNPCHeld && level) p->PutNPCIntoLevel(std::move(p->CarriedNPCHeld));
-        p->SetCarrySprite(-1);
+        p->PutNPCIntoLevel(StopCarrying(*p));
         world.FreeCarriedBomb();
-        p->SetAni("idle", "");
         return true;
     case CmdTakePlayerHorse: world.DismountPlayer(); return true;
     case CmdShowStats: {

@@ -148,7 +148,7 @@ void TEditorNPC::AddStateFlags() {
         CurrentFlags.emplace_back("carrying");
         for (const auto& [name, code] : CarryObjectNames)
             if (p->GetCarrySprite() == code) CurrentFlags.push_back(std::string("carries") + name);
-        if (p->CarriedNPC) CurrentFlags.emplace_back("carriesnpc");
+        if (p->CarriedNPC()) CurrentFlags.emplace_back("carriesnpc");
     }
     if (!PeltWithName.empty()) {
         CurrentFlags.push_back("peltwith" + PeltWithName);

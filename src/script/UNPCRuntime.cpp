@@ -6,6 +6,7 @@
 
 #include "UAdventureLevel.h"
 #include "UAdventureClient.h"
+#include "UCarriedNPCs.h"
 #include "UNPC.h"
 #include "UOnlinePlayers.h"
 #include "UPlayer.h"
@@ -13,10 +14,6 @@
 #include "UWeapons.h"
 
 namespace {
-
-// The NPCs whose scripts run in the current pass; an NPC that leaves it becomes nullptr, so that the
-// places of the others stay where they were.
-std::vector<TEditorNPC*>* RunList = nullptr;
 
 // Where each pass (0 events, 1 timeouts) starts in its list: at the top, or, after a frame whose
 // command budget ran out, at the NPC after the one that spent it, so that scripts which spend the
@@ -30,7 +27,7 @@ TEditorNPC* Scripted(const std::unique_ptr<TLevelNPC>& npc) { return dynamic_cas
 
 void LeaveRunList(const TEditorNPC* npc) {
     if (!RunList) return;
-    for (TEditorNPC*& e : *RunList)
+    for (TLevelNPC*& e : *RunList)
         if (e == npc) e = nullptr;
 }
 
@@ -105,7 +102,7 @@ void RunLevelScripts(TPlayer& player, bool levelTimeouts, bool weaponTimeouts) {
     } frame;
     FreeDisposedNPCs();
     StartScriptFrame();
-    std::vector<TEditorNPC*> list;
+    std::vector<TLevelNPC*> list;
     RunList = &list;
     for (int pass = 0; pass < 2; ++pass) {
         if (DebuggerPaused && DebuggerPass != pass) continue;
@@ -133,7 +130,8 @@ void RunLevelScripts(TPlayer& player, bool levelTimeouts, bool weaponTimeouts) {
         const size_t start = listed > 0 ? PassStart[size_t(pass)] % listed : 0;
         std::rotate(list.begin(), list.begin() + long(start), list.end());
         for (size_t i = 0; i < list.size(); ++i) {
-            TEditorNPC* npc = list[i];
+            // Only scripted NPCs run; an NPC put into the level may be a plain record.
+            TEditorNPC* npc = list[i] ? dynamic_cast<TEditorNPC*>(list[i]) : nullptr;
             if (!npc) continue;
             if (DebuggerPaused && npc != DebuggerNPC) continue;
             const bool run = pass == 0 || DebuggerPaused;
@@ -174,29 +172,10 @@ void RunLevelScripts(TPlayer& player, bool levelTimeouts, bool weaponTimeouts) {
     if (levelTimeouts && !DebuggerPaused) player.NPCSwordsHitNPCs();
 }
 
-void PutNPCIntoLevel(TPlayer& player, std::unique_ptr<TLevelNPC> npc) {
-    if (!player.Level || !npc) return;
-    auto* raw = dynamic_cast<TEditorNPC*>(npc.get());
-    if (!raw) {
-        player.PutNPCIntoLevel(std::move(npc));
-        return;
-    }
-    raw->Level = player.Level;
-    raw->ClearCompiled();
-    player.Level->NPCs.push_back(std::move(npc));
-    if (raw->Visible && !raw->ImageHolder->GetImage() && !raw->GetImageName().empty())
-        raw->SetImage(raw->GetImageName());
-    if (RunList) RunList->push_back(raw);
-}
-
 std::unique_ptr<TLevelNPC> RemoveNPCFromLevel(TPlayer& player, TEditorNPC* npc) {
     if (!npc) return nullptr;
-    LeaveRunList(npc);
     if (DebuggerNPC == npc) DebuggerNPC = nullptr;
-    if (!player.Level) return nullptr;
-    auto taken = TakeFrom(player.Level->NPCs, npc);
-    if (taken) npc->Level = nullptr;
-    return taken;
+    return player.RemoveNPCFromLevel(npc);
 }
 
 void ForgetNPC(TPlayer& player, TEditorNPC* npc) { DisposeNPC(DetachNPC(player, npc)); }
@@ -207,7 +186,8 @@ std::unique_ptr<TLevelNPC> DetachNPC(TPlayer& player, TEditorNPC* npc) {
     if (npc->Level) owned = TakeFrom(npc->Level->NPCs, npc);
     if (!owned && player.Level) owned = TakeFrom(player.Level->NPCs, npc);
     if (!owned) owned = TakeFrom(player.HUDItems, npc);
-    if (!owned && player.CarriedNPCHeld.get() == npc) owned = std::move(player.CarriedNPCHeld);
+    // Whoever carries it lets go (the local player's carrying ends with it).
+    if (!owned) owned = TakeFromCarrier(npc);
     // Online it may rest in another loaded level or outside every level.
     if (!owned) owned = TakeNPC(npc);
     if (!owned) owned = TakeWeaponOf(player, npc);
@@ -229,11 +209,6 @@ std::unique_ptr<TLevelNPC> DetachNPC(TPlayer& player, TEditorNPC* npc) {
         if (level.get() != player.Level) dropThrows(level.get());
     player.FollowingNPCs.erase(std::remove(player.FollowingNPCs.begin(), player.FollowingNPCs.end(), npc),
                                player.FollowingNPCs.end());
-    if (player.CarriedNPC == npc) {
-        player.CarriedNPC = nullptr;
-        player.SetAni("idle", "");
-        player.Carrying = 0;
-    }
     LeaveRunList(npc);
     if (DebuggerNPC == npc) {
         DebuggerNPC = nullptr;
@@ -268,7 +243,7 @@ void DropCompiledScripts(TPlayer& player) {
     for (TServerPlayer* p : player.FollowingNPCs)
         if (auto* e = dynamic_cast<TEditorNPC*>(p)) e->ClearCompiled();
     // A carried NPC and the weapons' NPCs come along too; their code named the old level's variables.
-    if (auto* e = dynamic_cast<TEditorNPC*>(player.CarriedNPC)) e->ClearCompiled();
+    if (auto* e = dynamic_cast<TEditorNPC*>(player.CarriedNPC())) e->ClearCompiled();
     for (auto& weapon : player.Weapons)
         if (auto* e = dynamic_cast<TEditorNPC*>(weapon->NPC.get())) e->ClearCompiled();
 }

@@ -25,9 +25,8 @@ void CheckTouch(TPlayer& player);
 // one first; pass 1 counts the timeouts.
 void RunLevelScripts(TPlayer& player, bool levelTimeouts, bool weaponTimeouts);
 
-// The NPC joins the player's current level (and a run in progress).
-void PutNPCIntoLevel(TPlayer& player, std::unique_ptr<TLevelNPC> npc);
-// The NPC leaves the player's current level and the run list; the caller receives it.
+// The NPC leaves the player's current level, the run list and the debugger's selection; the caller
+// receives it. (An NPC joins the level through TPlayer::PutNPCIntoLevel.)
 std::unique_ptr<TLevelNPC> RemoveNPCFromLevel(TPlayer& player, TEditorNPC* npc);
 // The NPC goes away: it leaves every list that holds it and is freed once no run is in progress.
 void ForgetNPC(TPlayer& player, TEditorNPC* npc);

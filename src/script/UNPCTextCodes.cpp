@@ -28,7 +28,7 @@ std::string TEditorNPC::CodeForPlayer(char code, TServerPlayer* p, int colorSlot
     case '3': return ImageFileName(p->HeadImage.get());
     case '5': return p->Riding() ? ImageFileName(p->HorseImage()) : "";
     case '6': {
-        const auto* carried = dynamic_cast<const TEditorNPC*>(p->CarriedNPC);
+        const auto* carried = dynamic_cast<const TEditorNPC*>(p->CarriedNPC());
         return carried ? BareFileName(carried->GetImageName()) : "";
     }
     case '7': return ImageFileName(p->BowImage.get());

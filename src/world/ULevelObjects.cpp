@@ -447,9 +447,9 @@ bool TAdventureCarry::Tick(TObjectHost& host, TAdventureLevel& level) {
         if (NPC->ImageSize(w, h)) NPC->PlaceAt(X + 1 - w / 32.0, Y + 2.75 - h / 16.0);
         else if (NPC->DrawnAsCharacter()) NPC->PlaceAt(X - 0.5, GroundY - 1, true);
         else NPC->PlaceAt(X, Y + 0.75);
-        TLevelNPC& npc = *NPC;
-        host.PutNPCIntoLevel(std::move(NPC));
-        npc.AddEvent("wasthrown");
+        // Once handed over the NPC is the level's (or freed without one): only what the hand-over
+        // returns is asked for the event.
+        if (TLevelNPC* landed = host.PutNPCIntoLevel(std::move(NPC))) landed->AddEvent("wasthrown");
         if (water) host.AddLeap(5, X, GroundY);
         return true;
     }

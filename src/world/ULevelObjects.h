@@ -78,8 +78,9 @@ public:
     virtual void AddExplosionCross(int length, int power, double x, double y, int owner) = 0;
     // A shot of an enemy (an arrow or a stone) flies off in a direction at one tile a tick.
     virtual void EnemyShoots(int sprite, int value, double x, double y, int direction) = 0;
-    // A thrown NPC lands: it goes back into the player's level.
-    virtual void PutNPCIntoLevel(std::unique_ptr<TLevelNPC> npc) = 0;
+    // A thrown NPC lands: it goes back into the player's level. The NPC where it now lies; nullptr when
+    // it found no level and was freed.
+    virtual TLevelNPC* PutNPCIntoLevel(std::unique_ptr<TLevelNPC> npc) = 0;
     virtual void EventToLevelNPCs(std::string_view event) = 0;
 
     virtual void PlaySound(std::string_view name, double x, double y) = 0;

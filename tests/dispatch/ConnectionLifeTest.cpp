@@ -85,7 +85,7 @@ protected:
 };
 
 TEST_F(ConnectionLife, AnNPCScriptThatOverfillsTheQueueFinishesOnItsNPC) {
-    PutNPCIntoLevel(*Me, MakeScriptedNPC(10, 10, "", TextToStored("if (playerenters) { " + Flood +
+    Me->PutNPCIntoLevel(MakeScriptedNPC(10, 10, "", TextToStored("if (playerenters) { " + Flood +
                                                                   " this.after = width; x = x + 1; }")));
     TEditorNPC* npc = dynamic_cast<TEditorNPC*>(Me->Level->NPCs.back().get());
     ASSERT_NE(npc, nullptr);

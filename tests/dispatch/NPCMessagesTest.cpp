@@ -10,6 +10,7 @@
 #include "OnlineFixture.h"
 #include "RecordingFakes.h"
 #include "UAdventureLevel.h"
+#include "UCarriedNPCs.h"
 #include "UGameFiles.h"
 #include "UGameScripts.h"
 #include "UGlobals.h"
@@ -131,10 +132,12 @@ TEST_F(NPCMessages, KnownNPCsMoveTouchAndLand) {
     // Another player that carried it lets go.
     TServerPlayer* other = FindOtherPlayer(7);
     ASSERT_NE(other, nullptr);
-    other->CarriedNPC = npc;
+    Send(SvOtherPlayerProps, EncodeInt2(7) + PlayerPropEntry(PlayerPropCarryNPC, FormatInt3Prop(1000)));
+    ASSERT_EQ(other->CarriedNPC(), npc);
     other->SetCarrySprite(261);
     NPCProps(1000, At(7, 7));
-    EXPECT_EQ(other->CarriedNPC, nullptr);
+    EXPECT_EQ(other->CarriedNPC(), nullptr);
+    EXPECT_TRUE(Holds(Here, npc));
     EXPECT_EQ(other->GetCarrySprite(), -1);
 
     // A server update ends a throw: the NPC lands in the level.
@@ -308,6 +311,29 @@ TEST_F(NPCMessages, AServerNPCMovedToThePlayedLevelShowsItsPictures) {
     Me->ReceivingLevel = Here;
 }
 
+// A character NPC's hurt reaches as far from its middle (x + 1.5, y + 1.5) to either side of the player's
+// middle (x + 1.5, y + 2); ten tiles is the reach.
+TEST_F(NPCMessages, AHurtFromACharacterNPCIsMeasuredFromItsMiddle) {
+    struct Row {
+        const char* What;
+        double X;
+        bool Hurts;
+    };
+    const Row rows[] = {
+        {"ten tiles to the left", 20, true},
+        {"ten and a half to the right", 40.5, false},
+        {"nine and a half to the right", 39.5, true},
+    };
+    for (const Row& row : rows) {
+        NPCProps(1000, At(row.X, 30.5) + Entry(NPCPropImage, Bytes({35}) + "#c#"));
+        ASSERT_TRUE(Server(1000)->ShownAsCharacter());
+        Me->SetStatus(0);
+        Me->SetHearts(3);
+        Send(SvHurtPlayer, EncodeInt2(7) + Bytes({96, 96, 34}) + EncodeInt3(1000));
+        EXPECT_EQ(Me->GetHearts() < 3, row.Hurts) << row.What;
+    }
+}
+
 // The server's properties for the local player: another carried id puts a held NPC back into the level
 // and makes the player idle; without a carried NPC nothing changes.
 TEST_F(NPCMessages, TheServerPutsDownOnlyACarriedNPC) {
@@ -329,18 +355,71 @@ TEST_F(NPCMessages, TheServerPutsDownOnlyACarriedNPC) {
         TEditorNPC* npc = Server(1000);
         ASSERT_NE(npc, nullptr) << row.What;
         Me->Carrying = 1;
-        if (row.Carrying) {
-            Me->CarriedNPCHeld = Me->RemoveNPCFromLevel(npc);
-            Me->CarriedNPC = npc;
-        }
+        if (row.Carrying) EXPECT_FALSE(CarryNPC(*Me, Me->RemoveNPCFromLevel(npc)));
         Send(SvPlayerProps, PlayerPropEntry(PlayerPropCarryNPC, FormatInt3Prop(row.Id)));
-        EXPECT_EQ(Me->CarriedNPC == npc, row.Held) << row.What;
+        EXPECT_EQ(Me->CarriedNPC() == npc, row.Held) << row.What;
         EXPECT_EQ(Holds(Here, npc), !row.Held) << row.What;
         EXPECT_EQ(Me->Carrying, row.Carrying && !row.Held ? 0 : 1) << row.What;
         Send(SvNPCDel, EncodeInt3(1000));
-        Me->CarriedNPC = nullptr;
-        Me->CarriedNPCHeld.reset();
+        EXPECT_EQ(Me->CarriedNPC(), nullptr) << row.What;
     }
+}
+
+// Carrying has one owner: the NPC in a player's hands lies in no level, and it goes with the online game.
+class CarriedServerNPC : public NPCMessages {
+protected:
+    TEditorNPC* Npc = nullptr;
+
+    // A character NPC in front of the player (facing down) that the player lifts.
+    void SetUp() override {
+        NPCMessages::SetUp();
+        NPCProps(1000, At(30, 32) + Entry(NPCPropImage, Bytes({35}) + "#c#"));
+        Npc = Server(1000);
+        ASSERT_NE(Npc, nullptr);
+        Npc->CanBeCarriedFlag = true;
+        Me->SetDir(2);
+        ASSERT_TRUE(Me->LiftInFront());
+        ASSERT_EQ(Me->CarriedNPC(), Npc);
+        ASSERT_FALSE(Holds(Here, Npc));
+    }
+};
+
+// The connection drops while the player carries a server NPC: the player's hands are empty, and neither a
+// respawn nor a lift in the next (offline) level brings the old game's NPC into it.
+TEST_F(CarriedServerNPC, GoesWithTheOnlineGame) {
+    Me->Carrying = 1;
+    Online.Game.ResetOnlineGame();
+    EXPECT_FALSE(Me->IsCarrying());
+    EXPECT_EQ(Me->Carrying, 0);
+    OnlineLevels.push_back(std::make_shared<TAdventureLevel>("offline.orlum"));
+    TAdventureLevel* offline = OnlineLevels.back().get();
+    Me->Level = offline;
+    Me->Respawn(true);
+    EXPECT_FALSE(Me->LiftInFront());
+    EXPECT_TRUE(offline->NPCs.empty());
+    EXPECT_TRUE(DetachedNPCs.empty());
+}
+
+// Another player's carried-NPC property claims the NPC the local player carries: the other player carries
+// it, the local player nothing, and it lies in no level, also after the local player respawns or lifts.
+TEST_F(CarriedServerNPC, ClaimedByAnotherPlayerLeavesTheLocalPlayersHands) {
+    Me->Carrying = 1;
+    Send(SvOtherPlayerProps, EncodeInt2(7) + PlayerPropEntry(PlayerPropCarryNPC, FormatInt3Prop(1000)));
+    TServerPlayer* other = FindOtherPlayer(7);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->CarriedNPC(), Npc);
+    EXPECT_EQ(Me->CarriedNPC(), nullptr);
+    EXPECT_EQ(Me->Carrying, 0);
+    Me->Respawn(true);
+    EXPECT_FALSE(Me->LiftInFront());
+    EXPECT_FALSE(Holds(Here, Npc));
+    EXPECT_EQ(CarrierOf(Npc), other);
+    // Thrown by the other player, it lands in the level once.
+    ASSERT_NE(other->ThrowCarried(*Me, 0), nullptr);
+    for (int tick = 0; tick < 20 && !Holds(Here, Npc); ++tick) Me->LevelObjectsTick(false);
+    EXPECT_TRUE(Holds(Here, Npc));
+    EXPECT_EQ(std::count_if(Here->NPCs.begin(), Here->NPCs.end(), [this](const auto& n) { return n.get() == Npc; }), 1);
+    EXPECT_EQ(CarrierOf(Npc), nullptr);
 }
 
 // Another player that leaves the level takes the NPC it carries along: its compiled script goes, so
@@ -351,7 +430,7 @@ TEST_F(NPCMessages, APlayerLeavingTheLevelDropsTheScriptOfWhatItCarries) {
     ASSERT_NE(npc, nullptr);
     auto otherProps = [this](int id, const std::string& props) { Send(SvOtherPlayerProps, EncodeInt2(id) + props); };
     otherProps(7, PlayerPropEntry(PlayerPropCarryNPC, FormatInt3Prop(1000)));
-    ASSERT_EQ(FindOtherPlayer(7)->CarriedNPC, npc);
+    ASSERT_EQ(FindOtherPlayer(7)->CarriedNPC(), npc);
     npc->Script = "x = 1;";
     npc->CompileScript();
     ASSERT_NE(npc->Commands, nullptr);

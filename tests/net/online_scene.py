@@ -11,7 +11,8 @@ rider who gets her horse while far away and then rides onto the square (stages 2
 (the transcript in the log tells what animations the server received) and a warp to a second square
 where one of the NPCs follows and runs the new script the server gave it (stages 12 to 14), and at last
 the text "bye" before the server closes the connection; after the player's "&Reconnect" it takes the
-new login and sends the square again.
+new login and sends the square again, puts a notice the player may carry in front of it, and drops the
+connection while the player carries it (stages 25 and 26).
 
 Usage: online_scene.py STATE_FOLDER
 It writes STATE_FOLDER/port (the game server's port) and, after each stage, STATE_FOLDER/stage-N; it
@@ -188,6 +189,18 @@ def play_field_stages(server, folder):
     stage(folder, 24)
 
 
+def carried_when_dropped(server, folder):
+    """A notice the player may carry lies in front of the player (facing down at 30, 30); the client lifts
+    it (the check script presses the action key), then the server drops the connection while it is
+    carried. The client plays offline after that, and nothing of this game goes with it."""
+    server.send({"msg": "player_props", "props": [[17, {"dir": 2, "code": 0}]]},
+                {"msg": "npc", "id": 1003, "props": [[0, "noticeboard.png"], [2, 30.5], [3, 33], [14, 2],
+                                                     [15, "Carry me"]]})
+    stage(folder, 25)  # the player carries the notice
+    server.command({"cmd": "close"})
+    stage(folder, 26)  # the reconnect window over the dropped game
+
+
 def main():
     folder = sys.argv[1]
     server, got = serve_one_client(folder)
@@ -262,6 +275,7 @@ def main():
                     compose_board(),
                     {"msg": "to_all", "id": 21, "text": "Welcome back!"})
         stage(folder, 9)
+        carried_when_dropped(server, folder)
     else:
         print("no second login:", got, flush=True)
     server.command({"cmd": "quit"})

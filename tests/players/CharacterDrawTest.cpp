@@ -7,6 +7,7 @@
 #include "PlayersTestSupport.h"
 #include "UAdventureLevel.h"
 #include "UArrays.h"
+#include "UCarriedNPCs.h"
 #include "UDisplay.h"
 #include "UImageAnimation.h"
 #include "ULevelObjects.h"
@@ -229,18 +230,19 @@ TEST_F(CharacterDrawTest, CarriedThingsComeFromTheirSheetsAndCarriedNPCsDrawThem
     P->SetAni("carrystill", "");
     TServerPlayer& other = AddOther(2, 38, 30);
     other.SetAni("carrystill", "");
-    TPictureProbe mine, theirs;
+    auto mineOwned = std::make_unique<TPictureProbe>(), theirsOwned = std::make_unique<TPictureProbe>();
+    TPictureProbe &mine = *mineOwned, &theirs = *theirsOwned;
     mine.Image.SetImage("bomb1.png");
     theirs.Image.SetImage("bomb2.png");
-    P->CarriedNPC = &mine;
-    other.CarriedNPC = &theirs;
+    EXPECT_FALSE(CarryNPC(*P, std::move(mineOwned)));
+    EXPECT_FALSE(CarryNPC(other, std::move(theirsOwned)));
     Render();
     EXPECT_DOUBLE_EQ(mine.X, P->X + 1);
     EXPECT_DOUBLE_EQ(mine.Y, P->Y - 0.375);
     EXPECT_TRUE(Same(At(mine.X, mine.Y), Yellow));
     EXPECT_DOUBLE_EQ(theirs.X, other.X + 1);
     EXPECT_TRUE(Same(At(theirs.X, theirs.Y), Magenta));
-    P->CarriedNPC = nullptr;
+    EXPECT_EQ(TakeCarriedNPC(*P).get(), &mine);
 }
 
 TEST_F(CharacterDrawTest, OtherPlayersShowTheirImagesWithinTheirShareAndWeaponsShowTheirs) {

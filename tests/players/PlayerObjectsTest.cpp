@@ -107,7 +107,7 @@ TEST_F(PlayerObjectsTest, HurtPushesAndKnocksBack) {
     Place(30, 20);
     P->SetStatus(StatusIdle);
     P->Hurt(1, 0, 0.5);
-    for (int t = 0; t < 40; ++t) P->FightStatusTick();
+    for (int t = 0; t < 40; ++t) P->StatusTick();
     EXPECT_EQ(P->GetStatus(), StatusIdle);
     EXPECT_DOUBLE_EQ(P->X, 35);
     // While hurt, swimming or reading a sign nothing more happens; lava forces it.
@@ -223,7 +223,7 @@ TEST_F(PlayerObjectsTest, SwordSwingsAndTheSpin) {
     P->SetSpinAttack(true);
     P->KeyPressed(ActionAttack);
     EXPECT_EQ(P->GetStatus(), StatusSpin);
-    for (int t = 0; t < 14; ++t) P->FightStatusTick();
+    for (int t = 0; t < 14; ++t) P->StatusTick();
     EXPECT_EQ(P->GetStatus(), StatusIdle);
     // On a horse it never spins.
     P->Horse = std::make_unique<TAdventureHorse>();
@@ -252,7 +252,7 @@ TEST_F(PlayerObjectsTest, HorsesAreRiddenFedAndLeft) {
         ASSERT_EQ(P->GetStatus(), StatusHorseFire);
         client.Sent.clear();
         L->Explosions.clear();
-        while (P->GetStatus() == StatusHorseFire) P->FightStatusTick();
+        while (P->GetStatus() == StatusHorseFire) P->StatusTick();
         EXPECT_EQ(client.Sent, (std::vector<std::string>{"fire 1 1", "fire 2 1", "fire 3 1"}));
         EXPECT_EQ(L->Explosions.size(), size_t(2 + 3 + 4));
     }

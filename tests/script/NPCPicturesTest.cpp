@@ -9,6 +9,7 @@
 #include "FakeScriptWorld.h"
 #include "RecordingClient.h"
 #include "RecordingFakes.h"
+#include "UCarriedNPCs.h"
 #include "UNPC.h"
 #include "UNPCRuntime.h"
 #include "UOnlinePlayers.h"
@@ -138,13 +139,14 @@ TEST_F(NPCPictures, AnNPCCarriedByAnotherPlayerLeavesAndComesBackWithIt) {
     player.NeighbourLevels = {};
     player.NeighbourLevels[4] = &here;
 
-    TEditorNPC parcel(60);
+    auto owned = std::make_unique<TEditorNPC>(60);
+    TEditorNPC& parcel = *owned;
     parcel.SetImage("parcel.png");
     OtherPlayers.push_back(std::make_unique<TServerPlayer>(9));
     TServerPlayer& carrier = *OtherPlayers.back();
     carrier.SetProps(PlayerPropEntry(PlayerPropLevel, FormatTextProp("here.orlum")) +
                      PlayerPropEntry(PlayerPropJoinLevel, FormatByteProp(1)));
-    carrier.CarriedNPC = &parcel;
+    (void)CarryNPC(carrier, std::move(owned));
 
     carrier.SetProps(PlayerPropEntry(PlayerPropJoinLevel, FormatByteProp(0)));
     EXPECT_EQ(parcel.ImageHolder->GetAnimation(), nullptr) << "it leaves with its carrier";
@@ -153,7 +155,6 @@ TEST_F(NPCPictures, AnNPCCarriedByAnotherPlayerLeavesAndComesBackWithIt) {
     EXPECT_TRUE(parcel.IsVisible());
     EXPECT_NE(parcel.ImageHolder->GetAnimation(), nullptr) << "it comes back shown, with its picture";
 
-    carrier.CarriedNPC = nullptr;
     ForgetOnlineGame();
     player.Level = &world.Level;
     player.NeighbourLevels = {};

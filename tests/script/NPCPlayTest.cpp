@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "FakeScriptWorld.h"
+#include "UCarriedNPCs.h"
 #include "ULevelObjects.h"
 #include "UNPC.h"
 #include "UNPCRuntime.h"
@@ -33,7 +34,7 @@ TEST(NPCPlay, CarriedNPCLeavesItsLevelAndLandsWhereItIsThrown) {
     ASSERT_TRUE(npc.Commands);
 
     ASSERT_TRUE(player.LiftInFront());
-    EXPECT_EQ(player.CarriedNPC, &npc);
+    EXPECT_EQ(player.CarriedNPC(), &npc);
     EXPECT_FALSE(InLevel(world.Level, &npc));
     EXPECT_EQ(npc.Level, nullptr) << "no level's variables while carried";
     // A change of levels drops its code, which named the old level's variables.
@@ -53,7 +54,7 @@ TEST(NPCPlay, CarriedNPCLeavesItsLevelAndLandsWhereItIsThrown) {
     ASSERT_TRUE(player.LiftInFront());
     std::unique_ptr<TLevelNPC> owned = DetachNPC(player, &npc);
     EXPECT_EQ(owned.get(), &npc);
-    EXPECT_FALSE(player.CarriedNPCHeld);
+    EXPECT_EQ(CarrierOf(&npc), nullptr);
     EXPECT_FALSE(player.IsCarrying());
 }
 
@@ -96,7 +97,7 @@ TEST(NPCPlay, TakePlayerCarryPutsACarriedNPCBackIntoItsLevel) {
     taker.Script = TextToStored("takeplayercarry;");
     taker.RunEvent("playerenters", &player);
     EXPECT_FALSE(player.IsCarrying());
-    EXPECT_FALSE(player.CarriedNPCHeld);
+    EXPECT_EQ(CarrierOf(&npc), nullptr);
     EXPECT_TRUE(InLevel(world.Level, &npc));
     EXPECT_EQ(npc.Level, &world.Level);
 }

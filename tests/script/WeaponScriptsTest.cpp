@@ -130,7 +130,7 @@ TEST_F(WeaponScriptsTest, WeaponsHearTheLevelsEventsAndToWeaponsReplacesByName) 
     auto giver = MakeScriptedNPC(10, 10, "", TextToStored(
         "if (playerenters) toweapons Tools/Stick;\nif (playerchats) this.heard = 1;\n"));
     TEditorNPC* raw = giver.get();
-    PutNPCIntoLevel(*P, std::move(giver));
+    P->PutNPCIntoLevel(std::move(giver));
     SendEventToNPCs(*P, "playerenters");
     RunLevelScripts(*P, true, true);
     TEditorNPC* stick = WeaponNPC("Stick");

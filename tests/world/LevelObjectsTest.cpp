@@ -459,6 +459,23 @@ TEST(LevelObjects, ThrownObjectsLand) {
     }
 }
 
+// The landing hands the NPC over; where the player has no level the hand-over frees it, and the landing
+// reaches for nothing afterwards (the sanitizers see a use after free).
+TEST(LevelObjects, AThrownNPCFreedByItsLandingIsNotToldAfterwards) {
+    TFakeHost host;
+    host.HasLevel = false;
+    TAdventureLevel level;
+    TAdventureCarry carry;
+    carry.NPC = std::make_unique<TRecordingNPC>();
+    carry.X = 10;
+    carry.Y = 10;
+    carry.GroundY = 10;
+    carry.Ticks = 1;
+    EXPECT_TRUE(carry.Tick(host, level));
+    EXPECT_EQ(carry.NPC, nullptr);
+    EXPECT_TRUE(host.PutNPCs.empty());
+}
+
 TEST(LevelObjects, LevelFreedMidThrowKeepsTheNPCOnce) {
     auto level = std::make_unique<TAdventureLevel>();
     auto carry = std::make_unique<TAdventureCarry>();

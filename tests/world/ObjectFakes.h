@@ -98,7 +98,13 @@ public:
     void EnemyShoots(int sprite, int value, double x, double y, int direction) override {
         Shots.push_back({sprite, value, x, y, direction});
     }
-    void PutNPCIntoLevel(std::unique_ptr<TLevelNPC> npc) override { PutNPCs.push_back(std::move(npc)); }
+    // Without a level a landing NPC is freed, as the player frees it.
+    bool HasLevel = true;
+    TLevelNPC* PutNPCIntoLevel(std::unique_ptr<TLevelNPC> npc) override {
+        if (!HasLevel) return nullptr;
+        PutNPCs.push_back(std::move(npc));
+        return PutNPCs.back().get();
+    }
     void EventToLevelNPCs(std::string_view event) override { LevelEvents.emplace_back(event); }
     void PlaySound(std::string_view name, double, double) override { Sounds.emplace_back(name); }
     void SendKilledBy(int id) override { Messages.push_back("killedby " + std::to_string(id)); }

@@ -214,6 +214,9 @@ void TAdventureClient::ResetOnlineState() {
     // named since (each name a peer sends is an entry); the ones still in use live on with their users.
     WebDownloads().Clear();
     FreeAniCache();
+    // Files asked of the old game are not answered to the next one; what is still wanted is asked again.
+    FileRequests.clear();
+    UpdateRequests.clear();
 }
 
 bool TRequestQueue::Ask(const std::string& name) {

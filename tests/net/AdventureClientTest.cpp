@@ -220,8 +220,11 @@ TEST_F(AdventureClient, ResettingTheOnlineStateLetsGoOfAnimationsAndDownloads) {
     EXPECT_EQ(CachedAniCount(), 20u);
     for (int i = 0; i < 12; ++i) WebDownloads().Start("http://127.0.0.1:1/p" + std::to_string(i) + ".png");
     EXPECT_EQ(WebDownloads().LiveCount() + WebDownloads().WaitingCount(), 12u);
+    client.RequestMissingFile("lost.png");
+    ASSERT_FALSE(client.FileRequests.empty());
     client.ResetOnlineState();
     EXPECT_EQ(GameResets, 1);
+    EXPECT_TRUE(client.FileRequests.empty());
     EXPECT_EQ(CachedAniCount(), 0u);
     EXPECT_EQ(WebDownloads().LiveCount() + WebDownloads().WaitingCount(), 0u);
     SetOnline(false);

@@ -3,6 +3,7 @@
 // when the player moves it (water).
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "UAdventureLevel.h"
@@ -67,6 +68,20 @@ bool MoveStoneIfFree(TPlayer& player, TAdventureLevel& level, const TCellPair& c
     return free && MoveStone(player, level, sx, sy, dx, dy);
 }
 
+// The player moves a stone of PushPatterns group `group` (0 pushed, 1 pulled) whose tile it probes at
+// (px, py): the stone moves by (dx, dy) when its cells are free, and the player with it. Empty when no
+// such stone lies there.
+std::optional<bool> MoveStoneAt(TPlayer& player, int group, const TCellPair& cells, int px, int py, int dx, int dy) {
+    TAdventureLevel& level = *player.Level;
+    int s = 0, r = 0;
+    if (!OnBoard(px, py) || !FindTileInBlock(PushPatterns, group, level.Board.GetTile(px + py * BoardSize), s, r))
+        return std::nullopt;
+    if (!MoveStoneIfFree(player, level, cells, px - s, py - r, dx, dy)) return false;
+    player.X += dx;
+    player.Y += dy;
+    return true;
+}
+
 // Whether every whole tile along one side of an NPC is free: side 0 is the row above it, 1 the column
 // left of it, 2 the row below it, 3 the column right of it, as long as the NPC is wide or high in
 // whole tiles (pixels / 16; a character counts as 3 x 3). `blocked` is asked of each tile's middle.
@@ -102,13 +117,7 @@ bool TPlayer::PushInFront() {
     const int dx = PushDirs[size_t(d)][0], dy = PushDirs[size_t(d)][1];
     const double probeX = X + PushProbe[size_t(d)].X, probeY = Y + PushProbe[size_t(d)].Y;
     const int px = FloorCoord(probeX), py = FloorCoord(probeY);
-    int s = 0, r = 0;
-    if (OnBoard(px, py) && FindTileInBlock(PushPatterns, 0, Level->Board.GetTile(px + py * BoardSize), s, r)) {
-        if (!MoveStoneIfFree(*this, *Level, PushCheck[size_t(d)], px - s, py - r, dx, dy)) return false;
-        X += dx;
-        Y += dy;
-        return true;
-    }
+    if (auto moved = MoveStoneAt(*this, 0, PushCheck[size_t(d)], px, py, dx, dy)) return *moved;
     const int n = Level->FindNPCAt(true, probeX, probeY);
     if (n < 0) return false;
     TLevelNPC& npc = *Level->NPCs[size_t(n)];
@@ -129,13 +138,7 @@ bool TPlayer::PullInFront() {
     const int dx = -PushDirs[size_t(d)][0], dy = -PushDirs[size_t(d)][1];
     const double probeX = X + GrabOffsets[size_t(d)].X, probeY = Y + GrabOffsets[size_t(d)].Y;
     const int px = FloorCoord(probeX), py = FloorCoord(probeY);
-    int s = 0, r = 0;
-    if (OnBoard(px, py) && FindTileInBlock(PushPatterns, 1, Level->Board.GetTile(px + py * BoardSize), s, r)) {
-        if (!MoveStoneIfFree(*this, *Level, PullCheck[size_t(d)], px - s, py - r, dx, dy)) return false;
-        X += dx;
-        Y += dy;
-        return true;
-    }
+    if (auto moved = MoveStoneAt(*this, 1, PullCheck[size_t(d)], px, py, dx, dy)) return *moved;
     const int n = Level->FindNPCAt(false, probeX, probeY);
     if (n < 0) return false;
     TLevelNPC& npc = *Level->NPCs[size_t(n)];

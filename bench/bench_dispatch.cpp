@@ -28,12 +28,31 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <random>
 
 namespace {
 
 std::string Line(int id, const std::string& payload) { return static_cast<char>(id + 32) + payload; }
+
+// Files the floods make the client keep (received animations) go into a scratch folder of this process,
+// never into the folder the benchmark runs in.
+void UseScratchFolder() {
+    // Never freed: the folder is removed at exit, after the static strings are gone.
+    static const std::string* folder = [] {
+        char tmpl[] = "/tmp/orlum_bench_dispatch_XXXXXX";
+        const char* made = mkdtemp(tmpl);
+        if (!made) return new std::string("./");
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(*folder, ec);
+        });
+        return new std::string(std::string(made) + "/");
+    }();
+    SetProgramFolder(*folder);
+}
 
 std::vector<std::string> OneSecondOfPlay(std::mt19937& rng) {
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -77,6 +96,7 @@ struct TBenchGame {
     struct TWiring {
         explicit TWiring(TConnectionFiles& files) {
             ResetGlobals();
+            UseScratchFolder();
             Fakes().InstallAll();
             InstallInterface<TServerFiles>(&files);
         }

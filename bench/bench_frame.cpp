@@ -331,7 +331,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // The game's own answers to what the frame asks upward (scripts, windows, files).
     TGameWiring wiring;
-    if (!BuildScene()) std::fprintf(stderr, "bench_frame: scene not built\n");
+    // Without the scene every benchmark would measure nothing (or wait for what never comes).
+    if (!BuildScene()) {
+        std::fprintf(stderr, "bench_frame: scene not built\n");
+        return 1;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -5,7 +5,8 @@
 //
 // Floods a hostile server may send, each with the goal of being handled in under a second of CPU,
 // each dispatched once on a fresh game: a million tiny NPC property lines (NPCs showing a picture the
-// server never sends), 100,000 distinct animation names played by other players, 100,000 distinct
+// server never sends), a million moves of an NPC on and off the player's feet among 10,000 others,
+// 100,000 distinct animation names played by other players, 100,000 distinct
 // missing pictures, and a received animation of 3,500 sprite pictures that 31 players play;
 // CorruptPacketFlood, 4,000 corrupt (empty) packets ahead of a line, read as the frame loop reads
 // them; its counter "frames" is how many frames the line waited (a frame is 50 ms of play).
@@ -176,6 +177,23 @@ void FloodTinyNPCLines(benchmark::State& state) {
     Flood(state, lines);
 }
 BENCHMARK(FloodTinyNPCLines)->Iterations(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// 10,000 NPCs in the player's level, then a million lines that move the last of them back and forth
+// between the player's feet and elsewhere: each arrival there touches the player, which every NPC of
+// the level hears of.
+void FloodTouchingMoves(benchmark::State& state) {
+    auto at = [](int x, int y) {
+        return std::string{char(NPCX + 32), char(32 + 2 * x), char(NPCX + 33), char(32 + 2 * y)};
+    };
+    const std::string character = std::string(1, char(NPCImage + 32)) + Text("#c#");
+    std::vector<std::string> lines;
+    lines.reserve(1010000);
+    for (int i = 0; i < 10000; ++i) lines.push_back(NPCProps(1000 + i, character + at(40 + i % 20, i / 20 % 60)));
+    // The player stands at (30.5, 30): its feet are inside the box of a character at (30, 30).
+    for (int i = 0; i < 1000000; ++i) lines.push_back(NPCProps(1000 + 9999, i % 2 ? at(30, 30) : at(2, 2)));
+    Flood(state, lines);
+}
+BENCHMARK(FloodTouchingMoves)->Iterations(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // 100,000 distinct animation names, played in turn by the 50 other players.
 void FloodAnimationNames(benchmark::State& state) {

@@ -67,13 +67,8 @@ void TServerMessages::HandleNPCProps(int npcId, std::string_view props) {
     if (receiving && me && CarrierOf(npc) != me) {
         if (!LevelHolds(receiving, npc)) {
             MoveServerNPC(*npc, receiving);
-        } else if (current && (npc->X != oldX || npc->Y != oldY) && npc->IsVisible() &&
-                   npc->CoversPoint(me->X + 1.5, me->Y + 2)) {
-            // It moved under the player's feet: the level's NPCs hear that it touches the player (when
-            // it is the first there). Most moves are elsewhere and ask nothing of the other NPCs.
-            const int at = receiving->FindNPCAt(false, me->X + 1.5, me->Y + 2);
-            if (at >= 0 && static_cast<size_t>(at) < receiving->NPCs.size() && receiving->NPCs[static_cast<size_t>(at)].get() == npc)
-                SendEventToNPCs(*me, "playertouchsme", at);
+        } else if (current && (npc->X != oldX || npc->Y != oldY)) {
+            npc->TouchPlayerAfterMove(*me);
         }
     }
 }

@@ -90,6 +90,10 @@ public:
     void PlaceAt(double x, double y, bool standIdle) override;
     void ShownDrawables(std::vector<TDrawableObject*>& out) override;
     void AddEvent(std::string_view event) override;
+    // It moved: when it now stands first at the player's feet, the level's NPCs hear that it touches
+    // the player. While that is still waiting for its scripts, a second touch would tell nobody
+    // anything new, and is not looked for (a server may move an NPC back and forth many times a frame).
+    void TouchPlayerAfterMove(TPlayer& player);
     void PeltWith(std::string_view objectName) override { PeltWithName = std::string(objectName); }
     void SetShotByPlayer(bool byLocalPlayer) override { ShotByPlayer = byLocalPlayer; }
     bool CanBeCarried() const override { return CanBeCarriedFlag; }

@@ -128,6 +128,18 @@ void TEditorNPC::AddEvent(std::string_view event) {
     if (!HasPending(PendingEvents, event)) PendingEvents.emplace_back(event);
 }
 
+void TEditorNPC::TouchPlayerAfterMove(TPlayer& player) {
+    TAdventureLevel* level = player.Level;
+    if (!level || HasPending(PendingEvents, "playertouchsme")) return;
+    // Only the first NPC at the player's feet is touched: when this one is not there at all, no other
+    // needs to be asked.
+    const double px = player.X + 1.5, py = player.Y + 2;
+    if (!IsVisible() || !CoversPoint(px, py)) return;
+    const int at = level->FindNPCAt(false, px, py);
+    if (at >= 0 && size_t(at) < level->NPCs.size() && level->NPCs[size_t(at)].get() == this)
+        SendEventToNPCs(player, "playertouchsme", at);
+}
+
 void TEditorNPC::RunEvent(const std::string& event, TPlayer* player) {
     std::vector<std::string> saved = std::move(PendingEvents);
     PendingEvents = {event};
@@ -238,16 +250,8 @@ void TEditorNPC::RunScript(TPlayer* player) {
     if (outermost && InScriptFrame)
         FrameCommandsLeft = std::max(0LL, FrameCommandsLeft - (budgetAtStart - RunCommandsLeft));
 
-    if (!Destroyed && !RestrictedRun && ScriptWarpLevel.empty() && (X != oldX || Y != oldY) && player->Level) {
-        // Only the first NPC at the player's feet is touched: when this one is not there at all, no
-        // other needs to be asked.
-        const double px = player->X + 1.5, py = player->Y + 2;
-        if (IsVisible() && CoversPoint(px, py)) {
-            const int at = player->Level->FindNPCAt(false, px, py);
-            if (at >= 0 && player->Level->NPCs[size_t(at)].get() == this)
-                SendEventToNPCs(*player, "playertouchsme", at);
-        }
-    }
+    if (!Destroyed && !RestrictedRun && ScriptWarpLevel.empty() && (X != oldX || Y != oldY))
+        TouchPlayerAfterMove(*player);
     --ScriptRunDepth;
     if (outer) outer->Restore();
 }

@@ -19,26 +19,12 @@ std::string RealText(double value) {
 
 namespace {
 
-// The escapes of the generator's sign code, in the order of their letters, and their glyphs.
-struct TSignKey {
-    char Letter;
-    int First, Second;  // Second -1 for one-glyph keys
-};
-constexpr TSignKey SignKeys[] = {{'A', 91, -1}, {'B', 92, -1}, {'X', 93, -1}, {'Y', 94, -1}, {'u', 77, -1},
-                                 {'d', 78, -1}, {'l', 79, -1}, {'r', 80, -1}, {'h', 74, 75}, {'x', 71, -1},
-                                 {'y', 72, -1}, {'z', 73, -1}, {'#', 86, -1}, {'4', 87, 88}, {'.', 67, -1}};
+// The generator's sign code knows the game's escapes and one more: "##" is the lone hash glyph.
+constexpr TSignEscape HashKey{'#', LoneHashGlyph, -1};
 
-const TSignKey* KeyOfLetter(char c) {
-    for (const TSignKey& k : SignKeys)
-        if (k.Letter == c) return &k;
-    return nullptr;
-}
+const TSignEscape* KeyOfLetter(char c) { return c == '#' ? &HashKey : SignEscapeForLetter(c); }
 
-const TSignKey* KeyOfGlyph(int glyph) {
-    for (const TSignKey& k : SignKeys)
-        if (k.First == glyph) return &k;
-    return nullptr;
-}
+const TSignEscape* KeyOfGlyph(int glyph) { return glyph == LoneHashGlyph ? &HashKey : SignEscapeForGlyph(glyph); }
 
 char GlyphByte(int glyph) { return static_cast<char>(glyph + 32); }
 
@@ -60,7 +46,7 @@ std::string EncodeSignText(std::string_view text) {
         if (s[i] == '#') {
             // "#" and the next character go together: a key, or nothing at all.
             if (i + 1 < s.size())
-                if (const TSignKey* key = KeyOfLetter(s[i + 1])) {
+                if (const TSignEscape* key = KeyOfLetter(s[i + 1])) {
                     out += GlyphByte(key->First);
                     if (key->Second >= 0) out += GlyphByte(key->Second);
                 }
@@ -85,7 +71,7 @@ std::string DecodeSignText(std::string_view code) {
         if (glyph < 0 || glyph >= SignGlyphCount) continue;  // no glyph has this byte
         if (const char c = SignGlyphCharacter(glyph)) {
             out += c;
-        } else if (const TSignKey* key = KeyOfGlyph(glyph)) {
+        } else if (const TSignEscape* key = KeyOfGlyph(glyph)) {
             out += '#';
             out += key->Letter;
             if (key->Second >= 0 && i + 1 < code.size() && code[i + 1] == GlyphByte(key->Second)) ++i;

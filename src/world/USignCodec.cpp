@@ -14,27 +14,9 @@ constexpr char GlyphChars[SignGlyphCount] = {
     '8', '9', '!', '?', '-', '.', ',', 0,   '>', '(', ')', 0,   0,   0,   0,   0,   '"', 0,   0,   0,
     0,   '\'', ':', '/', '~', '&', 0,   0,   0,   ' ', '<', 0,   0,   0,   0,   ';', '\n'};
 
-constexpr int LoneHashGlyph = 86;
-
-struct TEscape {
-    char Letter;
-    int First, Second;  // Second -1 for one-glyph escapes
-};
-constexpr TEscape Escapes[] = {{'A', 91, -1}, {'B', 92, -1}, {'X', 93, -1}, {'Y', 94, -1}, {'u', 77, -1},
-                               {'d', 78, -1}, {'l', 79, -1}, {'r', 80, -1}, {'h', 74, 75}, {'x', 71, -1},
-                               {'y', 72, -1}, {'z', 73, -1}, {'4', 87, 88}, {'.', 67, -1}};
-
-const TEscape* EscapeForLetter(char c) {
-    for (const TEscape& e : Escapes)
-        if (e.Letter == c) return &e;
-    return nullptr;
-}
-
-const TEscape* EscapeForGlyph(int glyph) {
-    for (const TEscape& e : Escapes)
-        if (e.First == glyph) return &e;
-    return nullptr;
-}
+constexpr TSignEscape Escapes[] = {{'A', 91, -1}, {'B', 92, -1}, {'X', 93, -1}, {'Y', 94, -1}, {'u', 77, -1},
+                                   {'d', 78, -1}, {'l', 79, -1}, {'r', 80, -1}, {'h', 74, 75}, {'x', 71, -1},
+                                   {'y', 72, -1}, {'z', 73, -1}, {'4', 87, 88}, {'.', 67, -1}};
 
 // Character -> glyph (its first occurrence), -1 for characters the font lacks.
 struct TGlyphIndex {
@@ -58,6 +40,18 @@ char SignGlyphCharacter(int glyph) { return glyph >= 0 && glyph < SignGlyphCount
 
 int SignGlyphOf(char c) { return GlyphIndex().Glyph[static_cast<unsigned char>(c)]; }
 
+const TSignEscape* SignEscapeForLetter(char c) {
+    for (const TSignEscape& e : Escapes)
+        if (e.Letter == c) return &e;
+    return nullptr;
+}
+
+const TSignEscape* SignEscapeForGlyph(int glyph) {
+    for (const TSignEscape& e : Escapes)
+        if (e.First == glyph) return &e;
+    return nullptr;
+}
+
 std::string EncodeSignText(std::string_view text) {
     const TGlyphIndex& index = GlyphIndex();
     const std::string s = TrimLineEnd(text);
@@ -69,7 +63,7 @@ std::string EncodeSignText(std::string_view text) {
         if (c == '#') {
             if (i + 1 >= s.size()) break;  // a final "#" stands for nothing
             char next = s[i + 1];
-            if (const TEscape* e = EscapeForLetter(next)) {
+            if (const TSignEscape* e = SignEscapeForLetter(next)) {
                 PutGlyph(out, e->First);
                 if (e->Second >= 0) PutGlyph(out, e->Second);
                 i += 2;
@@ -119,7 +113,7 @@ std::string DecodeSignText(std::string_view code) {
         if (glyph < 0 || glyph > 96) continue;  // no glyph has this byte
         if (GlyphChars[glyph] != 0) {
             out += GlyphChars[glyph];
-        } else if (const TEscape* e = EscapeForGlyph(glyph)) {
+        } else if (const TSignEscape* e = SignEscapeForGlyph(glyph)) {
             out += '#';
             out += e->Letter;
             if (e->Second >= 0) ++i;  // the escape's second glyph

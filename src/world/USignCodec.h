@@ -13,6 +13,17 @@ char SignGlyphCharacter(int glyph);
 // The first glyph that stands for the character, -1 when the font has none.
 int SignGlyphOf(char c);
 
+// The picture escapes of sign texts: "#" and a letter stand for one glyph or a pair of glyphs.
+struct TSignEscape {
+    char Letter;
+    int First, Second;  // Second -1 for one-glyph escapes
+};
+// The glyph of a "#" that begins no escape.
+inline constexpr int LoneHashGlyph = 86;
+// The escape of that letter, or the one that begins with that glyph; nullptr for none.
+const TSignEscape* SignEscapeForLetter(char c);
+const TSignEscape* SignEscapeForGlyph(int glyph);
+
 std::string EncodeSignText(std::string_view text);
 // Bytes outside 32..128 stand for no glyph and give nothing.
 std::string DecodeSignText(std::string_view code);

@@ -145,7 +145,7 @@ BENCHMARK(DispatchOneSecond)->Unit(benchmark::kMicrosecond);
 
 std::string NPCProps(int npc, const std::string& props) { return Line(SvNPCProps, EncodeInt3(npc) + props); }
 std::string Text(const std::string& text) { return static_cast<char>(32 + text.size()) + text; }
-constexpr int NPCImage = 0, NPCX = 2;
+constexpr int NPCImage = 0, NPCX = 2, NPCY = 3;
 
 // One flood on a fresh game, timed once; the lines are made before the clock runs.
 void Flood(benchmark::State& state, const std::vector<std::string>& lines) {
@@ -183,7 +183,7 @@ BENCHMARK(FloodTinyNPCLines)->Iterations(1)->MeasureProcessCPUTime()->Unit(bench
 // the level hears of.
 void FloodTouchingMoves(benchmark::State& state) {
     auto at = [](int x, int y) {
-        return std::string{char(NPCX + 32), char(32 + 2 * x), char(NPCX + 33), char(32 + 2 * y)};
+        return std::string{char(NPCX + 32), char(32 + 2 * x), char(NPCY + 32), char(32 + 2 * y)};
     };
     const std::string character = std::string(1, char(NPCImage + 32)) + Text("#c#");
     std::vector<std::string> lines;

@@ -17,6 +17,8 @@ const std::string PageAddress = "http://www.example.org:8080/site/banner.html";
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    // Run by hand as well as by the tests: no display is needed (one named in the environment is kept).
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static QGuiApplication app(*argc, *argv);
     return 0;
 }
